@@ -1,0 +1,29 @@
+# The two commands: `make run` (the demo installation) and `make test` (every test).
+.PHONY: all deps build build-asan test test-release test-asan run clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+
+test-release: build
+	ctest --preset release
+
+test-asan: build-asan
+	ctest --preset asan
+
+test: test-release test-asan
+
+run: build
+	@echo "The installer is not built yet: make run will start the demo installation once it is."
+
+clean:
+	rm -rf build build-debug build-asan

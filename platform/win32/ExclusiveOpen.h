@@ -1,0 +1,15 @@
+// Whether a file can be opened for reading and writing with no sharing at all.
+#pragma once
+
+#include "tnt/WideString.h"
+
+namespace win32 {
+
+// Opens the existing file `path` for reading and writing, sharing nothing, and
+// closes it at once, as CreateFileW(GENERIC_READ | GENERIC_WRITE, share 0,
+// OPEN_EXISTING) and CloseHandle would. False for a missing name, a folder, a
+// read-only file and a file that another process holds open. The file is
+// never changed.
+bool CanOpenExclusively(const WideString& path);
+
+}  // namespace win32

@@ -1,0 +1,48 @@
+// Folder enumeration: find first / next / close over a wide pattern with an attribute mask.
+#pragma once
+
+#include "tnt/WideString.h"
+#include "win32/Win32Types.h"
+
+#include <memory>
+
+namespace win32 {
+
+struct TSearchRec {
+    WideString Name;  // the entry's name alone
+    DWORD Attr = 0;   // its attribute word, as GetFileAttributesW reads it
+};
+
+class FindHandle {
+public:
+    FindHandle();
+    FindHandle(FindHandle&&) noexcept;
+    FindHandle& operator=(FindHandle&&) noexcept;
+    ~FindHandle();
+
+    class Search;
+
+private:
+    friend bool FindFirst(const WideString&, DWORD, FindHandle&, TSearchRec&);
+    friend bool FindNext(FindHandle&, TSearchRec&);
+    friend void FindClose(FindHandle&);
+    std::unique_ptr<Search> search_;
+};
+
+// Starts a search of the folder part of `pattern` for the names that its last part
+// matches: "*" any run, "?" one character, letters without regard to case, "*.*"
+// every name. A last part without wildcards looks up that one entry. Plain files
+// are always delivered; an entry with the hidden, system, volume or folder bit only
+// when that bit is in `attributeMask`. In a folder search "." and ".." come first,
+// as folders, when the pattern takes them. False, with the handle closed, when
+// nothing is found; otherwise `entry` holds the first entry and the handle stays
+// open until FindClose or its destruction.
+bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
+
+// The next entry, or false when there are no more.
+bool FindNext(FindHandle& handle, TSearchRec& entry);
+
+// Ends the search; harmless on a closed handle.
+void FindClose(FindHandle& handle);
+
+}  // namespace win32

@@ -1,0 +1,14 @@
+// Date-time values: local time as days since 30 December 1899, the time of day as the fraction.
+#pragma once
+
+namespace win32 {
+
+using TDateTime = double;
+
+// The date-time value of a local date and time, to the millisecond.
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
+
+// The local time now, to the millisecond.
+TDateTime Now();
+
+}  // namespace win32

@@ -1,0 +1,37 @@
+// The shell's copy and move of files, folders and wildcard patterns into a folder, without any dialog.
+#pragma once
+
+#include "tnt/WideString.h"
+#include "win32/Win32Types.h"
+
+namespace win32 {
+
+inline constexpr unsigned FO_MOVE = 0x1;
+inline constexpr unsigned FO_COPY = 0x2;
+
+inline constexpr unsigned FOF_SILENT = 0x0004;
+inline constexpr unsigned FOF_NOCONFIRMATION = 0x0010;
+inline constexpr unsigned FOF_NOCONFIRMMKDIR = 0x0200;
+inline constexpr unsigned FOF_NOERRORUI = 0x0400;
+
+struct SHFILEOPSTRUCTW {
+    unsigned wFunc = 0;
+    // Lists of names, each ended by a NUL, the list by a second NUL.
+    WideString pFrom;
+    WideString pTo;
+    unsigned fFlags = 0;
+    bool fAnyOperationsAborted = false;
+};
+
+// Copies or moves every source of pFrom (a file, a folder, or a folder followed
+// by a wildcard pattern, which stands for every entry it matches) into the
+// folder pTo, which is created with its parents when missing. A folder merges
+// into an existing folder of its name; an existing file is replaced. Within one
+// file system a move renames (a folder whose name is free in pTo moves in one
+// rename); across file systems each file is copied and its source removed only
+// once the copy is complete. Links are copied and moved as links, never
+// followed. Nothing is asked and nothing is shown. Returns 0 only when every
+// entry arrived; otherwise non-zero, with every file in its source or in pTo.
+int SHFileOperationW(SHFILEOPSTRUCTW& operation);
+
+}  // namespace win32
