@@ -36,15 +36,13 @@ bool CreateDirectoryTreeW(const WideString& path)
 
 bool RemoveDirectoryW(const WideString& path)
 {
-    const auto host = WindowsPathToHost(path);
+    auto host = WindowsPathToHost(path);
     if (!host) return false;
+    // "link\" names the link here, not what it leads to.
+    while (host->size() > 1 && host->back() == '/') host->pop_back();
     const auto status = LinkStatus(*host);
     if (!status) return false;
-    if (S_ISLNK(status->st_mode)) {
-        std::string link = *host;
-        while (link.size() > 1 && link.back() == '/') link.pop_back();
-        return ::unlink(link.c_str()) == 0;
-    }
+    if (S_ISLNK(status->st_mode)) return ::unlink(host->c_str()) == 0;
     if (!S_ISDIR(status->st_mode) || IsReadOnly(*status)) return false;
     return ::rmdir(host->c_str()) == 0;
 }

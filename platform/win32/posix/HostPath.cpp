@@ -100,9 +100,20 @@ std::optional<std::vector<std::string>> WindowsNamesToHost(std::u16string_view p
 
 WideString HostNameToWide(std::string_view name)
 {
-    WideString wide = AnsiToWide(name);
-    for (char16_t& c : wide) {
-        if (IsForbiddenInWindowsName(c)) c = static_cast<char16_t>(MappedCharBase + c);
+    WideString wide;
+    wide.reserve(name.size());
+    for (const char16_t c : AnsiToWide(name)) {
+        if (IsForbiddenInWindowsName(c)) {
+            wide += static_cast<char16_t>(MappedCharBase + c);
+        } else if (c > MappedCharBase && c < MappedCharBase + 0x80 && IsForbiddenInWindowsName(c - MappedCharBase)) {
+            // A host name that already holds such a stand-in keeps it as its three
+            // UTF-8 bytes, escaped, so that it does not come back as the character.
+            for (const char byte : WideToAnsi(std::u16string(1, c))) {
+                wide += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(byte));
+            }
+        } else {
+            wide += c;
+        }
     }
     return wide;
 }

@@ -11,8 +11,9 @@ namespace win32::posix {
 
 // One name of a folder entry, host bytes to Windows text and back. Characters
 // that a Windows name cannot hold (control characters and \ : * ? " < > |) are
-// carried as U+F000 + the character, as WSL does, so every host name has a
-// Windows form that names it again.
+// carried as U+F000 + the character, as WSL does; a host name that holds such
+// a stand-in itself keeps it as escaped bytes. So every host name has a Windows
+// form that names it again.
 WideString HostNameToWide(std::string_view name);
 std::optional<std::string> WideNameToHost(std::u16string_view name);
 

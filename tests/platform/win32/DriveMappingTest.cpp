@@ -1,0 +1,112 @@
+// Windows paths to host paths and back, with the drive variables of a temporary drive.
+#include "win32/DriveMapping.h"
+
+#include "TempDrive.h"
+#include "win32/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+using win32::HostPathToWindows;
+using win32::WindowsPathToHost;
+
+class DriveMapping : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("TAMBORELS_DRIVE_D", "/srv/pack-drive/", 1);
+        ::unsetenv("TAMBORELS_DRIVE_Q");
+        ::unsetenv("TAMBORELS_DRIVE_Z");
+    }
+    void TearDown() override { ::unsetenv("TAMBORELS_DRIVE_D"); }
+};
+
+struct Mapping {
+    const char* label;
+    std::u16string windows;
+    std::optional<std::string> host;
+};
+
+class WindowsToHost : public DriveMapping, public testing::WithParamInterface<Mapping> {};
+
+TEST_P(WindowsToHost, MapsAsWin32ResolvesIt) { EXPECT_EQ(WindowsPathToHost(GetParam().windows), GetParam().host); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowsToHost,
+    testing::Values(
+        Mapping{"driveRoot", u"D:\\", "/srv/pack-drive"}, Mapping{"driveAlone", u"D:", "/srv/pack-drive"},
+        Mapping{"lowerCaseLetter", u"d:\\Photo\\x.jpg", "/srv/pack-drive/Photo/x.jpg"},
+        Mapping{"trailingBackslashKept", u"D:\\Mervadex\\Library\\", "/srv/pack-drive/Mervadex/Library/"},
+        Mapping{"slashesAccepted", u"D:/a/b", "/srv/pack-drive/a/b"},
+        Mapping{"doubledDelimiters", u"D:\\a\\\\b", "/srv/pack-drive/a/b"},
+        Mapping{"dotsResolvedInText", u"D:\\a\\.\\b\\..\\c", "/srv/pack-drive/a/c"},
+        Mapping{"neverAboveTheRoot", u"D:\\..\\..\\etc\\passwd", "/srv/pack-drive/etc/passwd"},
+        Mapping{"unsetLetterUnderMnt", u"Q:\\x", "/mnt/q/x"}, Mapping{"driveZIsTheRoot", u"Z:\\etc", "/etc"},
+        Mapping{"hostPathAsTyped", u"/tmp/a\\b", "/tmp/a/b"},
+        Mapping{"hostPathKeepsColons", u"/tmp/a:b", "/tmp/a:b"},
+        Mapping{"unicodeName", u"D:\\Pl\u00E0nol", "/srv/pack-drive/Pl\xC3\xA0nol"},
+        Mapping{"escapedByte", u"D:\\caf\xDCE9", "/srv/pack-drive/caf\xE9"},
+        Mapping{"carriedForbiddenCharacter", u"D:\\a\uF03Ab\uF02A", "/srv/pack-drive/a:b*"},
+        Mapping{"empty", u"", std::nullopt}, Mapping{"unc", u"\\\\server\\share\\x", std::nullopt},
+        Mapping{"quoteInName", u"D:\\a\"b", std::nullopt}, Mapping{"newlineInName", u"D:\\a\nb", std::nullopt},
+        Mapping{"wildcardInName", u"D:\\a*", std::nullopt}, Mapping{"colonInName", u"D:\\a:b", std::nullopt},
+        Mapping{"loneSurrogate", u"D:\\a\xD800", std::nullopt}, Mapping{"nulInName", std::u16string(u"D:\\a\0b", 6), std::nullopt}),
+    [](const testing::TestParamInfo<Mapping>& item) { return item.param.label; });
+
+TEST_F(DriveMapping, RelativePathsAndRootedPathsFollowTheCurrentFolder)
+{
+    testing_support::TempDrive drive('T');
+    std::filesystem::create_directories(drive.Host("work/sub"));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(drive.Host("work"));
+    EXPECT_EQ(WindowsPathToHost(u"sub\\x"), (drive.Root() / "work/sub/x").string());
+    EXPECT_EQ(WindowsPathToHost(u"..\\..\\..\\y"), (drive.Root() / "y").string());
+    EXPECT_EQ(WindowsPathToHost(u"\\top"), (drive.Root() / "top").string());
+    std::filesystem::current_path(previous);
+}
+
+struct Reverse {
+    const char* label;
+    std::string host;
+    std::u16string windows;
+};
+
+class HostToWindows : public DriveMapping, public testing::WithParamInterface<Reverse> {};
+
+TEST_P(HostToWindows, UsesTheLongestDriveRoot) { EXPECT_EQ(HostPathToWindows(GetParam().host), GetParam().windows); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, HostToWindows,
+    testing::Values(Reverse{"underDriveD", "/srv/pack-drive/setup/tamborels-setup", u"D:\\setup\\tamborels-setup"},
+                    Reverse{"driveRootItself", "/srv/pack-drive", u"D:\\"},
+                    Reverse{"similarPrefixIsNoRoot", "/srv/pack-drive2/x", u"Z:\\srv\\pack-drive2\\x"},
+                    Reverse{"elsewhereOnZ", "/usr/bin/tar", u"Z:\\usr\\bin\\tar"},
+                    Reverse{"mntLetter", "/mnt/q/data", u"Q:\\data"}, Reverse{"root", "/", u"Z:\\"},
+                    Reverse{"dotsResolved", "/srv/pack-drive/a/../b", u"D:\\b"},
+                    Reverse{"forbiddenCharactersCarried", "/srv/pack-drive/a:b\\c", u"D:\\a\uF03Ab\uF05Cc"},
+                    Reverse{"undecodableByteEscaped", "/srv/pack-drive/caf\xE9", u"D:\\caf\xDCE9"}),
+    [](const testing::TestParamInfo<Reverse>& item) { return item.param.label; });
+
+TEST_F(DriveMapping, EveryHostNameComesBackToItself)
+{
+    for (const std::string name : {"plain", "a:b", "q?*\"<>|", "line\nbreak", "back\\slash", "caf\xE9", "\xFF\xFE",
+                                   "\xEF\x80\x81"}) {
+        const std::string host = "/srv/pack-drive/" + name;
+        EXPECT_EQ(WindowsPathToHost(HostPathToWindows(host)), host) << name;
+    }
+}
+
+TEST_F(DriveMapping, PathsLongerThanTheHostAllowsFailLikeMissingFiles)
+{
+    testing_support::TempDrive drive('T');
+    const std::u16string longName(5000, u'a');
+    const auto host = WindowsPathToHost(drive.Windows() + longName);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_NE(::access(host->c_str(), F_OK), 0);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Folder searches: patterns, attribute masks, "." and ".." first, exact look-ups, no descriptor held.
+#include "win32/FileSearch.h"
+
+#include "TempDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace win32;
+using testing_support::TempDrive;
+using testing_support::WriteFile;
+
+std::vector<std::u16string> Search(const std::u16string& pattern, DWORD mask)
+{
+    std::vector<std::u16string> names;
+    FindHandle handle;
+    TSearchRec entry;
+    for (bool found = FindFirst(pattern, mask, handle, entry); found; found = FindNext(handle, entry)) {
+        names.push_back(entry.Name);
+    }
+    FindClose(handle);
+    return names;
+}
+
+std::set<std::u16string> AsSet(const std::vector<std::u16string>& names) { return {names.begin(), names.end()}; }
+
+class FileSearch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(drive.Host("pack/a.jpg"));
+        WriteFile(drive.Host("pack/B.JPG"));
+        WriteFile(drive.Host("pack/c.jpeg"));
+        WriteFile(drive.Host("pack/noext"));
+        WriteFile(drive.Host("pack/.secret.jpg"));
+        WriteFile(drive.Host("pack/sys.jpg"));
+        ::setxattr(drive.Host("pack/sys.jpg").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+        fs::create_directory(drive.Host("pack/designs"));
+        fs::create_directory(drive.Host("pack/.hiddenDir"));
+        fs::create_directory_symlink(drive.Host("pack/designs"), drive.Host("pack/dirLink"));
+    }
+    TempDrive drive;
+};
+
+TEST_F(FileSearch, DotEntriesComeFirstAsFolders)
+{
+    const auto names = Search(drive.Windows("pack\\*.*"), faAnyFile);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], u".");
+    EXPECT_EQ(names[1], u"..");
+    EXPECT_EQ(std::count(names.begin(), names.end(), u"."), 1);
+    EXPECT_EQ(AsSet(names), (std::set<std::u16string>{u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext",
+                                                      u".secret.jpg", u"sys.jpg", u"designs", u".hiddenDir",
+                                                      u"dirLink"}));
+}
+
+struct MaskCase {
+    const char* label;
+    const char* pattern;
+    DWORD mask;
+    std::set<std::u16string> expected;
+};
+
+class FileSearchMasks : public FileSearch, public testing::WithParamInterface<MaskCase> {};
+
+TEST_P(FileSearchMasks, DeliverWhatThePatternAndMaskTake)
+{
+    EXPECT_EQ(AsSet(Search(drive.Windows(std::string("pack\\") + GetParam().pattern), GetParam().mask)),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileSearchMasks,
+    testing::Values(
+        MaskCase{"plainFilesOnly", "*.*", faArchive, {u"a.jpg", u"B.JPG", u"c.jpeg", u"noext"}},
+        MaskCase{"foldersAndPlainFiles", "*.*", faDirectory,
+                 {u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext", u"designs", u"dirLink"}},
+        MaskCase{"everything", "*.jpg", faAnyFile, {u"a.jpg", u"B.JPG", u".secret.jpg", u"sys.jpg"}},
+        MaskCase{"caseBlind", "*.JpG", faArchive, {u"a.jpg", u"B.JPG"}},
+        MaskCase{"questionMarkIsOneCharacter", "?.jpg", faArchive, {u"a.jpg", u"B.JPG"}},
+        MaskCase{"starAlone", "*", faArchive, {u"a.jpg", u"B.JPG", u"c.jpeg", u"noext"}},
+        MaskCase{"extensionMustEnd", "*.jp", faArchive, {}},
+        MaskCase{"exactNameLooksUpOneEntry", "a.jpg", faArchive, {u"a.jpg"}},
+        MaskCase{"exactHiddenNeedsItsBit", ".secret.jpg", faArchive, {}},
+        MaskCase{"exactFolder", "designs", faDirectory, {u"designs"}},
+        MaskCase{"exactMissing", "none.jpg", faAnyFile, {}}),
+    [](const testing::TestParamInfo<MaskCase>& item) { return item.param.label; });
+
+TEST_F(FileSearch, ReportsAttributesOfEachEntry)
+{
+    FindHandle handle;
+    TSearchRec entry;
+    ASSERT_TRUE(FindFirst(drive.Windows("pack\\dirLink"), faAnyFile, handle, entry));
+    EXPECT_EQ(entry.Attr, faReparsePoint | faDirectory);
+    ASSERT_TRUE(FindFirst(drive.Windows("pack\\.secret.jpg"), faAnyFile, handle, entry));
+    EXPECT_EQ(entry.Attr, faHidden);
+}
+
+TEST_F(FileSearch, FailsCleanlyOnBadPatterns)
+{
+    for (const std::u16string& pattern :
+         {drive.Windows("missing\\*.*"), drive.Windows("pack\\"), drive.Windows("pack\\a.jpg\\*.*"),
+          drive.Windows("pa*\\a.jpg"), std::u16string(), std::u16string(u"\\"), std::u16string(u"\\\\srv\\share\\*.*")}) {
+        EXPECT_TRUE(Search(pattern, faAnyFile).empty());
+    }
+}
+
+TEST_F(FileSearch, NamesTheHostCannotShowInWindowsFormStillComeBack)
+{
+    WriteFile(drive.Host("odd/a:b?.jpg"));
+    WriteFile(drive.Host("odd/caf\xE9.jpg"));
+    const auto names = AsSet(Search(drive.Windows("odd\\*.jpg"), faArchive));
+    EXPECT_EQ(names, (std::set<std::u16string>{u"a\uF03Ab\uF03F.jpg", u"caf\xDCE9.jpg"}));
+    for (const auto& name : names) {
+        FindHandle handle;
+        TSearchRec entry;
+        EXPECT_TRUE(FindFirst(drive.Windows("odd\\") + name, faArchive, handle, entry));
+    }
+}
+
+TEST(FileSearchNesting, HoldsNoDescriptorBetweenCalls)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("f/x"));
+    rlimit previous {};
+    ::getrlimit(RLIMIT_NOFILE, &previous);
+    rlimit tight = previous;
+    tight.rlim_cur = 64;
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    std::vector<FindHandle> open(200);
+    int found = 0;
+    for (auto& handle : open) {
+        TSearchRec entry;
+        found += FindFirst(drive.Windows("f\\*.*"), faAnyFile, handle, entry) ? 1 : 0;
+    }
+    ::setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_EQ(found, 200);
+}
+
+}  // namespace
