@@ -18,8 +18,13 @@ constexpr DWORD StoredBits = faHidden | faSysFile | faArchive;
 
 std::optional<struct stat> LinkStatus(const std::string& hostPath)
 {
+    // A final "/" would make the host look through a link; the entry itself is wanted,
+    // and only a folder or a link may be named with one.
+    std::string entry = hostPath;
+    while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
     struct stat status {};
-    if (::lstat(hostPath.c_str(), &status) != 0) return std::nullopt;
+    if (::lstat(entry.c_str(), &status) != 0) return std::nullopt;
+    if (entry.size() != hostPath.size() && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode)) return std::nullopt;
     return status;
 }
 

@@ -11,7 +11,8 @@
 
 namespace win32::posix {
 
-// The entry's own status: a link is described, not followed.
+// The entry's own status: a link is described, not followed, also when the path
+// ends in "/"; a file named with a final "/" is not found.
 std::optional<struct stat> LinkStatus(const std::string& hostPath);
 
 // The bits kept in the extended attribute user.DOSATTRIB (hidden, system, archive),

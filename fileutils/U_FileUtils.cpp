@@ -1,0 +1,118 @@
+// TFileUtils: file primitives and the link to the log facade.
+#include "U_FileUtils.h"
+
+#include "U_LogBase.h"
+
+#include "tnt/TntSysUtils.h"
+#include "win32/CodePage.h"
+#include "win32/ExclusiveOpen.h"
+#include "win32/FileAttributes.h"
+#include "win32/FileOperations.h"
+#include "win32/FileTimes.h"
+#include "win32/ShellFileOperation.h"
+
+#include <cstdio>
+
+namespace {
+
+// A list of one name for the shell: the name, then two NUL characters.
+WideString ShellNameList(const WideString& path)
+{
+    WideString list = WideExcludeTrailingBackslash(path);
+    list.append(2, u'\0');
+    return list;
+}
+
+}  // namespace
+
+bool TFileUtils::RemoveFile(const WideString& FileName)
+{
+    try {
+        const win32::DWORD attributes = win32::GetFileAttributesW(FileName);
+        if (attributes == win32::InvalidFileAttributes) return false;
+        if ((attributes & win32::faReadOnly) != 0 && !DelAttributes(FileName, win32::faReadOnly)) return false;
+        return win32::DeleteFileW(FileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFileUtils::DelAttributes(const WideString& FileName, int Attributes)
+{
+    try {
+        const win32::DWORD attributes = win32::GetFileAttributesW(FileName);
+        if (attributes == win32::InvalidFileAttributes) return false;
+        return win32::SetFileAttributesW(FileName, attributes & ~static_cast<win32::DWORD>(Attributes));
+    } catch (...) {
+        return false;
+    }
+}
+
+WideString TFileUtils::UniqueFileName(const WideString& FileName)
+{
+    try {
+        const WideString folder = WideIncludeTrailingBackslash(WideExtractFilePath(FileName));
+        const WideString name = WideExtractFileNameWithoutExt(FileName);
+        const WideString extension = WideExtractFileExt(FileName);
+        WideString candidate = FileName;
+        for (long counter = 1; WideFileExists(candidate); ++counter) {
+            char number[24];
+            std::snprintf(number, sizeof number, "_%.3ld", counter);
+            candidate = folder + name + win32::AnsiToWide(number) + extension;
+        }
+        return candidate;
+    } catch (...) {
+        return {};
+    }
+}
+
+bool TFileUtils::CopyOrMove(const WideString& Source, const WideString& Target, bool Move, bool UniqueName)
+{
+    // A failed read has every bit set, the folder bit too: patterns and missing
+    // sources go to the shell, which expands the one and refuses the other.
+    if ((win32::GetFileAttributesW(Source) & win32::faDirectory) != 0) {
+        win32::SHFILEOPSTRUCTW operation;
+        operation.wFunc = Move ? win32::FO_MOVE : win32::FO_COPY;
+        operation.pFrom = ShellNameList(Source);
+        operation.pTo = ShellNameList(Target);
+        operation.fFlags =
+            win32::FOF_SILENT | win32::FOF_NOCONFIRMATION | win32::FOF_NOCONFIRMMKDIR | win32::FOF_NOERRORUI;
+        return win32::SHFileOperationW(operation) == 0;
+    }
+
+    WideString targetName = WideIncludeTrailingBackslash(Target) + WideExtractFileName(Source);
+    if (UniqueName) targetName = UniqueFileName(targetName);
+    const bool done = Move ? win32::MoveFileW(Source, targetName) : win32::CopyFileW(Source, targetName, false);
+    DelAttributes(targetName, win32::faReadOnly);
+    return done;
+}
+
+bool TFileUtils::FileInUse(const WideString& FileName)
+{
+    try {
+        return !win32::CanOpenExclusively(FileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFileUtils::GetFileDate(const WideString& FileName, int Kind, TDateTime& Date)
+{
+    try {
+        win32::FileTimes times;
+        if (!win32::GetFileTimesW(FileName, times)) return false;
+        Date = Kind == 1 ? times.LastWrite : Kind == 2 ? times.LastAccess : times.Creation;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TFileUtils::Log(const WideString& Text) { GlobalLog->Log(Text); }
+
+void TFileUtils::PrintLogOfStringList(const std::vector<std::string>* List)
+{
+    Log(u"TFileUtils.PrintLogOfStringList");
+    if (List == nullptr) return;
+    for (const std::string& line : *List) Log(win32::AnsiToWide(line));
+}
