@@ -1,6 +1,7 @@
 // Wide path pieces and existence tests.
 #include "tnt/TntSysUtils.h"
 
+#include "win32/CaseFolding.h"
 #include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
 
@@ -55,4 +56,13 @@ bool WideDirectoryExists(const WideString& path)
 {
     const win32::DWORD attributes = win32::GetFileAttributesW(path);
     return attributes != win32::InvalidFileAttributes && (attributes & win32::faDirectory) != 0;
+}
+
+bool WideSameText(const WideString& a, const WideString& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (win32::UpperCaseUnit(a[i]) != win32::UpperCaseUnit(b[i])) return false;
+    }
+    return true;
 }

@@ -26,3 +26,6 @@ bool WideFileExists(const WideString& path);
 
 // A folder exists when the attribute word of `path` can be read and has the folder bit.
 bool WideDirectoryExists(const WideString& path);
+
+// Whether two texts are equal without regard to case, as Windows compares names.
+bool WideSameText(const WideString& a, const WideString& b);

@@ -59,7 +59,9 @@ TEST_P(BadInput, FailsEverywhere)
     TSearchRec entry;
     EXPECT_FALSE(FindFirst(bad, faAnyFile, search, entry));
     // An empty folder part would search the current drive's root, which is no bad input.
-    if (!bad.empty()) EXPECT_FALSE(FindFirst(bad + u"\\*.*", faAnyFile, search, entry));
+    if (!bad.empty()) {
+        EXPECT_FALSE(FindFirst(bad + u"\\*.*", faAnyFile, search, entry));
+    }
 
     SHFILEOPSTRUCTW fromBad{FO_COPY, List(bad), List(drive.Windows("into")), FOF_NOCONFIRMATION};
     EXPECT_NE(SHFileOperationW(fromBad), 0);

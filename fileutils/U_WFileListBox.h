@@ -1,0 +1,22 @@
+// Mask search on wide paths: SplitText, SearchFiles and their flags.
+#pragma once
+
+#include "tnt/TntClasses.h"
+#include "tnt/WideString.h"
+
+#include <cstdint>
+
+using TSearchFlags = std::uint8_t;
+inline constexpr TSearchFlags sfNamesOnly = 1;  // add bare names instead of full paths
+inline constexpr TSearchFlags sfRecurse = 2;    // search every sub-folder too
+
+// Replaces the items of `List` with the pieces of `Text` between occurrences of
+// `Delimiter`; an empty last piece is not added. Does nothing without a list.
+void SplitText(const WideString& Text, TTntStrings* List, const WideString& Delimiter);
+
+// Clears `List` and fills it with the files of `Folder` that match one of the
+// ";"-separated masks of `MaskText`, hidden and system files included, by full
+// path or (sfNamesOnly) by bare name; with sfRecurse also those of every
+// sub-folder, hidden ones included, links never followed. True when the folder
+// exists. An invalid mask raises EMaskException once the search is closed.
+bool SearchFiles(const WideString& Folder, TTntStrings* List, const WideString& MaskText, TSearchFlags Flags);

@@ -1,0 +1,148 @@
+// SplitText and SearchFiles: pieces, masks, flags, hidden entries, links and invalid masks.
+#include "U_WFileListBox.h"
+
+#include "TempDrive.h"
+
+#include "vcl/Masks.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDrive;
+using testing_support::WriteFile;
+
+std::vector<std::u16string> Items(const TTntStrings& list)
+{
+    std::vector<std::u16string> items;
+    for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+    return items;
+}
+
+std::set<std::u16string> ItemSet(const TTntStrings& list)
+{
+    const auto items = Items(list);
+    return {items.begin(), items.end()};
+}
+
+struct SplitCase {
+    const char* label;
+    std::u16string text, delimiter;
+    std::vector<std::u16string> pieces;
+};
+
+class SplitTextCases : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTextCases, CutAtEveryWholeDelimiter)
+{
+    TTntStringList list;
+    list.Add(u"old item");
+    SplitText(GetParam().text, &list, GetParam().delimiter);
+    EXPECT_EQ(Items(list), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SplitTextCases,
+    testing::Values(SplitCase{"twoMasks", u"*.jpg;*.tar", u";", {u"*.jpg", u"*.tar"}},
+                    SplitCase{"adjacentDelimiters", u"a;;b", u";", {u"a", u"", u"b"}},
+                    SplitCase{"leadingDelimiter", u";a", u";", {u"", u"a"}},
+                    SplitCase{"trailingDelimiter", u"a;", u";", {u"a"}}, SplitCase{"emptyText", u"", u";", {}},
+                    SplitCase{"emptyDelimiter", u"a;b", u"", {u"a;b"}},
+                    SplitCase{"twoCharacterDelimiter", u"a;b;;c", u";;", {u"a;b", u"c"}}),
+    [](const testing::TestParamInfo<SplitCase>& item) { return item.param.label; });
+
+TEST(SplitText, WithoutAListDoesNothing) { SplitText(u"a;b", nullptr, u";"); }
+
+class SearchFilesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(drive.Host("setup/b.tar"));
+        WriteFile(drive.Host("setup/A.TAR"));
+        WriteFile(drive.Host("setup/readme.txt"));
+        WriteFile(drive.Host("setup/.hidden.tar"));
+        WriteFile(drive.Host("setup/system.tar"));
+        ::setxattr(drive.Host("setup/system.tar").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+        WriteFile(drive.Host("setup/sub/c.tar"));
+        WriteFile(drive.Host("setup/.hiddenSub/d.tar"));
+        WriteFile(drive.Host("elsewhere/outside.tar"));
+        fs::create_directory_symlink(drive.Host("elsewhere"), drive.Host("setup/link"));
+        fs::create_directory_symlink(drive.Host("setup"), drive.Host("setup/sub/loop"));
+    }
+    TempDrive drive;
+};
+
+TEST_F(SearchFilesTest, ListsMatchingFilesHiddenAndSystemIncluded)
+{
+    TTntStringList list;
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"*.tar", sfNamesOnly));
+    EXPECT_EQ(ItemSet(list), (std::set<std::u16string>{u"b.tar", u"A.TAR", u".hidden.tar", u"system.tar"}));
+
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup\\"), &list, u"*.tar", 0));
+    EXPECT_EQ(list.Count(), 4) << "the list is cleared first";
+    EXPECT_TRUE(ItemSet(list).count(drive.Windows("setup\\b.tar")));
+}
+
+TEST_F(SearchFilesTest, RecursesIntoHiddenFoldersButNeverThroughLinks)
+{
+    TTntStringList list;
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"*.tar", sfRecurse));
+    EXPECT_EQ(ItemSet(list),
+              (std::set<std::u16string>{drive.Windows("setup\\b.tar"), drive.Windows("setup\\A.TAR"),
+                                        drive.Windows("setup\\.hidden.tar"), drive.Windows("setup\\system.tar"),
+                                        drive.Windows("setup\\sub\\c.tar"), drive.Windows("setup\\.hiddenSub\\d.tar")}));
+
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"c.tar", sfRecurse | sfNamesOnly));
+    EXPECT_EQ(Items(list), std::vector<std::u16string>{u"c.tar"}) << "bare names from sub-folders too";
+}
+
+TEST_F(SearchFilesTest, EachFileOnceWhateverTheMasks)
+{
+    TTntStringList list;
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"*.tar;*.TAR;b*", sfNamesOnly));
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"", sfNamesOnly));
+    EXPECT_EQ(list.Count(), 0) << "an empty mask text holds no mask";
+}
+
+TEST_F(SearchFilesTest, FailsForAMissingFolderOrNoList)
+{
+    TTntStringList list;
+    list.Add(u"stale");
+    EXPECT_FALSE(SearchFiles(drive.Windows("missing"), &list, u"*.tar", 0));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(SearchFiles(drive.Windows("setup"), nullptr, u"*.tar", 0));
+    fs::create_directory(drive.Host("empty"));
+    EXPECT_TRUE(SearchFiles(drive.Windows("empty"), &list, u"*.tar", 0));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(SearchFilesTest, NamesOutsideTheCodePageStillMatchByTheirExtension)
+{
+    WriteFile(drive.Host("odd/caf\xE9.tar"));
+    WriteFile(drive.Host("odd/\xE6\x97\xA5.tar"));
+    TTntStringList list;
+    EXPECT_TRUE(SearchFiles(drive.Windows("odd"), &list, u"*.tar", sfNamesOnly));
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST_F(SearchFilesTest, AnInvalidMaskRaisesAfterTheSearchIsClosed)
+{
+    const auto openDescriptors = [] {
+        int count = 0;
+        for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/self/fd")) ++count;
+        return count;
+    };
+    const int before = openDescriptors();
+    TTntStringList list;
+    EXPECT_THROW(SearchFiles(drive.Windows("setup"), &list, u"*.tar;[", sfRecurse), EMaskException);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
