@@ -1,0 +1,332 @@
+// Processes on Linux hosts: fork and exec with a race-free failure report, pidfd handles, reaping.
+#include "win32/Process.h"
+
+#include "win32/CodePage.h"
+#include "win32/CommandLine.h"
+#include "win32/DriveMapping.h"
+#include "win32/posix/UniqueFd.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace win32 {
+
+using posix::UniqueFd;
+
+namespace {
+
+// What Win32 calls INFINITE: a wait without a time-out.
+constexpr DWORD InfiniteWait = 0xFFFFFFFF;
+
+// The kernel's default ceiling on descriptor numbers (fs.nr_open); no descriptor lies above it
+// unless an administrator raised it, and only old kernels without close_range ever count this far.
+constexpr rlim_t DescriptorCeiling = 1 << 20;
+
+// Reaps the child behind `pidfd` if it has ended. False while it still runs; true once it is
+// gone, also when someone reaped it before us (ECHILD).
+bool ReapIfEnded(int pidfd)
+{
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) == 0) return info.si_pid != 0;
+        if (errno != EINTR) return true;
+    }
+}
+
+// Reaps the child behind `pidfd`, which has ended or is about to; ECHILD when it was reaped already.
+void ReapEnded(int pidfd)
+{
+    siginfo_t info{};
+    while (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+}
+
+// Children whose handles were all closed while they still ran. Windows lets a program close
+// the handles of a child it never waits for; here that child would stay a zombie once it ends,
+// since nobody is left to reap it. Its pidfd waits in this list instead, and every
+// CreateProcessA, WaitForSingleObject and CloseHandle reaps (WNOHANG) the children of the list
+// that have ended by then, so none outlives our next process call as a zombie.
+class OrphanedChildren {
+public:
+    void Adopt(UniqueFd pidfd)
+    {
+        const std::lock_guard lock(mutex_);
+        pidfds_.push_back(std::move(pidfd));
+    }
+
+    void ReapThoseEnded()
+    {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(pidfds_, [](const UniqueFd& pidfd) { return ReapIfEnded(pidfd.Get()); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<UniqueFd> pidfds_;
+};
+
+OrphanedChildren& Orphans()
+{
+    // Never destroyed: a Handle that dies during static destruction may still hand over its child.
+    static auto* const orphans = new OrphanedChildren;
+    return *orphans;
+}
+
+// A descriptor numbered 3 or above. When our own standard streams are closed, a new descriptor
+// can take one of their numbers, and the child's dup2 onto 0-2 would then clobber it (or, for a
+// no-op dup2, leave close-on-exec set on the child's standard stream).
+UniqueFd AboveStandardStreams(UniqueFd fd)
+{
+    if (!fd.Valid() || fd.Get() > 2) return fd;
+    return UniqueFd(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 3));
+}
+
+// Through syscall(): the wrapper came with glibc 2.36, whose header forgot C linkage for C++.
+int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)); }
+
+std::optional<std::string> HostPathOf(const std::string& windowsPath)
+{
+    return WindowsPathToHost(AnsiToWide(windowsPath));
+}
+
+// Everything the child needs, made before the fork: after it the child may call only
+// async-signal-safe functions, so it must not allocate.
+struct ChildPlan {
+    const char* program;
+    const char* folder;  // null: our own current folder, as for a null lpCurrentDirectory
+    char* const* argv;
+    int nullDevice;
+    int report;
+    int descriptorLimit;
+};
+
+// Tells the parent why the start failed. _exit, not exit: the child shares our atexit handlers
+// and stdio buffers, which must run and flush once, in the parent.
+[[noreturn]] void FailChild(int report)
+{
+    const int error = errno;
+    const char* bytes = reinterpret_cast<const char*>(&error);
+    std::size_t written = 0;
+    while (written < sizeof error) {
+        const ssize_t n = ::write(report, bytes + written, sizeof error - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::_exit(127);
+}
+
+// Leaves only descriptors 0-2 open across exec; the report pipe stays open until then.
+void CloseOthersOnExec(int descriptorLimit)
+{
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+    for (int fd = 3; fd < descriptorLimit; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+[[noreturn]] void RunChild(const ChildPlan& plan)
+{
+    // Our handlers must not run in the child, so the dispositions go back to default while
+    // every signal is still blocked (the parent blocked them around the fork).
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&byDefault.sa_mask);
+    for (int number = 1; number < NSIG; ++number) ::sigaction(number, &byDefault, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    if (::setsid() < 0) FailChild(plan.report);
+    if (plan.folder != nullptr && ::chdir(plan.folder) != 0) FailChild(plan.report);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::dup2(plan.nullDevice, fd) < 0) FailChild(plan.report);
+    }
+    CloseOthersOnExec(plan.descriptorLimit);
+    ::execve(plan.program, plan.argv, environ);
+    FailChild(plan.report);
+}
+
+int DescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur > DescriptorCeiling) {
+        return static_cast<int>(DescriptorCeiling);
+    }
+    return static_cast<int>(limit.rlim_cur);
+}
+
+// Reads up to `size` bytes, fewer only at end of file.
+std::size_t ReadFully(int fd, void* buffer, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, static_cast<char*>(buffer) + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+struct StartedChild {
+    pid_t pid;
+    UniqueFd processFd;
+    UniqueFd threadFd;
+};
+
+// Forks and execs; empty when the child could not start, which is then reaped already.
+std::optional<StartedChild> Spawn(const std::string& program, const std::optional<std::string>& folder,
+                                  std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const UniqueFd nullDevice = AboveStandardStreams(UniqueFd(::open("/dev/null", O_RDWR | O_CLOEXEC)));
+    int reportPipe[2];
+    if (!nullDevice.Valid() || ::pipe2(reportPipe, O_CLOEXEC) != 0) return std::nullopt;
+    const UniqueFd reportRead(reportPipe[0]);
+    UniqueFd reportWrite = AboveStandardStreams(UniqueFd(reportPipe[1]));
+    if (!reportWrite.Valid()) return std::nullopt;
+
+    const ChildPlan plan{.program = program.c_str(),
+                         .folder = folder ? folder->c_str() : nullptr,
+                         .argv = argv.data(),
+                         .nullDevice = nullDevice.Get(),
+                         .report = reportWrite.Get(),
+                         .descriptorLimit = DescriptorLimit()};
+
+    sigset_t all;
+    sigset_t previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0) RunChild(plan);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0) return std::nullopt;
+    reportWrite.Reset();
+
+    // Race-free: until we reap it, the child keeps its pid, even once it has ended. (Only a
+    // process that ignores SIGCHLD has its children reaped behind its back; this one never does.)
+    UniqueFd processFd(OpenPidfd(pid));
+    UniqueFd threadFd(processFd.Valid() ? ::fcntl(processFd.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+
+    // The report pipe closes on a successful exec; a failed start writes its errno first.
+    int childError = 0;
+    const bool started = ReadFully(reportRead.Get(), &childError, sizeof childError) == 0;
+    if (started && threadFd.Valid()) return StartedChild{pid, std::move(processFd), std::move(threadFd)};
+
+    // Nothing that we cannot wait for may keep running.
+    if (started) ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The process object behind a handle: a pidfd of its own, so each handle can be waited for
+// and closed without the other.
+class Handle::Object {
+public:
+    explicit Object(UniqueFd pidfd) : pidfd_(std::move(pidfd)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ~Object()
+    {
+        if (!ReapIfEnded(pidfd_.Get())) Orphans().Adopt(std::move(pidfd_));
+    }
+
+    DWORD Wait(DWORD milliseconds) const
+    {
+        using Clock = std::chrono::steady_clock;
+        const bool endless = milliseconds == InfiniteWait;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+        pollfd entry{pidfd_.Get(), POLLIN, 0};
+        for (;;) {
+            int timeout = -1;
+            if (!endless) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+            }
+            const int ready = ::poll(&entry, 1, timeout);
+            if (ready > 0) {
+                if ((entry.revents & POLLIN) == 0) return WAIT_FAILED;
+                ReapEnded(pidfd_.Get());
+                return WAIT_OBJECT_0;
+            }
+            if (ready == 0 && Clock::now() >= deadline) return WAIT_TIMEOUT;
+            if (ready < 0 && errno != EINTR) return WAIT_FAILED;
+        }
+    }
+
+private:
+    UniqueFd pidfd_;
+};
+
+Handle::Handle() = default;
+Handle::Handle(std::unique_ptr<Object> object) : object_(std::move(object)) {}
+Handle::Handle(Handle&&) noexcept = default;
+Handle& Handle::operator=(Handle&&) noexcept = default;
+Handle::~Handle() = default;
+
+bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creationFlags,
+                    const std::string& currentDirectory, [[maybe_unused]] const STARTUPINFOA& startupInfo,
+                    PROCESS_INFORMATION& processInformation)
+{
+    // The console and window flags ask for what every child gets here: no console, no window.
+    Orphans().ReapThoseEnded();
+
+    std::vector<std::string> words = SplitCommandLine(commandLine);
+    if (words.empty() || words.front().empty()) return false;
+    const std::optional<std::string> program = HostPathOf(words.front());
+    if (!program) return false;
+    std::optional<std::string> folder;
+    if (!currentDirectory.empty()) {
+        folder = HostPathOf(currentDirectory);
+        if (!folder) return false;
+    }
+    // A Linux program expects the path it was started by in argv[0], not the Windows spelling.
+    words.front() = *program;
+
+    std::optional<StartedChild> child = Spawn(*program, folder, words);
+    if (!child) return false;
+    processInformation.hProcess = Handle(std::make_unique<Handle::Object>(std::move(child->processFd)));
+    processInformation.hThread = Handle(std::make_unique<Handle::Object>(std::move(child->threadFd)));
+    processInformation.dwProcessId = static_cast<DWORD>(child->pid);
+    processInformation.dwThreadId = static_cast<DWORD>(child->pid);  // the main thread's id is the pid
+    return true;
+}
+
+DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
+{
+    Orphans().ReapThoseEnded();
+    if (!handle.Valid()) return WAIT_FAILED;
+    return handle.object_->Wait(milliseconds);
+}
+
+bool CloseHandle(Handle& handle)
+{
+    Orphans().ReapThoseEnded();
+    if (!handle.Valid()) return false;
+    handle.object_.reset();
+    return true;
+}
+
+}  // namespace win32
