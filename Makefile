@@ -1,5 +1,5 @@
 # The two commands: `make run` (the demo installation) and `make test` (every test).
-.PHONY: all deps build build-asan test test-release test-asan run clean
+.PHONY: all deps build build-asan test test-release test-asan run bench clean
 
 all: build
 
@@ -24,6 +24,12 @@ test: test-release test-asan
 
 run: build
 	@echo "The installer is not built yet: make run will start the demo installation once it is."
+
+bench: deps
+	@scripts/deps.sh bench
+	cmake --preset release -DTAMBORELS_BENCH=ON
+	cmake --build --preset release --target bench_search
+	build/bin/bench_search
 
 clean:
 	rm -rf build build-debug build-asan

@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(g++ make cmake googletest libgtest-dev libgmock-dev libfltk1.3-dev xvfb xdotool imagemagick tar)
+# `deps.sh bench`: what the benchmarks need besides.
+[[ ${1:-} == bench ]] && packages+=(libbenchmark-dev hyperfine)
 
 missing=()
 for package in "${packages[@]}"; do

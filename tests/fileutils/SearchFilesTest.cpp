@@ -146,3 +146,22 @@ TEST_F(SearchFilesTest, AnInvalidMaskRaisesAfterTheSearchIsClosed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchFilesLarge, AFolderOfAHundredThousandFilesIsSearchedWhole)
+{
+    TempDrive drive;
+    fs::create_directory(drive.Host("big"));
+    for (int i = 0; i < 100000; ++i) {
+        const fs::path file = drive.Host("big/f" + std::to_string(i) + (i % 2 == 0 ? ".jpg" : ".png"));
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fclose(out);
+    }
+    TTntStringList list;
+    EXPECT_TRUE(SearchFiles(drive.Windows("big"), &list, u"*.jpg", sfNamesOnly | sfRecurse));
+    EXPECT_EQ(list.Count(), 50000);
+}
+
+}  // namespace
