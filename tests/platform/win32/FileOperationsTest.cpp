@@ -3,6 +3,7 @@
 #include "win32/FileOperations.h"
 
 #include "TempDrive.h"
+#include "TreeSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -21,37 +22,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Snapshot;
+using testing_support::StatusOf;
 using namespace win32;
 using testing_support::ReadFile;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
 
-struct stat StatusOf(const fs::path& path)
-{
-    struct stat status {};
-    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-    return status;
-}
-
 void SetLastWrite(const fs::path& path, time_t seconds, long nanoseconds)
 {
     const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
-// Every entry under `root` with its kind, mode and content (or link target): two equal
-// snapshots mean nothing was changed, added or left behind. FIFOs are never opened.
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const struct stat status = StatusOf(entry.path());
-        std::string description = std::to_string(status.st_mode) + " ";
-        if (S_ISREG(status.st_mode)) description += ReadFile(entry.path());
-        if (S_ISLNK(status.st_mode)) description += fs::read_symlink(entry.path()).string();
-        entries[fs::relative(entry.path(), root).string()] = description;
-    }
-    return entries;
 }
 
 // Runs `copy` in a child process whose files may not grow beyond 64 KiB, so that a copy

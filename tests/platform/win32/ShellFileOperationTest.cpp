@@ -3,6 +3,7 @@
 #include "win32/ShellFileOperation.h"
 
 #include "TempDrive.h"
+#include "TreeSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Snapshot;
+using testing_support::StatusOf;
 using namespace win32;
 using testing_support::ReadFile;
 using testing_support::TempDrive;
@@ -40,13 +43,6 @@ int Shell(unsigned function, std::initializer_list<std::u16string> from, const s
     return SHFileOperationW(operation);
 }
 
-struct stat StatusOf(const fs::path& path)
-{
-    struct stat status {};
-    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-    return status;
-}
-
 bool Exists(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
 void SetLastWrite(const fs::path& path, time_t seconds)
@@ -55,25 +51,9 @@ void SetLastWrite(const fs::path& path, time_t seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-// Every entry under `root` with its kind, mode and content (or link target); FIFOs are
-// never opened and links never followed. Empty when `root` does not exist.
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> entries;
-    if (!fs::is_directory(fs::symlink_status(root))) return entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const struct stat status = StatusOf(entry.path());
-        std::string description = std::to_string(status.st_mode) + " ";
-        if (S_ISREG(status.st_mode)) description += ReadFile(entry.path());
-        if (S_ISLNK(status.st_mode)) description += fs::read_symlink(entry.path()).string();
-        entries[fs::relative(entry.path(), root).string()] = description;
-    }
-    return entries;
-}
-
 // Each file of `before` (a snapshot of a source folder) is in the source or at the same
 // place under the destination, with its content and mode: nothing was lost.
-void ExpectEveryFileInSourceOrDestination(const std::map<std::string, std::string>& before,
+void ExpectEveryFileInSourceOrDestination(const testing_support::TreeSnapshot& before,
                                           const fs::path& source, const fs::path& destination)
 {
     const auto sourceAfter = Snapshot(source);
