@@ -15,6 +15,8 @@ inline constexpr char DefaultChar = '?';
 // U+DC80 + byte, and WideToAnsi turns it back into that byte. Any other lone
 // surrogate has no place in the code page and becomes DefaultChar.
 std::string WideToAnsi(std::u16string_view text);
+// WideToAnsi(text) appended to `out`.
+void AppendAnsi(std::string& out, std::u16string_view text);
 WideString AnsiToWide(std::string_view text);
 
 // Whether a UTF-16 code unit stands for an undecodable byte (see above).

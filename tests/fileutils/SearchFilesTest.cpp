@@ -1,5 +1,6 @@
 // SplitText and SearchFiles: pieces, masks, flags, hidden entries, links and invalid masks.
 #include "U_WFileListBox.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 
@@ -13,6 +14,8 @@
 #include <set>
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using testing_support::TempDrive;

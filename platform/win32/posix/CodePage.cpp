@@ -60,15 +60,26 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& cp)
 std::string WideToAnsi(std::u16string_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
+    AppendAnsi(out, text);
+    return out;
+}
+
+void AppendAnsi(std::string& out, std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII, the common case in paths, go over in one block.
+        std::size_t run = i;
+        while (run < text.size() && text[run] < 0x80) ++run;
+        if (run > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - i));
+            for (std::size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+            i = run;
+            continue;
+        }
+        const char16_t unit = text[i++];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i++] - 0xDC00));
         } else if (IsEscapedByte(unit)) {
             out += static_cast<char>(unit - 0xDC00);
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -77,7 +88,6 @@ std::string WideToAnsi(std::u16string_view text)
             AppendUtf8(out, unit);
         }
     }
-    return out;
 }
 
 WideString AnsiToWide(std::string_view text)

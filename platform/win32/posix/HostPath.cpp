@@ -50,17 +50,6 @@ std::vector<std::string> Normalise(std::vector<std::string> names)
     return out;
 }
 
-std::string Join(const std::vector<std::string>& root, const std::vector<std::string>& names, bool trailing)
-{
-    std::string path;
-    for (const auto* part : {&root, &names}) {
-        for (const auto& name : *part) path += "/" + name;
-    }
-    if (path.empty()) return "/";
-    if (trailing && !names.empty()) path += "/";
-    return path;
-}
-
 std::string CurrentFolder()
 {
     std::vector<char> buffer(4096);
@@ -73,27 +62,37 @@ std::string CurrentFolder()
 
 bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-// The Windows names of `path` after its first `skip` units, each mapped to host bytes.
-// Fails on a name holding a character that Windows names cannot hold.
-std::optional<std::vector<std::string>> WindowsNamesToHost(std::u16string_view path, std::size_t skip)
+// Appends each name of `path` from `start` on to `out` as "/" and its host bytes, resolving
+// "." and ".." in the text without climbing above what `out` held before. One pass, with no
+// string per name: deep paths are mapped on every call. Fails on a name that names no host
+// entry and, with `windowsNames`, on one that a Windows name cannot hold.
+bool AppendNames(std::string& out, std::u16string_view path, std::size_t start, bool windowsNames, bool& appended)
 {
-    std::vector<std::string> names;
-    std::size_t start = skip;
+    std::vector<std::size_t> nameStarts;
     while (start <= path.size()) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end])) ++end;
-        if (end > start) {
-            const std::u16string_view name = path.substr(start, end - start);
-            for (const char16_t c : name) {
-                if (IsForbiddenInWindowsName(c)) return std::nullopt;
-            }
-            auto host = WideNameToHost(name);
-            if (!host) return std::nullopt;
-            names.push_back(std::move(*host));
-        }
+        const std::u16string_view name = path.substr(start, end - start);
         start = end + 1;
+        if (name.empty() || name == u".") continue;
+        if (name == u"..") {
+            if (!nameStarts.empty()) {
+                out.resize(nameStarts.back());
+                nameStarts.pop_back();
+            }
+            continue;
+        }
+        if (windowsNames) {
+            for (const char16_t c : name) {
+                if (IsForbiddenInWindowsName(c)) return false;
+            }
+        }
+        nameStarts.push_back(out.size());
+        out += '/';
+        if (!AppendHostName(out, name)) return false;
     }
-    return names;
+    appended = !nameStarts.empty();
+    return true;
 }
 
 }  // namespace
@@ -118,25 +117,36 @@ WideString HostNameToWide(std::string_view name)
     return wide;
 }
 
-std::optional<std::string> WideNameToHost(std::u16string_view name)
+bool AppendHostName(std::string& out, std::u16string_view name)
 {
-    WideString unmapped(name);
-    for (std::size_t i = 0; i < unmapped.size(); ++i) {
-        char16_t& c = unmapped[i];
-        if (c == 0) return std::nullopt;
+    bool mapped = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (c == 0) return false;
         if (c >= MappedCharBase && c < MappedCharBase + 0x80 && IsForbiddenInWindowsName(c - MappedCharBase)) {
-            c = static_cast<char16_t>(c - MappedCharBase);
+            mapped = true;
             continue;
         }
         const bool high = c >= 0xD800 && c <= 0xDBFF;
         const bool low = c >= 0xDC00 && c <= 0xDFFF;
-        if (high && i + 1 < unmapped.size() && unmapped[i + 1] >= 0xDC00 && unmapped[i + 1] <= 0xDFFF) {
+        if (high && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
             ++i;
         } else if ((high || low) && !IsEscapedByte(c)) {
-            return std::nullopt;  // a lone surrogate names no host file
+            return false;  // a lone surrogate names no host file
         }
     }
-    return WideToAnsi(unmapped);
+    if (!mapped) {
+        AppendAnsi(out, name);
+        return true;
+    }
+    WideString unmapped(name);
+    for (char16_t& c : unmapped) {
+        if (c >= MappedCharBase && c < MappedCharBase + 0x80 && IsForbiddenInWindowsName(c - MappedCharBase)) {
+            c = static_cast<char16_t>(c - MappedCharBase);
+        }
+    }
+    AppendAnsi(out, unmapped);
+    return true;
 }
 
 std::string JoinHostPath(std::string_view folder, std::string_view name)
@@ -186,32 +196,27 @@ std::optional<std::string> WindowsPathToHost(const WideString& path)
     using namespace posix;
     if (path.empty()) return std::nullopt;
     const bool trailing = IsSeparator(path.back());
+    std::string host;
+    bool appended = false;
 
     if (path.front() == u'/') {
         // A host path as a Linux user types it: taken as it stands, "\" read as "/".
-        std::vector<std::string> names;
-        for (std::size_t start = 0; start <= path.size();) {
-            std::size_t end = start;
-            while (end < path.size() && !IsSeparator(path[end])) ++end;
-            if (end > start) {
-                auto host = WideNameToHost(std::u16string_view(path).substr(start, end - start));
-                if (!host) return std::nullopt;
-                names.push_back(std::move(*host));
-            }
-            start = end + 1;
+        if (!AppendNames(host, path, 0, false, appended)) return std::nullopt;
+    } else {
+        if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;  // UNC
+        WideString absolute;
+        if (!(path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':')) {
+            const WideString current = HostPathToWindows(CurrentFolder());
+            absolute = IsSeparator(path[0]) ? current.substr(0, 2) + path : current + u"\\" + path;
         }
-        return Join({}, Normalise(std::move(names)), trailing);
+        const std::u16string_view windows = absolute.empty() ? std::u16string_view(path) : absolute;
+        host = DriveRoot(static_cast<char>(windows[0]));
+        if (host == "/") host.clear();
+        if (!AppendNames(host, windows, 2, true, appended)) return std::nullopt;
     }
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return std::nullopt;  // UNC
-
-    WideString absolute = path;
-    if (!(path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':')) {
-        const WideString current = HostPathToWindows(CurrentFolder());
-        absolute = IsSeparator(path[0]) ? current.substr(0, 2) + path : current + u"\\" + path;
-    }
-    auto names = WindowsNamesToHost(absolute, 2);
-    if (!names) return std::nullopt;
-    return Join(SplitHostPath(DriveRoot(static_cast<char>(absolute[0]))), Normalise(std::move(*names)), trailing);
+    if (host.empty()) return "/";
+    if (trailing && appended) host += '/';
+    return host;
 }
 
 WideString HostPathToWindows(const std::string& hostPath)

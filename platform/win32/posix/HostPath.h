@@ -15,7 +15,9 @@ namespace win32::posix {
 // a stand-in itself keeps it as escaped bytes. So every host name has a Windows
 // form that names it again.
 WideString HostNameToWide(std::string_view name);
-std::optional<std::string> WideNameToHost(std::u16string_view name);
+// Appends the host bytes of a Windows name to `out`; false (with `out` partly
+// written) when no host name stands for it.
+bool AppendHostName(std::string& out, std::u16string_view name);
 
 // `folder` + "/" + `name`, without doubling a "/" that ends `folder`.
 std::string JoinHostPath(std::string_view folder, std::string_view name);

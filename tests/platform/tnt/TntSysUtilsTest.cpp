@@ -1,5 +1,6 @@
 // Wide path pieces and the existence tests.
 #include "tnt/TntSysUtils.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 
@@ -8,6 +9,8 @@
 #include <filesystem>
 
 namespace {
+
+using testing_support::PrintTo;
 
 struct Pieces {
     const char* label;

@@ -1,9 +1,12 @@
 // TMask against its rules, and the masks it refuses with their message and position.
 #include "vcl/Masks.h"
+#include "ParamLabel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::PrintTo;
 
 // "*a" `count` times.
 std::string StarRuns(int count)

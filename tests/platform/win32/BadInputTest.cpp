@@ -6,12 +6,15 @@
 #include "win32/FileTimes.h"
 #include "win32/Folders.h"
 #include "win32/ShellFileOperation.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace win32;

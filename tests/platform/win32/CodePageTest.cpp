@@ -1,9 +1,12 @@
 // The 8-bit code page: UTF-8 both ways, undecodable bytes kept, lone surrogates as "?".
 #include "win32/CodePage.h"
+#include "ParamLabel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::PrintTo;
 
 using win32::AnsiToWide;
 using win32::WideToAnsi;

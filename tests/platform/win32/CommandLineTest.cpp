@@ -1,5 +1,6 @@
 // Windows command lines: the splitting rules of CommandLineToArgvW, and quoting that survives them.
 #include "win32/CommandLine.h"
+#include "ParamLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::PrintTo;
 
 using win32::QuoteArgument;
 using win32::SplitCommandLine;

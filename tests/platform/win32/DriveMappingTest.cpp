@@ -1,5 +1,6 @@
 // Windows paths to host paths and back, with the drive variables of a temporary drive.
 #include "win32/DriveMapping.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 #include "win32/CodePage.h"
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testing_support::PrintTo;
 
 using win32::HostPathToWindows;
 using win32::WindowsPathToHost;

@@ -1,6 +1,7 @@
 // Copying and moving single files by the Win32 rules, as root, within one and across two file systems.
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
@@ -20,6 +21,8 @@
 #include <string>
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using testing_support::Snapshot;

@@ -1,5 +1,6 @@
 // Folder searches: patterns, attribute masks, "." and ".." first, exact look-ups, no descriptor held.
 #include "win32/FileSearch.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace win32;

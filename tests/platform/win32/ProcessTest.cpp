@@ -3,6 +3,7 @@
 #include "win32/CommandLine.h"
 #include "win32/Process.h"
 #include "win32/posix/UniqueFd.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace win32;

@@ -1,6 +1,7 @@
 // The shell's copy and move into a folder: renames, merges, wildcards, links, two file systems, deep trees.
 #include "win32/FileAttributes.h"
 #include "win32/ShellFileOperation.h"
+#include "ParamLabel.h"
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using testing_support::Snapshot;
