@@ -1,5 +1,6 @@
 // libTavrelLib10: records land as UTF-8 lines in <log name>.log in the temporary folder.
 #include "CountedWideString.h"
+#include "U_LogBase.h"
 #include "U_TavrelHeader.h"
 
 #include "TempDrive.h"
@@ -31,6 +32,21 @@ TEST(TavrelLib, AppendsEachRecordAsALineAndClosesOnFinalize)
     EXPECT_EQ(testing_support::ReadFile(folder.Host("Setup.log")), "12 one\n12 tw\xC3\xB6\n");
     EXPECT_EQ(testing_support::ReadFile(folder.Host("TavrelLib10.log")), "\n");
     EXPECT_EQ(testing_support::ReadFile(folder.Host("_._.._escape.log")), "12 kept inside\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TavrelLib, ASwitchedOffFacadeWritesNoFile)
+{
+    testing_support::TempDrive folder;
+    ::setenv("TMPDIR", folder.Root().c_str(), 1);
+    GlobalLog->LogName = u"Setup";
+    GlobalLog->Log(u"TFileUtils.DeleteDirectory T:\\x\\");
+    GlobalLog->LogName.clear();
+    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Root()));
 }
 
 }  // namespace
