@@ -1,6 +1,7 @@
 // TFileUtils: file primitives and the link to the log facade.
 #include "U_FileUtils.h"
 
+#include "U_Functions.h"
 #include "U_LogBase.h"
 
 #include "tnt/TntSysUtils.h"
@@ -39,13 +40,7 @@ bool TFileUtils::RemoveFile(const WideString& FileName)
 
 bool TFileUtils::DelAttributes(const WideString& FileName, int Attributes)
 {
-    try {
-        const win32::DWORD attributes = win32::GetFileAttributesW(FileName);
-        if (attributes == win32::InvalidFileAttributes) return false;
-        return win32::SetFileAttributesW(FileName, attributes & ~static_cast<win32::DWORD>(Attributes));
-    } catch (...) {
-        return false;
-    }
+    return ClearFileAttributes(FileName, Attributes);
 }
 
 WideString TFileUtils::UniqueFileName(const WideString& FileName)
