@@ -142,11 +142,19 @@ void CloseOthersOnExec(int descriptorLimit)
 [[noreturn]] void RunChild(const ChildPlan& plan)
 {
     // Our handlers must not run in the child, so the dispositions go back to default while
-    // every signal is still blocked (the parent blocked them around the fork).
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    ::sigemptyset(&byDefault.sa_mask);
-    for (int number = 1; number < NSIG; ++number) ::sigaction(number, &byDefault, nullptr);
+    // every signal is still blocked (the parent blocked them around the fork). Straight to
+    // the kernel: the C library refuses to touch the signals it keeps for itself, and one
+    // that our own parent left ignored would stay ignored in the child.
+    struct KernelSignalAction {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    };
+    const KernelSignalAction byDefault{SIG_DFL, 0, nullptr, 0};
+    for (int number = 1; number < NSIG; ++number) {
+        ::syscall(SYS_rt_sigaction, number, &byDefault, nullptr, sizeof byDefault.mask);
+    }
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
