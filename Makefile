@@ -23,7 +23,7 @@ test-asan: build-asan
 test: test-release test-asan
 
 run: build
-	@echo "The installer is not built yet: make run will start the demo installation once it is."
+	@scripts/demo.sh build
 
 bench: deps
 	@scripts/deps.sh bench

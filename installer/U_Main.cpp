@@ -1,0 +1,139 @@
+// TFMain: the main window's layout, folder detection, the ways out, and ExecuteAndWait.
+#include "U_Main.h"
+
+#include "U_Installing.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
+#include "win32/Process.h"
+
+TFMain* FMain = nullptr;
+
+namespace {
+
+const std::string ServicesFolder = "D:\\Photo\\Apps\\Zumix\\services\\tamborels";
+const std::string LibraryFolder = "D:\\Mervadex\\Library\\Tamborels\\";
+
+// How long one wait for the started program lasts before the messages are handled.
+constexpr win32::DWORD WaitStepMs = 1000;
+
+TFont FormFont()
+{
+    TFont font;
+    font.Name = "MS Sans Serif";
+    font.Height = -11;
+    font.Color = clWindowText;
+    return font;
+}
+
+TFont TitleFont()
+{
+    TFont font;
+    font.Name = "Arial";
+    font.Height = -16;
+    font.Style = TFontStyle::fsBold;
+    font.Color = clNavy;
+    return font;
+}
+
+}  // namespace
+
+TFMain::TFMain(TComponent* AOwner) : TForm(AOwner)
+{
+    Name = "FMain";
+    SetBounds(493, 364, 406, 174);
+    SetCaption("Tamborels v2");
+    SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetPosition(TPosition::poScreenCenter);
+    SetColor(clBtnFace);
+    SetFont(FormFont());
+
+    // Titol belongs to the form only; no field names it.
+    auto* Titol = CreateControl<TLabel>("Titol", 32, 16, 345, 19);
+    Titol->SetCaption("Tamborels v2 Installer");
+    Titol->SetFont(TitleFont());
+
+    lInstallDir = CreateControl<TLabel>("lInstallDir", 32, 48, 95, 13);
+    lInstallDir->SetCaption("InstallationDirectory:");
+
+    eInstallDir = CreateControl<TEdit>("eInstallDir", 32, 64, 337, 21);
+    eInstallDir->SetText(LibraryFolder);
+
+    lInfo = CreateControl<TLabel>("lInfo", 32, 104, 261, 13);
+    lInfo->SetCaption("To begin the installation click Next, otherwise, click Exit");
+
+    bExit = CreateControl<TButton>("bExit", 32, 128, 105, 25);
+    bExit->SetCaption("Exit Installation");
+    bExit->OnClick = [this](TObject* Sender) { bExitClick(Sender); };
+
+    bNext = CreateControl<TButton>("bNext", 272, 128, 105, 25);
+    bNext->SetCaption("Next >>");
+    bNext->OnClick = [this](TObject* Sender) { bNextClick(Sender); };
+
+    bExit->SetTabOrder(0);
+    bNext->SetTabOrder(1);
+    eInstallDir->SetTabOrder(2);
+
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
+    OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+}
+
+void TFMain::FormShow(TObject*)
+{
+    if (DirectoryExists(ServicesFolder)) {
+        FLibraryTarget = false;
+        eInstallDir->SetText(ServicesFolder);
+    } else if (DirectoryExists(LibraryFolder)) {
+        FLibraryTarget = true;
+        eInstallDir->SetText(LibraryFolder);
+    }
+}
+
+void TFMain::FormCloseQuery(TObject*, bool& CanClose) { CanClose = ConfirmExit(); }
+
+void TFMain::bExitClick(TObject*)
+{
+    if (ConfirmExit()) Application->Terminate();
+}
+
+void TFMain::bNextClick(TObject*) { RunInstallation(); }
+
+bool TFMain::ConfirmExit()
+{
+    return MessageDlg("Exit Installation?", TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) ==
+           mrYes;
+}
+
+void TFMain::RunInstallation()
+{
+    // Until the installation run itself arrives: the progress window takes the
+    // main window's place for one round of messages, and the program ends.
+    Hide();
+    fInstalling->Show();
+    fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
+    Application->ProcessMessages();
+    fInstalling->Animacio->Stop();
+    fInstalling->Hide();
+    Application->Terminate();
+}
+
+void ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
+{
+    win32::STARTUPINFOA startupInfo;
+    startupInfo.dwFlags = win32::STARTF_USESHOWWINDOW;
+    startupInfo.wShowWindow = win32::SW_HIDE;
+    win32::PROCESS_INFORMATION processInformation;
+    if (!win32::CreateProcessA(CommandLine, win32::CREATE_NEW_CONSOLE | win32::NORMAL_PRIORITY_CLASS, WorkingFolder,
+                               startupInfo, processInformation)) {
+        return;
+    }
+    try {
+        while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WAIT_TIMEOUT) {
+            Application->ProcessMessages();
+        }
+    } catch (...) {
+        // A handler's error must not reach the run: it goes on as if the program had ended.
+    }
+    win32::CloseHandle(processInformation.hThread);
+    win32::CloseHandle(processInformation.hProcess);
+}

@@ -1,0 +1,87 @@
+// The contract between the VCL model and a driver: a clock, an event pump, modal boxes, control peers.
+//
+// The model (forms, controls, timers, the application's loops) holds every
+// property and runs every rule that Windows would; a driver only shows it. The
+// program links the FLTK driver, the tests the headless one: exactly one of
+// them defines vcl::CreateDriver.
+#pragma once
+
+#include "vcl/Dialogs.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class TForm;
+class TLabel;
+class TEdit;
+class TButton;
+class TAnimate;
+class TProgressBar;
+
+namespace vcl {
+
+// A control's counterpart in the toolkit.
+class ControlPeer {
+public:
+    virtual ~ControlPeer();
+    // The model changed (bounds, caption, text, font, visibility, position,
+    // frame, tab order): show it as it now stands.
+    virtual void Sync() = 0;
+};
+
+class FormPeer : public ControlPeer {
+public:
+    // Makes the window visible, or brings it to the front if it is, and gives it the keyboard focus.
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
+// An open modal box.
+class BoxPeer {
+public:
+    virtual ~BoxPeer();
+    // The result once the user has ended the box; empty while it is open.
+    virtual std::optional<TModalResult> Answer() = 0;
+};
+
+struct ScreenExtent {
+    int Width;
+    int Height;
+};
+
+class Driver {
+public:
+    virtual ~Driver();
+
+    // Prepares the toolkit; the application calls it from Initialize.
+    virtual void Initialize() = 0;
+
+    // Milliseconds on a clock that never goes back; timers are due against it.
+    virtual std::int64_t Now() = 0;
+
+    // Handles every event that is waiting, without sleeping.
+    virtual void HandlePending() = 0;
+
+    // Sleeps until an event arrives, or for at most `timeoutMs` when given,
+    // then handles what is waiting.
+    virtual void WaitAndHandle(std::optional<std::int64_t> timeoutMs) = 0;
+
+    virtual ScreenExtent ScreenSize() = 0;
+
+    // Opens a box; the application's modal loop pumps events until it has an answer.
+    virtual std::unique_ptr<BoxPeer> OpenBox(const BoxRequest& request) = 0;
+
+    // Counterparts for the controls; null where the driver shows nothing.
+    virtual std::unique_ptr<FormPeer> CreatePeer(TForm& form) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TLabel& label) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TEdit& edit) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TButton& button) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TAnimate& animate) = 0;
+    virtual std::unique_ptr<ControlPeer> CreatePeer(TProgressBar& progressBar) = 0;
+};
+
+// The driver that this program was linked with.
+std::unique_ptr<Driver> CreateDriver();
+
+}  // namespace vcl

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# GUI test of the setup's windows on the FLTK driver, under an Xvfb server of its own: the main
+# window's title, place and keys, the exit question (button, close request, Esc, Enter, accelerators),
+# Next ending the program, and the progress window refusing to close. Screenshots go to <shots>.
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+
+if [[ $# -ne 4 ]]; then
+  echo "usage: $0 <tamborels-setup> <progress_window_view> <send_close_request> <screenshot folder>" >&2
+  exit 2
+fi
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+program=$1 view=$2 close_request=$3 shots=$4
+mkdir -p "$shots"
+# In sanitizer builds: what the font library keeps is not ours to free.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/toolkit-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+work=$(mktemp -d)
+drive=$work/D
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A server of our own on a free display, whatever DISPLAY says: the test moves the pointer and
+# the focus. Xvfb names the display it took once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+started+=("$!")
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+mkdir -p "$drive/Mervadex/Library/Tamborels"
+export TAMBORELS_DRIVE_D=$drive
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The id of the visible window whose title is exactly $1, waiting up to 10 s; fails without one.
+window_named() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Succeeds when no visible window is titled exactly $1 after a moment for the events to settle.
+no_window_named() {
+  sleep 0.5
+  [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true) ]]
+}
+
+# Waits up to 10 s for process $1 to end; fails unless it ended with status 0.
+ends_cleanly() {
+  for _ in $(seq 100); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      return $?
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+still_running() { sleep 0.5; kill -0 "$1" 2>/dev/null; }
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+start_setup() {
+  "$program" &
+  setup=$!
+  started+=("$setup")
+  main=$(window_named "Tamborels v2") || fail "the main window did not appear"
+}
+
+# 1. Title, place, Esc, and the exit button answered No by Esc, then Yes by Enter.
+start_setup
+[[ $(xdotool getwindowname "$main") == "Tamborels v2" ]] || fail "the main window's title"
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q "Geometry: 406x174" <<<"$geometry" || fail "the main window's size: $geometry"
+grep -q "Position: 309,297" <<<"$geometry" || fail "the main window is not centred: $geometry"
+sleep 0.3
+import -window "$main" "$shots/main-window.png"
+
+xdotool key Escape
+no_window_named "Confirm" || fail "Esc asked the exit question"
+window_named "Tamborels v2" >/dev/null || fail "Esc closed the main window"
+
+click "$main" 84 140
+box=$(window_named "Confirm") || fail "Exit Installation asked nothing"
+sleep 0.3
+import -window "$box" "$shots/confirm-exit.png"
+xdotool key Escape
+no_window_named "Confirm" || fail "Esc did not answer the exit question"
+still_running "$setup" || fail "Esc in the exit question ended the program"
+
+click "$main" 84 140
+window_named "Confirm" >/dev/null || fail "the second Exit Installation asked nothing"
+xdotool key Return
+ends_cleanly "$setup" || fail "Exit Installation, then Enter (Yes), did not end the program"
+
+# 2. The close request asks the same question: N (the "&No" accelerator) keeps the window, Y ends.
+start_setup
+"$close_request" "$main"
+window_named "Confirm" >/dev/null || fail "the close request asked nothing"
+xdotool key n
+no_window_named "Confirm" || fail "N did not answer the exit question"
+still_running "$setup" || fail "No to the close request ended the program"
+"$close_request" "$main"
+window_named "Confirm" >/dev/null || fail "the second close request asked nothing"
+xdotool key y
+ends_cleanly "$setup" || fail "Yes to the close request did not end the program"
+
+# 3. Next >> ends the program without a question.
+start_setup
+click "$main" 324 140
+ends_cleanly "$setup" || fail "Next >> did not end the program"
+
+# 4. The progress window, ticking, refuses a close request with the wait message.
+"$view" &
+viewer=$!
+started+=("$viewer")
+progress=$(window_named "VELNO Tamborels v2") || fail "the progress window did not appear"
+grep -q "Geometry: 320x154" <<<"$(xdotool getwindowgeometry "$progress")" || fail "the progress window's size"
+sleep 3.5
+import -window "$progress" "$shots/progress-window.png"
+"$close_request" "$progress"
+wait_box=$(window_named "Tamborels V2 Setup") || fail "the close request on the progress window showed nothing"
+sleep 0.3
+import -window "$wait_box" "$shots/wait-message.png"
+xdotool key space
+no_window_named "Tamborels V2 Setup" || fail "Space did not press OK"
+window_named "VELNO Tamborels v2" >/dev/null || fail "the progress window closed"
+still_running "$viewer" || fail "the progress window's program ended"
+
+echo "PASS: screenshots in $shots"

@@ -1,0 +1,162 @@
+// ExecuteAndWait with real children: one-second waits, messages between them, failed starts, handler errors.
+#include "SetupWindows.h"
+
+#include "ParamLabel.h"
+#include "TempDrive.h"
+
+#include "vcl/ExtCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using installer_testing::SetupWindows;
+using testing_support::PrintTo;
+using testing_support::ReadFile;
+using testing_support::TempDrive;
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The shell by its host path, running `script`, quoted as a Windows command line.
+std::string Shell(const std::string& script) { return "\"/bin/sh\" -c \"" + script + "\""; }
+
+// Our standard output and error go to a file while the object lives.
+class CapturedTerminal {
+public:
+    explicit CapturedTerminal(const std::filesystem::path& file)
+        : savedOut_(::dup(STDOUT_FILENO)), savedErr_(::dup(STDERR_FILENO))
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedTerminal()
+    {
+        ::dup2(savedOut_, STDOUT_FILENO);
+        ::dup2(savedErr_, STDERR_FILENO);
+        ::close(savedOut_);
+        ::close(savedErr_);
+    }
+    CapturedTerminal(const CapturedTerminal&) = delete;
+    CapturedTerminal& operator=(const CapturedTerminal&) = delete;
+
+private:
+    int savedOut_;
+    int savedErr_;
+};
+
+TEST(ExecuteAndWait, AProgramThatEndsWithinASecondReturnsAfterOneWaitWithoutMessages)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    const Clock::time_point start = Clock::now();
+    ExecuteAndWait(Shell("sleep 0.2; echo ran > marker"), "T:\\");
+    const long long took = MillisecondsSince(start);
+    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 0);
+    EXPECT_GE(took, 200);
+    EXPECT_LT(took, 1000);
+    EXPECT_EQ(ReadFile(drive.Host("marker")), "ran\n") << "the program ran in the working folder";
+}
+
+TEST(ExecuteAndWait, AProgramOfThreeAndAHalfSecondsHandlesMessagesThreeTimes)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    const Clock::time_point start = Clock::now();
+    ExecuteAndWait(Shell("sleep 3.5"), "T:\\");
+    const long long took = MillisecondsSince(start);
+    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 3);
+    EXPECT_GE(took, 3500);
+    EXPECT_LT(took, 4000) << "it returns soon after the program ends, not at the end of the fourth second";
+}
+
+TEST(ExecuteAndWait, TheProgressWindowTicksWhileItWaits)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    fInstalling->Show();
+    // Three seconds on the window's clock have passed when the first wait ends.
+    windows.Driver().Advance(3000);
+    ExecuteAndWait(Shell("sleep 1.5"), "T:\\");
+    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 2) << "one for the wait, one inside the tick";
+    EXPECT_EQ(fInstalling->pbProgress->Position(), 16);
+}
+
+struct FailedStartCase {
+    const char* label;
+    const char* program;
+    const char* folder;
+};
+
+class ExecuteAndWaitFailedStart : public testing::TestWithParam<FailedStartCase> {};
+
+TEST_P(ExecuteAndWaitFailedStart, ReturnsAtOnce)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    const std::string marker = drive.Host("marker").string();
+    const std::string commandLine = std::string("\"") + GetParam().program + "\" -c \"echo ran > '" + marker + "'\"";
+    const Clock::time_point start = Clock::now();
+    ExecuteAndWait(commandLine, GetParam().folder);
+    EXPECT_LT(MillisecondsSince(start), 500);
+    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "nothing ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ExecuteAndWaitFailedStart,
+                         testing::Values(FailedStartCase{"missingProgram", "T:\\bin\\tar", "T:\\"},
+                                         FailedStartCase{"missingWorkingFolder", "/bin/sh", "T:\\no such folder"},
+                                         FailedStartCase{"programIsAFolder", "T:\\", "T:\\"}),
+                         [](const testing::TestParamInfo<FailedStartCase>& item) {
+                             return std::string(item.param.label);
+                         });
+
+TEST(ExecuteAndWait, AChildsOutputNeverReachesOurTerminal)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    const std::filesystem::path terminal = drive.Host("terminal.txt");
+    {
+        const CapturedTerminal captured(terminal);
+        ExecuteAndWait(Shell("echo to output; echo to error 1>&2; cat; echo done > marker"), "T:\\");
+    }
+    EXPECT_EQ(ReadFile(drive.Host("marker")), "done\n");
+    EXPECT_EQ(ReadFile(terminal), "");
+}
+
+TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitEndsItSilently)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    TTimer failing(nullptr);
+    failing.SetInterval(10);
+    int ticks = 0;
+    failing.OnTimer = [&](TObject*) {
+        ++ticks;
+        throw std::runtime_error("handler failed");
+    };
+    windows.Driver().Advance(10);
+    const Clock::time_point start = Clock::now();
+    EXPECT_NO_THROW(ExecuteAndWait(Shell("sleep 3.5"), "T:\\"));
+    const long long took = MillisecondsSince(start);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 1);
+    EXPECT_GE(took, 1000);
+    EXPECT_LT(took, 2000) << "the wait ended with the handler's error, not with the program";
+    EXPECT_TRUE(windows.Driver().Boxes().empty());
+}
+
+}  // namespace
