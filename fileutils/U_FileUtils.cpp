@@ -3,6 +3,7 @@
 
 #include "U_Functions.h"
 #include "U_LogBase.h"
+#include "U_WFileListBox.h"
 
 #include "tnt/TntSysUtils.h"
 #include "win32/CodePage.h"
@@ -80,6 +81,22 @@ bool TFileUtils::CopyOrMove(const WideString& Source, const WideString& Target, 
     const bool done = Move ? win32::MoveFileW(Source, targetName) : win32::CopyFileW(Source, targetName, false);
     DelAttributes(targetName, win32::faReadOnly);
     return done;
+}
+
+std::unique_ptr<TTntStringList> TFileUtils::ListFilesByMask(const WideString& Folder, const WideString& Mask,
+                                                            TWinControl* Owner)
+{
+    // Freed on every way out, an invalid mask's exception included; it leaves its owner then.
+    const std::unique_ptr<TWFileListBox> box(CreateOwned<TWFileListBox>(Owner));
+    box->SetVisible(false);
+    box->SetParent(Owner);
+    box->FoldersOnly = false;
+    box->SetDirectory(Folder);
+    box->SetMask(Mask);
+
+    auto names = std::make_unique<TTntStringList>();
+    for (int i = 0; i < box->Items().Count(); ++i) names->Add(box->Items()[i]);
+    return names;
 }
 
 bool TFileUtils::FileInUse(const WideString& FileName)

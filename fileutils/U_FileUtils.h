@@ -1,11 +1,15 @@
 // TFileUtils: the file operations of the setup on wide paths, as class-level operations only.
 #pragma once
 
+#include "tnt/TntClasses.h"
 #include "tnt/WideString.h"
 #include "win32/LocalTime.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class TWinControl;
 
 using TDateTime = win32::TDateTime;
 
@@ -27,6 +31,13 @@ public:
     // name with `UniqueName`), or hands a folder or wildcard pattern to the
     // shell's copy or move. Lets exceptions pass.
     static bool CopyOrMove(const WideString& Source, const WideString& Target, bool Move, bool UniqueName);
+
+    // The bare names of the files in `Folder` that match one of the ";"-separated
+    // masks of `Mask`, listed through a hidden TWFileListBox that `Owner` owns and
+    // parents for the time of the call. An invalid mask raises EMaskException,
+    // with the list box already freed.
+    static std::unique_ptr<TTntStringList> ListFilesByMask(const WideString& Folder, const WideString& Mask,
+                                                           TWinControl* Owner);
 
     // True when the file cannot be opened for exclusive reading and writing
     // (also when it does not exist, is a folder or is read-only).

@@ -1,8 +1,9 @@
-// Mask search on wide paths: SplitText, SearchFiles and their flags.
+// Mask search on wide paths: SplitText, SearchFiles and their flags, and the file list box TWFileListBox.
 #pragma once
 
 #include "tnt/TntClasses.h"
 #include "tnt/WideString.h"
+#include "vcl/TntStdCtrls.h"
 
 #include <cstdint>
 
@@ -20,3 +21,29 @@ void SplitText(const WideString& Text, TTntStrings* List, const WideString& Deli
 // sub-folder, hidden ones included, links never followed. True when the folder
 // exists. An invalid mask raises EMaskException once the search is closed.
 bool SearchFiles(const WideString& Folder, TTntStrings* List, const WideString& MaskText, TSearchFlags Flags);
+
+// A list box of the files in `Directory` that match `Mask` (bare names), or of
+// its sub-folders with `FoldersOnly`. It refills itself whenever `Directory`
+// is set and whenever `Mask` changes.
+class TWFileListBox : public TTntListBox {
+public:
+    using TTntListBox::TTntListBox;
+
+    const WideString& Mask() const { return mask_; }
+    // Stores a mask text that differs from the stored one (case counts) and refills.
+    void SetMask(const WideString& value);
+
+    const WideString& Directory() const { return directory_; }
+    // Stores the folder with a trailing "\" and refills, also when it is unchanged.
+    void SetDirectory(const WideString& value);
+
+    // Lists folders instead of files from the next refill on.
+    bool FoldersOnly = false;
+
+    // Clears the box and lists `Directory` again.
+    void Refill();
+
+private:
+    WideString mask_;
+    WideString directory_;
+};
