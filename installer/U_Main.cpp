@@ -104,19 +104,6 @@ bool TFMain::ConfirmExit()
            mrYes;
 }
 
-void TFMain::RunInstallation()
-{
-    // Until the installation run itself arrives: the progress window takes the
-    // main window's place for one round of messages, and the program ends.
-    Hide();
-    fInstalling->Show();
-    fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
-    Application->ProcessMessages();
-    fInstalling->Animacio->Stop();
-    fInstalling->Hide();
-    Application->Terminate();
-}
-
 void ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
 {
     win32::STARTUPINFOA startupInfo;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class TForm;
 class TLabel;
@@ -68,6 +69,9 @@ public:
     virtual void WaitAndHandle(std::optional<std::int64_t> timeoutMs) = 0;
 
     virtual ScreenExtent ScreenSize() = 0;
+
+    // The running program's file as a Windows path in 8-bit text.
+    virtual std::string ProgramFileName();
 
     // Opens a box; the application's modal loop pumps events until it has an answer.
     virtual std::unique_ptr<BoxPeer> OpenBox(const BoxRequest& request) = 0;

@@ -1,7 +1,6 @@
 // TForm and TApplication: showing and closing forms, the message loop, the modal loop, the error box.
 #include "vcl/Forms.h"
 
-#include "vcl/ProgramFile.h"
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), driver_(Application->Driver())
 {
@@ -97,7 +96,7 @@ std::string TApplication::Title() const
     return name.substr(0, name.rfind('.'));
 }
 
-std::string TApplication::ExeName() const { return vcl::ProgramFileName(); }
+std::string TApplication::ExeName() const { return driver_->ProgramFileName(); }
 
 void TApplication::Run()
 {

@@ -119,9 +119,13 @@ window_named "Confirm" >/dev/null || fail "the second close request asked nothin
 xdotool key y
 ends_cleanly "$setup" || fail "Yes to the close request did not end the program"
 
-# 3. Next >> ends the program without a question.
+# 3. Next >> asks no question: the run starts, finds no target folder on this drive, says so,
+#    and the program ends once the message is closed.
 start_setup
 click "$main" 324 140
+message=$(window_named "Tamborels V2 Setup") || fail "Next >> showed no message"
+import -window "$message" "$shots/no-target-message.png"
+xdotool key Return
 ends_cleanly "$setup" || fail "Next >> did not end the program"
 
 # 4. The progress window, ticking, refuses a close request with the wait message.

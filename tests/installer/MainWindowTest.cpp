@@ -255,8 +255,10 @@ TEST(NextButton, StartsTheRunWithoutAQuestionAndTheProgramEnds)
     const TempDrive drive('D');
     SetupWindows windows;
     FMain->Show();
+    windows.Driver().Answer(BoxAnswer::Press(mrOk));
     FMain->bNext->Click();
-    EXPECT_TRUE(windows.Driver().Boxes().empty());
+    ASSERT_EQ(windows.Driver().Boxes().size(), 1u) << "no exit question, only the run's own message";
+    EXPECT_EQ(windows.Driver().Boxes()[0].Text, "Installation directory does not exist!");
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(FMain->Visible());
     EXPECT_FALSE(fInstalling->Visible());

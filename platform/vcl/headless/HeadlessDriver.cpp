@@ -62,6 +62,8 @@ void HeadlessDriver::Answer(const BoxAnswer& answer) { answers_.push_back(answer
 
 void HeadlessDriver::Initialize() {}
 
+std::string HeadlessDriver::ProgramFileName() { return programFile_ ? *programFile_ : Driver::ProgramFileName(); }
+
 bool HeadlessDriver::RunPosted()
 {
     if (posted_.empty()) return false;

@@ -62,6 +62,9 @@ public:
     // Something the user does (a click, a close request), handled with the next messages.
     void Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
     void SetScreenSize(ScreenExtent size) { screen_ = size; }
+    // The program file that Application.ExeName names, in place of the running one.
+    void SetProgramFileName(std::string windowsPath) { programFile_ = std::move(windowsPath); }
+    std::string ProgramFileName() override;
     // While set, a wait never takes the clock past `deadline`, also with nothing to wait for.
     void SetIdleDeadline(std::optional<std::int64_t> deadline) { idleDeadline_ = deadline; }
     bool HasPosted() const { return !posted_.empty(); }
@@ -84,6 +87,7 @@ private:
     bool RunPosted();
 
     std::int64_t now_ = 0;
+    std::optional<std::string> programFile_;
     ScreenExtent screen_{1024, 768};
     std::deque<BoxAnswer> answers_;
     std::vector<BoxRecord> boxes_;
