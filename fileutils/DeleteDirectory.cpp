@@ -93,7 +93,8 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
                                                         IncludeFilesInUse, CompareDates);
                     result = result && nested;
                 } else {
-                    trace.Add(WideString(u"TFileUtils.DeleteDirectory IncludeFilesInUse ") + BoolText(IncludeFilesInUse));
+                    trace.Add(WideString(u"TFileUtils.DeleteDirectory IncludeFilesInUse ") +
+                              BoolText(IncludeFilesInUse));
                 }
 
                 trace.Add(WideString(u"TFileUtils.DeleteDirectory FileInUse ") + BoolText(FileInUse(PathFileName)));

@@ -159,9 +159,10 @@ TEST_F(DeleteDirectory, AFileInUseIsSparedWhenAskedAndDeletedLinesComeOutAheadOf
     Entry freeEntry = spared(b + u"free.jpg", false);
     freeEntry.tried = true;
     const bool freeFirst = order[2] == u"free.jpg";
+    const std::vector<Entry> deletedBefore{freeEntry};
     EXPECT_EQ(Logged(),
               Concat({{Prefix + b}, Block(spared(b + u".", true)), Block(spared(b + u"..", true)),
-                      freeFirst ? Block(spared(b + u"held.jpg", true), {freeEntry}) : Block(spared(b + u"held.jpg", true)),
+                      Block(spared(b + u"held.jpg", true), freeFirst ? deletedBefore : std::vector<Entry>{}),
                       {Prefix + u"RemoveRootFolder "}}));
 }
 
@@ -180,7 +181,9 @@ TEST_F(DeleteDirectory, AFileCreatedAfterTheLimitIsSpared)
     EXPECT_FALSE(TFileUtils::DeleteDirectory(drive.Windows("late"), true, limit, true, false, true));
     EXPECT_TRUE(fs::exists(drive.Host("late/new.jpg")));
     const std::u16string l = drive.Windows("late\\");
-    const auto late = [](const std::u16string& path, bool inUse) { return Entry{path, false, inUse, true, true, false}; };
+    const auto late = [](const std::u16string& path, bool inUse) {
+        return Entry{path, false, inUse, true, true, false};
+    };
     EXPECT_EQ(Logged(), Concat({{Prefix + l}, Block(late(l + u".", true)), Block(late(l + u"..", true)),
                                 Block(late(l + u"new.jpg", false)), {Prefix + u"RemoveRootFolder "}}));
 }

@@ -99,7 +99,8 @@ TEST_F(SearchFilesTest, RecursesIntoHiddenFoldersButNeverThroughLinks)
     EXPECT_EQ(ItemSet(list),
               (std::set<std::u16string>{drive.Windows("setup\\b.tar"), drive.Windows("setup\\A.TAR"),
                                         drive.Windows("setup\\.hidden.tar"), drive.Windows("setup\\system.tar"),
-                                        drive.Windows("setup\\sub\\c.tar"), drive.Windows("setup\\.hiddenSub\\d.tar")}));
+                                        drive.Windows("setup\\sub\\c.tar"),
+                                        drive.Windows("setup\\.hiddenSub\\d.tar")}));
 
     EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"c.tar", sfRecurse | sfNamesOnly));
     EXPECT_EQ(Items(list), std::vector<std::u16string>{u"c.tar"}) << "bare names from sub-folders too";

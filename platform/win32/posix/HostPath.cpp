@@ -222,8 +222,8 @@ std::optional<std::string> WindowsPathToHost(const WideString& path)
 WideString HostPathToWindows(const std::string& hostPath)
 {
     using namespace posix;
-    const std::string absolute = !hostPath.empty() && hostPath.front() == '/' ? hostPath
-                                                                                : JoinHostPath(CurrentFolder(), hostPath);
+    const std::string absolute =
+        !hostPath.empty() && hostPath.front() == '/' ? hostPath : JoinHostPath(CurrentFolder(), hostPath);
     const std::vector<std::string> names = Normalise(SplitHostPath(absolute));
 
     char bestDrive = 'Z';

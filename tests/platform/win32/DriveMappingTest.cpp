@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{"empty", u"", std::nullopt}, Mapping{"unc", u"\\\\server\\share\\x", std::nullopt},
         Mapping{"quoteInName", u"D:\\a\"b", std::nullopt}, Mapping{"newlineInName", u"D:\\a\nb", std::nullopt},
         Mapping{"wildcardInName", u"D:\\a*", std::nullopt}, Mapping{"colonInName", u"D:\\a:b", std::nullopt},
-        Mapping{"loneSurrogate", u"D:\\a\xD800", std::nullopt}, Mapping{"nulInName", std::u16string(u"D:\\a\0b", 6), std::nullopt}),
+        Mapping{"loneSurrogate", u"D:\\a\xD800", std::nullopt},
+        Mapping{"nulInName", std::u16string(u"D:\\a\0b", 6), std::nullopt}),
     [](const testing::TestParamInfo<Mapping>& item) { return item.param.label; });
 
 TEST_F(DriveMapping, RelativePathsAndRootedPathsFollowTheCurrentFolder)

@@ -112,7 +112,8 @@ TEST_F(FileSearch, FailsCleanlyOnBadPatterns)
 {
     for (const std::u16string& pattern :
          {drive.Windows("missing\\*.*"), drive.Windows("pack\\"), drive.Windows("pack\\a.jpg\\*.*"),
-          drive.Windows("pa*\\a.jpg"), std::u16string(), std::u16string(u"\\"), std::u16string(u"\\\\srv\\share\\*.*")}) {
+          drive.Windows("pa*\\a.jpg"), std::u16string(), std::u16string(u"\\"),
+          std::u16string(u"\\\\srv\\share\\*.*")}) {
         EXPECT_TRUE(Search(pattern, faAnyFile).empty());
     }
 }
