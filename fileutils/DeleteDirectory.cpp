@@ -1,6 +1,8 @@
 // TFileUtils.DeleteDirectory: empties and removes a folder tree, leaving a trace of every entry it keeps.
 #include "U_FileUtils.h"
 
+#include "U_LogBase.h"
+
 #include "tnt/TntSysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/FileAttributes.h"
@@ -20,10 +22,14 @@ bool IsLink(win32::DWORD attributes)
 }
 
 // The lines of the entries on the way, in the 8-bit code page; written out with
-// the next entry that is kept.
+// the next entry that is kept. With the log switched off no line could ever be
+// written, so none is composed.
 class TraceList {
 public:
-    void Add(const WideString& line) { lines_.push_back(win32::WideToAnsi(line)); }
+    void Add(const WideString& line)
+    {
+        if (GlobalLog->Active) lines_.push_back(win32::WideToAnsi(line));
+    }
     void WriteOut()
     {
         TFileUtils::PrintLogOfStringList(&lines_);
