@@ -1,34 +1,68 @@
 #!/usr/bin/env bash
-# The demo behind `make run`: the setup program on a small drive D: under <build>/demo. With a
-# display you click through it; without one it runs under Xvfb, is driven through Exit -> Yes,
-# and leaves screenshots of its windows in <build>/demo.
+# The demo behind `make run`: a setup folder with two sample packs and a drive D: with an older
+# installation, under <build>/demo. With a display you click through it; without one it runs under
+# Xvfb, is driven through the whole installation, leaves screenshots in <build>/demo and prints drive D:.
 set -euo pipefail
 
 build=${1:-build}
 program=$build/bin/tamborels-setup
-demo=$build/demo
-mkdir -p "$demo/D/Mervadex/Library/Tamborels"
-export TAMBORELS_DRIVE_D
-TAMBORELS_DRIVE_D=$(realpath "$demo/D")
+demo=$(realpath -m "$build/demo")
+setup=$demo/setup
+drive=$demo/D
+library=$drive/Mervadex/Library/Tamborels
 
-if [[ -n ${DISPLAY:-} ]]; then
-  echo "Starting $program with drive D: at $TAMBORELS_DRIVE_D"
-  exec "$program"
+# A fresh demo each time: the last run moved the old installation away and installed the packs.
+rm -rf "$demo"
+mkdir -p "$setup/bin" "$library/Masks"
+cp "$program" "$build/bin/libTavrelLib10.so" "$setup/"
+ln -s "$(command -v tar)" "$setup/bin/tar"
+
+# A small viewable JPEG: a gradient with a label.
+picture() { convert -size 160x120 "gradient:$2" -gravity center -pointsize 18 -fill white -annotate 0 "$3" "$1"; }
+
+# Two packs in the archive layout; "rose.jpg" is in both, so the later one's stays.
+for pack in spring autumn; do
+  staging=$(mktemp -d)
+  content=$staging/mx5300alfa/services/tamborels
+  mkdir -p "$content/designs" "$content/Masks"
+  colours=$([[ $pack == spring ]] && echo "palegreen-seagreen" || echo "orange-saddlebrown")
+  picture "$content/cover.jpg" "$colours" "$pack cover"
+  picture "$content/designs/rose.jpg" "$colours" "$pack rose"
+  picture "$content/designs/$pack-leaf.jpg" "$colours" "$pack leaf"
+  picture "$content/Masks/round.jpg" "white-black" "$pack mask"
+  tar -C "$staging" -cf "$setup/$pack.tar" mx5300alfa
+  rm -rf "$staging"
+done
+
+# The older installation: JPEG files and a "Masks" folder in the library folder.
+picture "$library/old-rose.jpg" "lightpink-firebrick" "old rose"
+picture "$library/old-tulip.jpg" "lightyellow-goldenrod" "old tulip"
+picture "$library/Masks/old-square.jpg" "gray-black" "old mask"
+
+export TAMBORELS_DRIVE_D=$drive
+echo "Setup folder: $setup; drive D: at $drive"
+
+if [[ -n ${DISPLAY:-} ]] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "Starting the setup program: click Next >> and confirm each message"
+  "$setup/tamborels-setup"
+  echo "Drive D: now holds:"
+  (cd "$drive" && find . | sort)
+  exit 0
 fi
 
 echo "No display: running the demo under Xvfb"
 started=()
-trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -f "$demo/.display"' EXIT
+work=$(mktemp -d)
+trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 # Xvfb takes a free display and names it once it accepts connections.
-rm -f "$demo/.display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$demo/.display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 started+=("$!")
 for _ in $(seq 100); do
-  [[ -s $demo/.display ]] && break
+  [[ -s $work/display ]] && break
   sleep 0.1
 done
-[[ -s $demo/.display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$demo/.display")"
+[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
 
 # The id of the visible window titled exactly $1, waiting up to 10 s.
 window_named() {
@@ -38,22 +72,32 @@ window_named() {
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "no window \"$1\" appeared" >&2
   return 1
 }
 
-"$program" &
-setup=$!
-started+=("$setup")
-main=$(window_named "Tamborels v2")
+"$setup/tamborels-setup" &
+running=$!
+started+=("$running")
+main=$(window_named "Tamborels v2") || { echo "the main window did not appear" >&2; exit 1; }
 sleep 0.5
-import -window root "$demo/main-window.png"
-echo "The main window is up; clicking \"Exit Installation\""
-xdotool mousemove --window "$main" 84 140 click 1
-window_named "Confirm" >/dev/null
-sleep 0.3
-import -window root "$demo/confirm-exit.png"
-echo "Answering \"Yes\" to \"Exit Installation?\""
-xdotool key Return
-wait "$setup"
-echo "The setup program ended; screenshots: $demo/main-window.png, $demo/confirm-exit.png"
+import -window root "$demo/1-main-window.png"
+echo "The main window offers $(basename "$library"); clicking \"Next >>\""
+xdotool mousemove --window "$main" 324 140 click 1
+
+# Each message: a screenshot (the progress window behind it), then Return presses OK.
+shot=2
+while kill -0 "$running" 2>/dev/null; do
+  box=$(window_named "Tamborels V2 Setup") || break
+  sleep 0.5
+  import -window root "$demo/$shot-message.png"
+  echo "Message $((shot - 1)) ($demo/$shot-message.png); pressing Return"
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  shot=$((shot + 1))
+done
+wait "$running" || { echo "the setup program failed" >&2; exit 1; }
+echo "The setup program ended; screenshots in $demo. Drive D: now holds:"
+(cd "$drive" && find . | sort)

@@ -119,7 +119,7 @@ window_named "Confirm" >/dev/null || fail "the second close request asked nothin
 xdotool key y
 ends_cleanly "$setup" || fail "Yes to the close request did not end the program"
 
-# 3. Next >> asks no question: the run starts, finds no target folder on this drive, says so,
+# 3. Next >> asks no question: the run starts, finds no archive beside the program, says so,
 #    and the program ends once the message is closed.
 start_setup
 click "$main" 324 140

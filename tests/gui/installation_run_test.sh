@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# GUI test of one whole installation through the real windows under an Xvfb server of its own: Next >>,
+# each message confirmed with Return, then the disk checked file by file. Exits 77 (skipped) when Xvfb,
+# xdotool or tar is missing.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 <tamborels-setup>" >&2
+  exit 2
+fi
+for tool in Xvfb xdotool tar; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+program=$1
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/toolkit-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+work=$(mktemp -d)
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+started+=("$!")
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+# The setup folder, in a path with blanks: the program, its library, bin/tar and one pack.
+setup="$work/setup files"
+mkdir -p "$setup/bin" "$work/pack/mx5300alfa/services/tamborels/designs/shapes"
+cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
+ln -s "$(command -v tar)" "$setup/bin/tar"
+content=$work/pack/mx5300alfa/services/tamborels
+echo "new cover" >"$content/cover.jpg"
+echo "new rose" >"$content/designs/rose.jpg"
+echo "new leaf" >"$content/designs/shapes/leaf.jpg"
+echo "readme" >"$work/pack/mx5300alfa/readme.txt"
+tar -C "$work/pack" -cf "$setup/pack.tar" mx5300alfa
+
+# Drive D: with an older installation in the library folder.
+drive=$work/D
+library=$drive/Mervadex/Library/Tamborels
+mkdir -p "$library/Masks"
+echo "old rose" >"$library/rose.jpg"
+echo "old mask" >"$library/Masks/square.png"
+export TAMBORELS_DRIVE_D=$drive
+
+window_named() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+"$setup/tamborels-setup" &
+running=$!
+started+=("$running")
+main=$(window_named "Tamborels v2") || fail "the main window did not appear"
+xdotool mousemove --window "$main" 324 140 click 1
+window_named "VELNO Tamborels v2" >/dev/null || fail "the progress window did not appear"
+
+# Two messages: the backup, then "Installation finished!"; the program ends after the second.
+messages=0
+while kill -0 "$running" 2>/dev/null; do
+  box=$(window_named "Tamborels V2 Setup") || break
+  [[ -n $(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null || true) ]] ||
+    fail "the progress window is not shown behind message $((messages + 1))"
+  xdotool key Return
+  messages=$((messages + 1))
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+done
+wait "$running" || fail "the setup program did not end cleanly"
+[[ $messages -eq 2 ]] || fail "$messages messages instead of 2"
+
+expected="./Mervadex/Library/Tamborels/rose.jpg:new rose
+./Mervadex/Library/Tamborels/shapes/leaf.jpg:new leaf
+./Mervadex/Library/Tamborels_OLD/Masks/square.png:old mask
+./Mervadex/Library/Tamborels_OLD/rose.jpg:old rose"
+actual=$(cd "$drive" && find . -type f | sort | while read -r file; do echo "$file:$(cat "$file")"; done)
+[[ $actual == "$expected" ]] || fail "drive D: holds
+$actual"
+[[ -z $(cd "$drive" && find . -type l) ]] || fail "a link was left on drive D:"
+[[ -f $setup/pack.tar ]] || fail "the pack beside the program is gone"
+echo "PASS"
