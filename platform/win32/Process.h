@@ -50,7 +50,8 @@ struct PROCESS_INFORMATION {
 
 // Starts the program that the first word of `commandLine` names (a Windows path,
 // split by the rules of CommandLineToArgvW) with the other words as its
-// arguments, in the folder `currentDirectory` (a Windows path). The child gets
+// arguments (in them, the stand-in of a character that no Windows name can hold
+// becomes that character again, as the host spells the name), in the folder `currentDirectory` (a Windows path). The child gets
 // no console of ours: its standard input, output and error are the null device,
 // it runs in a session of its own and inherits no other descriptor. With
 // STARTF_USESHOWWINDOW and SW_HIDE its window would stay hidden; here it has

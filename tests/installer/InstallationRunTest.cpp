@@ -326,12 +326,10 @@ TEST_F(InstallationRun, ASetupFolderWithBlanksInItsPathFindsItsTar)
 }
 
 // Archive names that would split into several words, or read as options, if they were not passed
-// as one argument. A quote mark cannot stand in a Windows name: the host's '"' travels as U+F022,
-// so such an archive is named in the error and nothing of it (or of anything else) is extracted.
+// as one argument: each is extracted, and nothing else is.
 struct ArchiveNameCase {
     const char* label;
     std::string name;
-    bool extracted;
 };
 
 class ArchiveName : public InstallationRun, public testing::WithParamInterface<ArchiveNameCase> {};
@@ -347,30 +345,25 @@ TEST_P(ArchiveName, IsOneArgumentWhateverItHolds)
     fixtures::MakeArchive(D().Host("Mervadex/Library/decoy.tar"), decoy);
     const std::string decoyBytes = ReadFile(D().Host(Library + "/decoy"));
 
-    std::string shown = c.name;
-    for (std::size_t at = shown.find('"'); at != std::string::npos; at = shown.find('"', at)) {
-        shown.replace(at, 1, "\xEF\x80\xA2");
-    }
-    const Texts expectedBoxes =
-        c.extracted ? Texts{Finished} : Texts{"Error extracting Tar file: " + shown, Finished};
-    EXPECT_EQ(Run(), expectedBoxes);
+    EXPECT_EQ(Run(), Texts{Finished});
 
     Files disk = DriveD();
     EXPECT_EQ(disk["Mervadex/Library/decoy.tar"], decoyBytes);
     EXPECT_EQ(disk[Library + "/decoy"], decoyBytes);
     disk.erase("Mervadex/Library/decoy.tar");
     disk.erase(Library + "/decoy");
-    EXPECT_EQ(disk, (c.extracted ? Under(Library, fixtures::LibraryContent("Q")) : Files{}))
+    EXPECT_EQ(disk, Under(Library, fixtures::LibraryContent("Q")))
         << "only the named archive was extracted, and only into the target";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     QuotesAndBlanks, ArchiveName,
-    testing::Values(ArchiveNameCase{"blanks", "pack of designs.tar", true},
-                    ArchiveNameCase{"optionWords", "--directory=.. decoy -C .. x.tar", true},
-                    ArchiveNameCase{"quoteAndBlank", "a \"b.tar", false},
-                    ArchiveNameCase{"quotedOption", "decoy\" -C \".. x.tar", false},
-                    ArchiveNameCase{"quotedSecondArchive", "decoy\" \"x.tar", false}),
+    testing::Values(ArchiveNameCase{"blanks", "pack of designs.tar"},
+                    ArchiveNameCase{"optionWords", "--directory=.. decoy -C .. x.tar"},
+                    ArchiveNameCase{"quoteAndBlank", "a \"b.tar"},
+                    ArchiveNameCase{"quotedOption", "decoy\" -C \".. x.tar"},
+                    ArchiveNameCase{"quotedSecondArchive", "decoy\" \"x.tar"},
+                    ArchiveNameCase{"backslashesBeforeAQuote", "a\\\\\" b.tar"}),
     [](const testing::TestParamInfo<ArchiveNameCase>& item) { return std::string(item.param.label); });
 
 TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)

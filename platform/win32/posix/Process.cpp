@@ -4,6 +4,7 @@
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/DriveMapping.h"
+#include "win32/posix/HostPath.h"
 #include "win32/posix/UniqueFd.h"
 
 #include <fcntl.h>
@@ -99,6 +100,14 @@ UniqueFd AboveStandardStreams(UniqueFd fd)
 
 // Through syscall(): the wrapper came with glibc 2.36, whose header forgot C linkage for C++.
 int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)); }
+
+// `word` with the stand-ins of characters that no Windows name can hold (U+F000 + character,
+// see HostPath.h) turned back into those characters, as the host spells the names it names.
+std::string HostArgument(const std::string& word)
+{
+    std::string host;
+    return posix::AppendHostName(host, AnsiToWide(word)) ? host : word;
+}
 
 std::optional<std::string> HostPathOf(const std::string& windowsPath)
 {
@@ -310,8 +319,10 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
         folder = HostPathOf(currentDirectory);
         if (!folder) return false;
     }
-    // A Linux program expects the path it was started by in argv[0], not the Windows spelling.
+    // A Linux program expects the path it was started by in argv[0], not the Windows spelling,
+    // and the host's own spelling of the names its arguments hold.
     words.front() = *program;
+    for (std::size_t i = 1; i < words.size(); ++i) words[i] = HostArgument(words[i]);
 
     std::optional<StartedChild> child = Spawn(*program, folder, words);
     if (!child) return false;

@@ -247,6 +247,13 @@ TEST_F(ProcessTest, HostProgramPathRunsAsGiven)
     EXPECT_EQ(WorkFile("where"), fs::canonical(drive_.Host("work")).string() + "\n");
 }
 
+TEST_F(ProcessTest, StandInsOfForbiddenCharactersReachTheProgramAsTheHostSpellsThem)
+{
+    // A host file `a "b.tar` reads as "a\uF022b.tar" in Windows form; the program gets the host name.
+    Run(Line("/bin/sh", {"-c", "printf %s \"$1\" > arg", "sh", "a \xEF\x80\xA2" "b\xEF\x80\xAA.tar"}));
+    EXPECT_EQ(WorkFile("arg"), "a \"b*.tar");
+}
+
 TEST_F(ProcessTest, ProgramSeesItsHostPathAsArgumentZero)
 {
     fs::create_directories(drive_.Host("bin"));
