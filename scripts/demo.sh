@@ -3,6 +3,7 @@
 # installation, under <build>/demo. With a display you click through it; without one it runs under
 # Xvfb, is driven through the whole installation, leaves screenshots in <build>/demo and prints drive D:.
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/x-session.sh"
 
 build=${1:-build}
 program=$build/bin/tamborels-setup
@@ -54,26 +55,7 @@ echo "No display: running the demo under Xvfb"
 started=()
 work=$(mktemp -d)
 trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-# Xvfb takes a free display and names it once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-started+=("$!")
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
-# The id of the visible window titled exactly $1, waiting up to 10 s.
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+start_private_xvfb "$work"
 
 "$setup/tamborels-setup" &
 running=$!

@@ -3,6 +3,7 @@
 # each message confirmed with Return, then the disk checked file by file. Exits 77 (skipped) when Xvfb,
 # xdotool or tar is missing.
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/../../scripts/x-session.sh"
 
 if [[ $# -ne 1 ]]; then
   echo "usage: $0 <tamborels-setup>" >&2
@@ -23,14 +24,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-started+=("$!")
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_private_xvfb "$work" || fail "Xvfb did not start"
 
 # The setup folder, in a path with blanks: the program, its library, bin/tar and one pack.
 setup="$work/setup files"
@@ -51,16 +45,6 @@ mkdir -p "$library/Masks"
 echo "old rose" >"$library/rose.jpg"
 echo "old mask" >"$library/Masks/square.png"
 export TAMBORELS_DRIVE_D=$drive
-
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 "$setup/tamborels-setup" &
 running=$!

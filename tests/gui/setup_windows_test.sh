@@ -4,6 +4,7 @@
 # Next ending the program, and the progress window refusing to close. Screenshots go to <shots>.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/../../scripts/x-session.sh"
 
 if [[ $# -ne 4 ]]; then
   echo "usage: $0 <tamborels-setup> <progress_window_view> <send_close_request> <screenshot folder>" >&2
@@ -27,30 +28,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A server of our own on a free display, whatever DISPLAY says: the test moves the pointer and
-# the focus. Xvfb names the display it took once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-started+=("$!")
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.1
-done
-[[ -s $work/display ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+# the focus.
+start_private_xvfb "$work" || exit 1
 mkdir -p "$drive/Mervadex/Library/Tamborels"
 export TAMBORELS_DRIVE_D=$drive
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# The id of the visible window whose title is exactly $1, waiting up to 10 s; fails without one.
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 # Succeeds when no visible window is titled exactly $1 after a moment for the events to settle.
 no_window_named() {
