@@ -342,7 +342,8 @@ TEST_P(ArchiveName, IsOneArgumentWhateverItHolds)
     // What a split name would open instead: an archive in the target folder and one above it.
     const std::vector<Entry> decoy{File("mx5300alfa/services/tamborels/designs/decoy.jpg", "decoy")};
     fixtures::MakeArchive(D().Host(Library + "/decoy"), decoy);
-    fixtures::MakeArchive(D().Host("Mervadex/Library/decoy.tar"), decoy);
+    // The same bytes in both places: two archives made a second apart would differ in their times.
+    fs::copy_file(D().Host(Library + "/decoy"), D().Host("Mervadex/Library/decoy.tar"));
     const std::string decoyBytes = ReadFile(D().Host(Library + "/decoy"));
 
     EXPECT_EQ(Run(), Texts{Finished});
