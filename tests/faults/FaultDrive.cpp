@@ -1,0 +1,175 @@
+// The drives of the fault and hostile-pack cases, and their checks.
+#include "FaultDrive.h"
+
+#include "TreeSnapshot.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+namespace faults {
+
+namespace fs = std::filesystem;
+using fixtures::File;
+using testing_support::ReadFile;
+
+namespace {
+
+const std::vector<fixtures::Entry> OldTarget{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
+                                              File("Masks/square.png", "old square mask"),
+                                              File("Masks/fine/star.png", "old star mask"),
+                                              File("sub/deep.jpg", "old jpeg in a sub-folder")};
+const std::vector<fixtures::Entry> EarlierBackup{File("old.jpg", "older jpeg"), File("earlier.jpg", "earlier jpeg")};
+
+}  // namespace
+
+Tree SnapshotExcept(const fs::path& root, const std::vector<std::string>& excluded)
+{
+    Tree entries;
+    if (!fs::is_directory(fs::symlink_status(root))) return entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().lexically_relative(root).string();
+        bool skip = false;
+        for (const std::string& folder : excluded) skip = skip || name == folder || name.starts_with(folder + "/");
+        if (skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        struct stat status {};
+        ::lstat(it->path().c_str(), &status);
+        std::string description = std::to_string(status.st_mode) + " ";
+        if (S_ISREG(status.st_mode)) description += ReadFile(it->path());
+        if (S_ISLNK(status.st_mode)) description += fs::read_symlink(it->path()).string();
+        entries[name] = description;
+    }
+    return entries;
+}
+
+FaultDrive::FaultDrive()
+{
+    fixtures::Write(drive_.Host("Mervadex/Library/Outside"), {File("victim.txt", "beside the target"),
+                                                               File("designs/victim.jpg", "beside the target")});
+    fixtures::Write(drive_.Host("Photo"), {File("unrelated.txt", "another folder of the drive")});
+    fixtures::Write(outside_.Root(), fixtures::Pack("outside"));
+    fixtures::Write(outside_.Root(), {File("victim.txt", "outside the drive")});
+}
+
+fixtures::SetupFolder& FaultDrive::Setup(bool withTar)
+{
+    setup_.emplace(setupDrive_.Host("setup"), withTar);
+    return *setup_;
+}
+
+void FaultDrive::TarScript(const std::string& body) const
+{
+    const fs::path tar = setup_->Folder() / "bin" / "tar";
+    fs::remove(tar);
+    std::ofstream script(tar, std::ios::binary | std::ios::trunc);
+    script << "#!/bin/sh\n# A stand-in for the setup's tar, made by a fault test.\nREAL_TAR='"
+           << fixtures::SystemTar().string() << "'\n"
+           << body << "\n";
+    script.close();
+    fs::permissions(tar, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+void FaultDrive::RestoreTar() const
+{
+    const fs::path tar = setup_->Folder() / "bin" / "tar";
+    fs::remove(tar);
+    fs::create_symlink(fixtures::SystemTar(), tar);
+}
+
+void FaultDrive::RemoveTar() const { fs::remove(setup_->Folder() / "bin" / "tar"); }
+
+void FaultDrive::OldInstallation()
+{
+    testing_support::RemoveTree(Target());
+    testing_support::RemoveTree(Backup());
+    fixtures::Write(Target(), OldTarget);
+    fixtures::Write(Backup(), EarlierBackup);
+    RememberOldFiles();
+}
+
+void FaultDrive::RememberOldFiles()
+{
+    // What a run must keep: the JPEG files directly in the target and everything in its Masks
+    // folder, and each file of the backup folder that no file of the target will replace.
+    oldFiles_.clear();
+    const Tree target = fixtures::Contents(Target());
+    for (const auto& [path, content] : target) {
+        std::string lower = path;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool directJpeg = path.find('/') == std::string::npos && lower.ends_with(".jpg");
+        if ((directJpeg || path.starts_with("Masks/")) && !content.starts_with("-> ") && content != "<empty folder>") {
+            oldFiles_.push_back({path, content});
+        }
+    }
+    for (const auto& entry : fixtures::Contents(Backup())) {
+        const std::string& path = entry.first;
+        const std::string& content = entry.second;
+        const bool replaced =
+            std::any_of(oldFiles_.begin(), oldFiles_.end(), [&](const OldFile& old) { return old.path == path; });
+        if (!replaced && !content.starts_with("-> ") && content != "<empty folder>") oldFiles_.push_back({path, content});
+    }
+}
+
+void FaultDrive::RememberOutside()
+{
+    driveBefore_ = SnapshotExcept(drive_.Root(), {Library, LibraryBackup});
+    outsideBefore_ = SnapshotExcept(outside_.Root(), {});
+    setupBefore_ = SnapshotExcept(setupDrive_.Root(), {"setup/bin"});
+}
+
+ChildRunOutcome FaultDrive::Run(ChildRunOptions options) const
+{
+    options.programFile = "S:\\setup\\tamborels-setup";
+    return RunInstallationInChild(options);
+}
+
+void FaultDrive::ExpectNothingLostNothingOutside() const
+{
+    for (const OldFile& old : oldFiles_) {
+        bool kept = false;
+        for (const fs::path& place : {Target() / old.path, Backup() / old.path}) {
+            kept = kept || (fs::is_regular_file(fs::symlink_status(place)) && ReadFile(place) == old.content);
+        }
+        EXPECT_TRUE(kept) << old.path << " was lost";
+    }
+    EXPECT_EQ(SnapshotExcept(drive_.Root(), {Library, LibraryBackup}), driveBefore_) << "drive D: outside the two folders";
+    EXPECT_EQ(SnapshotExcept(outside_.Root(), {}), outsideBefore_) << "drive E:";
+    EXPECT_EQ(SnapshotExcept(setupDrive_.Root(), {"setup/bin"}), setupBefore_) << "the setup folder";
+}
+
+void FaultDrive::ExpectInstalled(const ChildRunOutcome& outcome) const
+{
+    ASSERT_TRUE(outcome.finished) << outcome.Describe();
+    ASSERT_FALSE(outcome.boxes.empty());
+    EXPECT_EQ(outcome.boxes.back(), Finished) << outcome.Describe();
+    const Tree target = fixtures::Contents(Target());
+    for (const auto& [name, content] : FaultPackInLibrary()) {
+        const auto found = target.find(name);
+        EXPECT_TRUE(found != target.end() && found->second == content) << name << " not installed";
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / "mx5300alfa")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / "pack.tar")));
+}
+
+std::vector<fixtures::Entry> FaultDrive::FaultPack()
+{
+    std::vector<fixtures::Entry> pack = fixtures::Pack("A");
+    pack.push_back(File("mx5300alfa/services/tamborels/designs/old.jpg", "A's old.jpg"));
+    pack.push_back(File("mx5300alfa/services/tamborels/designs/large.jpg", std::string(3 << 20, 'L')));
+    return pack;
+}
+
+Tree FaultDrive::FaultPackInLibrary()
+{
+    Tree content = fixtures::LibraryContent("A");
+    content["old.jpg"] = "A's old.jpg";
+    content["large.jpg"] = std::string(3 << 20, 'L');
+    return content;
+}
+
+}  // namespace faults

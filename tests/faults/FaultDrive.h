@@ -1,0 +1,85 @@
+// The drives of a fault or hostile-pack case: an old installation to keep, folders outside to leave alone, and the checks of both.
+#pragma once
+
+#include "ChildRun.h"
+#include "Packs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TempDrive.h"
+
+namespace faults {
+
+inline const std::string Library = "Mervadex/Library/Tamborels";
+inline const std::string LibraryBackup = "Mervadex/Library/Tamborels_OLD";
+inline const std::string Finished = "Installation finished!";
+inline const std::string NotMoved = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\";
+
+using Tree = std::map<std::string, std::string>;
+
+// Each entry under `root` by relative path (its type and mode, then its bytes or link target),
+// without descending into `excluded` (relative paths): the target and backup folders may hold
+// trees deeper than a host path reaches, so they are never walked.
+Tree SnapshotExcept(const std::filesystem::path& root, const std::vector<std::string>& excluded);
+
+// Drives D: (targets, and a folder "Outside" beside the library target), E: (outside everything)
+// and S: (the setup folder); an old installation in the library target whose every file must
+// survive in the target or the backup folder.
+class FaultDrive : public testing::Test {
+protected:
+    FaultDrive();
+
+    // The setup folder S:\setup; `withTar` links bin/tar to the system tar.
+    fixtures::SetupFolder& Setup(bool withTar = true);
+    // Replaces bin/tar with a shell script whose body is `body` ("$@" are the setup's arguments,
+    // $REAL_TAR the system tar).
+    void TarScript(const std::string& body) const;
+    void RestoreTar() const;
+    void RemoveTar() const;
+
+    // (Re)writes the old installation: JPEG files and a Masks folder in the target, a file in a
+    // sub-folder, and an earlier backup folder; the old files are remembered.
+    void OldInstallation();
+    // Remembers, from the disk, the files that the next run must keep in the target or the backup.
+    void RememberOldFiles();
+    // Remembers everything outside the target and backup folders.
+    void RememberOutside();
+
+    ChildRunOutcome Run(ChildRunOptions options = {}) const;
+
+    // Every old file is in the target or the backup folder byte for byte, and nothing outside
+    // them changed.
+    void ExpectNothingLostNothingOutside() const;
+    // The run went through to its end and the pack is in place, nothing of the unpacking left.
+    void ExpectInstalled(const ChildRunOutcome& outcome) const;
+
+    const testing_support::TempDrive& D() const { return drive_; }
+    const testing_support::TempDrive& E() const { return outside_; }
+    std::filesystem::path Target() const { return drive_.Host(Library); }
+    std::filesystem::path Backup() const { return drive_.Host(LibraryBackup); }
+
+    // The pack of every fault case: the standard pack with a design named like an old JPEG file
+    // and one large design, so that copy and extraction take more than one step.
+    static std::vector<fixtures::Entry> FaultPack();
+    static Tree FaultPackInLibrary();
+
+private:
+    struct OldFile {
+        std::string path, content;
+    };
+
+    testing_support::TempDrive drive_{'D'};
+    testing_support::TempDrive outside_{'E'};
+    testing_support::TempDrive setupDrive_{'S'};
+    std::optional<fixtures::SetupFolder> setup_;
+    std::vector<OldFile> oldFiles_;
+    Tree driveBefore_, outsideBefore_, setupBefore_;
+};
+
+}  // namespace faults
