@@ -32,4 +32,10 @@ bench: deps
 	build/bin/bench_search
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz
+
+# The fuzz targets (tests/fuzz): built with clang in build-fuzz/, each run for a bounded time.
+.PHONY: test-fuzz
+test: test-fuzz
+test-fuzz: deps
+	tests/fuzz/run_fuzzers.sh
