@@ -120,7 +120,8 @@ ChildRunOutcome RunInstallationInChild(const ChildRunOptions& options)
     const auto deadline = std::chrono::steady_clock::now() + options.deadline;
     std::string records;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             outcome.timedOut = true;
             ::kill(child, SIGKILL);

@@ -111,7 +111,9 @@ void FaultDrive::RememberOldFiles()
         const std::string& content = entry.second;
         const bool replaced =
             std::any_of(oldFiles_.begin(), oldFiles_.end(), [&](const OldFile& old) { return old.path == path; });
-        if (!replaced && !content.starts_with("-> ") && content != "<empty folder>") oldFiles_.push_back({path, content});
+        if (!replaced && !content.starts_with("-> ") && content != "<empty folder>") {
+            oldFiles_.push_back({path, content});
+        }
     }
 }
 
@@ -137,7 +139,8 @@ void FaultDrive::ExpectNothingLostNothingOutside() const
         }
         EXPECT_TRUE(kept) << old.path << " was lost";
     }
-    EXPECT_EQ(SnapshotExcept(drive_.Root(), {Library, LibraryBackup}), driveBefore_) << "drive D: outside the two folders";
+    EXPECT_EQ(SnapshotExcept(drive_.Root(), {Library, LibraryBackup}), driveBefore_)
+        << "drive D: outside the two folders";
     EXPECT_EQ(SnapshotExcept(outside_.Root(), {}), outsideBefore_) << "drive E:";
     EXPECT_EQ(SnapshotExcept(setupDrive_.Root(), {"setup/bin"}), setupBefore_) << "the setup folder";
 }

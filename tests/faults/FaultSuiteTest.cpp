@@ -195,8 +195,9 @@ TEST_P(TarFault, NothingIsLostAndTheRunEnds)
     if (c.installs) {
         ExpectInstalled(run);
     } else {
-        EXPECT_EQ(run.boxes, (std::vector<std::string>{"Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\",
-                                                        "Error extracting Tar file: pack.tar", faults::Finished}));
+        EXPECT_EQ(run.boxes,
+                  (std::vector<std::string>{"Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\",
+                                            "Error extracting Tar file: pack.tar", faults::Finished}));
         EXPECT_FALSE(fs::exists(Target() / "pack.tar"));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(100));
@@ -210,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TarCase{"hangsThenFails", "sleep 3\nexit 1", false},
                     TarCase{"hangsThenWorks", "sleep 3\nexec \"$REAL_TAR\" \"$@\"", true},
                     TarCase{"floodsItsOutput",
-                            "head -c 8000000 /dev/zero\nhead -c 8000000 /dev/zero >&2\nexec \"$REAL_TAR\" \"$@\"", true},
+                            "head -c 8000000 /dev/zero\n"
+                            "head -c 8000000 /dev/zero >&2\n"
+                            "exec \"$REAL_TAR\" \"$@\"",
+                            true},
                     TarCase{"floodsItsOutputAndFails", "head -c 8000000 /dev/zero\nexit 2", false}),
     [](const testing::TestParamInfo<TarCase>& item) { return std::string(item.param.label); });
 
