@@ -25,7 +25,7 @@ std::string WithTrailingBackslash(std::string path)
     return path;
 }
 
-// The part of an 8-bit path up to and including its last "\" or ":".
+// An 8-bit path up to and including its last "\" or ":".
 std::string FolderPartOf(const std::string& path)
 {
     const std::size_t cut = path.find_last_of("\\:");

@@ -3,10 +3,10 @@
 
 #include "tnt/WideString.h"
 
-// The part after the last "\" or ":" (the whole text when it holds neither).
+// What follows the last "\" or ":" (the whole text when it holds neither).
 WideString WideExtractFileName(const WideString& path);
 
-// The part up to and including the last "\" or ":" (empty when it holds neither).
+// Everything up to and including the last "\" or ":" (empty when it holds neither).
 WideString WideExtractFilePath(const WideString& path);
 
 // From the last "." to the end, when that "." follows the last "\" and ":"; else empty.

@@ -123,9 +123,9 @@ public:
         text->copy_label(request.Text.c_str());
 
         int buttonX = (width - buttonsW) / 2;
-        for (const vcl::BoxButton& spec : request.Buttons) {
+        for (const vcl::BoxButton& wanted : request.Buttons) {
             auto* button =
-                new BoxButton(buttonX, buttonsY, spec.Caption, spec.Result, spec.Result == request.DefaultResult);
+                new BoxButton(buttonX, buttonsY, wanted.Caption, wanted.Result, wanted.Result == request.DefaultResult);
             button->labelfont(FaceOf(font));
             button->labelsize(SizeOf(font));
             button->callback(&BoxWindow::Pressed, this);

@@ -78,8 +78,8 @@ std::optional<std::vector<std::string>> ReadFolderNames(const std::string& folde
     return names;
 }
 
-// The host path with every link and "." or ".." of its existing part resolved; the part
-// that does not exist yet is appended as it stands.
+// The host path with every link and "." or ".." resolved as far as it exists; what does
+// not exist yet is appended as it stands.
 std::string CanonicalHostPath(const std::string& path)
 {
     std::string existing = WithoutTrailingSlashes(path);
