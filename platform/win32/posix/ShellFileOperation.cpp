@@ -240,7 +240,10 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
         if (expanded.empty()) outcome = First(outcome, ResultNoSuchSource);
         for (std::string& entry : expanded) {
             const auto status = LinkStatus(entry);
-            if (status && S_ISDIR(status->st_mode) && IsWithin(canonicalFolder, CanonicalHostPath(entry))) {
+            if (HostBaseName(entry).empty()) {
+                // The host's root has no name to arrive under, and is never ours to carry off.
+                outcome = First(outcome, ResultFailed);
+            } else if (status && S_ISDIR(status->st_mode) && IsWithin(canonicalFolder, CanonicalHostPath(entry))) {
                 outcome = First(outcome, ResultIntoItself);
             } else {
                 entries.push_back(std::move(entry));
