@@ -25,11 +25,12 @@ test: test-release test-asan
 run: build
 	@scripts/demo.sh build
 
+# `make bench BENCH_SMALL=1` leaves out n = 100,000; the table goes to build/bench/results.md.
 bench: deps
 	@scripts/deps.sh bench
 	cmake --preset release -DTAMBORELS_BENCH=ON
-	cmake --build --preset release --target bench_search
-	build/bin/bench_search
+	cmake --build --preset release --target bench_tools
+	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

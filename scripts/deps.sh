@@ -6,7 +6,7 @@ packages=(g++ make cmake googletest libgtest-dev libgmock-dev libfltk1.3-dev xvf
 # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
 packages+=(clang libclang-rt-14-dev)
 # `deps.sh bench`: what the benchmarks need besides.
-[[ ${1:-} == bench ]] && packages+=(libbenchmark-dev hyperfine)
+[[ ${1:-} == bench ]] && packages+=(libbenchmark-dev hyperfine time python3)
 
 missing=()
 for package in "${packages[@]}"; do
