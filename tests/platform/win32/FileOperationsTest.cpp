@@ -5,6 +5,7 @@
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
+#include "TwoFileSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -305,17 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true}),
     [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
 
-// Drive S lives on the memory file system, drive T on the disk that holds the temporary folder.
-class AcrossFileSystems : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(StatusOf(memory.Root()).st_dev, StatusOf(disk.Root()).st_dev) << "needs two file systems";
-    }
-
-    TempDrive memory{'S', "/dev/shm"};
-    TempDrive disk{'T'};
-};
+class AcrossFileSystems : public testing_support::TwoFileSystems {};
 
 TEST_F(AcrossFileSystems, MoveCopiesTheFileThenRemovesTheSource)
 {

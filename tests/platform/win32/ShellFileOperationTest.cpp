@@ -5,6 +5,7 @@
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
+#include "TwoFileSystems.h"
 
 #include <gtest/gtest.h>
 
@@ -341,17 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ShellLinks, testing::Values(FO_MOVE, FO_COPY
                              return item.param == FO_MOVE ? "move" : "copy";
                          });
 
-// Drive S lives on the memory file system, drive T on the disk that holds the temporary folder.
-class ShellAcrossFileSystems : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(StatusOf(memory.Root()).st_dev, StatusOf(disk.Root()).st_dev) << "needs two file systems";
-    }
-
-    TempDrive memory{'S', "/dev/shm"};
-    TempDrive disk{'T'};
-};
+class ShellAcrossFileSystems : public testing_support::TwoFileSystems {};
 
 TEST_F(ShellAcrossFileSystems, MoveCopiesEachEntryThenRemovesTheSources)
 {
