@@ -123,6 +123,19 @@ struct Refusal {
 
 void PrintTo(const Refusal& value, std::ostream* out) { *out << value.label; }
 
+// Arrangements that several tables of refusals share.
+void ReadOnlyFileAtB(const TempDrive& d)
+{
+    WriteFile(d.Host("b"), "old");
+    ::chmod(d.Host("b").c_str(), 0444);
+}
+
+void FolderAndAnEmptyFolderAtB(const TempDrive& d)
+{
+    WriteFile(d.Host("src/inside"));
+    fs::create_directory(d.Host("b"));
+}
+
 class CopyFileRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(CopyFileRefusal, FailsAndChangesNothing)
@@ -139,10 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CopyFileRefusal,
     testing::Values(
         Refusal{"readOnlyTarget",
-                [](const TempDrive& d) {
-                    WriteFile(d.Host("b"), "old");
-                    ::chmod(d.Host("b").c_str(), 0444);
-                },
+                ReadOnlyFileAtB,
                 "a", "b", false},
         Refusal{"ownerReadOnlyTarget",
                 [](const TempDrive& d) {
@@ -232,17 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"existingFile", [](const TempDrive& d) { WriteFile(d.Host("b"), "old"); }, "a", "b", false},
         Refusal{"existingReadOnlyFile",
-                [](const TempDrive& d) {
-                    WriteFile(d.Host("b"), "old");
-                    ::chmod(d.Host("b").c_str(), 0444);
-                },
+                ReadOnlyFileAtB,
                 "a", "b", false},
         Refusal{"fileOntoFolder", [](const TempDrive& d) { fs::create_directory(d.Host("b")); }, "a", "b", false},
         Refusal{"folderOntoEmptyFolder",
-                [](const TempDrive& d) {
-                    WriteFile(d.Host("src/inside"));
-                    fs::create_directory(d.Host("b"));
-                },
+                FolderAndAnEmptyFolderAtB,
                 "src", "b", false},
         Refusal{"danglingLink", [](const TempDrive& d) { fs::create_symlink(d.Host("nowhere"), d.Host("b")); }, "a",
                 "b", false},
@@ -283,17 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MoveFileExRefusal,
     testing::Values(
         Refusal{"readOnlyTarget",
-                [](const TempDrive& d) {
-                    WriteFile(d.Host("b"), "old");
-                    ::chmod(d.Host("b").c_str(), 0444);
-                },
+                ReadOnlyFileAtB,
                 "a", "b", false},
         Refusal{"folderTarget", [](const TempDrive& d) { fs::create_directory(d.Host("b")); }, "a", "b", false},
         Refusal{"folderOntoEmptyFolder",
-                [](const TempDrive& d) {
-                    WriteFile(d.Host("src/inside"));
-                    fs::create_directory(d.Host("b"));
-                },
+                FolderAndAnEmptyFolderAtB,
                 "src", "b", false},
         Refusal{"linkToFolderTarget",
                 [](const TempDrive& d) {
