@@ -55,8 +55,12 @@ window_named "VELNO Tamborels v2" >/dev/null || fail "the progress window did no
 
 # Two messages: the backup, then "Installation finished!"; the program ends after the second.
 messages=0
+# A slow machine (a sanitizer build, a busy CI) may take long between two messages: keep looking
+# while the program runs, but never past the deadline.
+deadline=$((SECONDS + 90))
 while kill -0 "$running" 2>/dev/null; do
-  box=$(window_named "Tamborels V2 Setup") || break
+  ((SECONDS < deadline)) || fail "the setup program did not end within 90 s ($messages messages confirmed)"
+  box=$(window_named "Tamborels V2 Setup") || continue
   [[ -n $(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null || true) ]] ||
     fail "the progress window is not shown behind message $((messages + 1))"
   xdotool key Return
