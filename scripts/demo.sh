@@ -54,7 +54,7 @@ fi
 echo "No display: running the demo under Xvfb"
 started=()
 work=$(mktemp -d)
-trap 'for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'stop_started; rm -rf "$work"' EXIT
 start_private_xvfb "$work"
 
 "$setup/tamborels-setup" &

@@ -1,10 +1,11 @@
 # Shared by the demo and the GUI tests (sourced): an Xvfb server of our own and finding windows.
-# The caller keeps the pids it starts in the array `started` and kills them on exit.
+# The caller keeps the pids it starts in the array `started` and calls stop_started on exit.
 
 # Starts Xvfb on a free display and exports DISPLAY; `$1` is a scratch folder. Xvfb names the
-# display it took once it accepts connections.
+# display it took once it accepts connections. Without -noreset the server resets each time its
+# last client leaves, and a program that connects during the reset is turned away.
 start_private_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$1/display" 2>/dev/null &
   started+=("$!")
   for _ in $(seq 100); do
     [[ -s $1/display ]] && break
@@ -23,4 +24,19 @@ window_named() {
     sleep 0.1
   done
   return 1
+}
+
+# Ends what the caller started and waits up to 5 s for each to be gone, then kills it outright: a
+# server still shutting down would remove the socket of the next one that takes its display number.
+stop_started() {
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
 }

@@ -18,7 +18,7 @@ export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/toolkit-leaks.su
 work=$(mktemp -d)
 started=()
 cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT

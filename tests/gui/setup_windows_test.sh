@@ -22,7 +22,7 @@ work=$(mktemp -d)
 drive=$work/D
 started=()
 cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
