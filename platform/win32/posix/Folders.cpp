@@ -23,6 +23,8 @@ bool CreateDirectoryTreeW(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
     if (!host) return false;
+    struct stat status {};
+    if (::stat(host->c_str(), &status) == 0) return S_ISDIR(status.st_mode);
     // Walk down from the root, creating what is missing; an existing folder (or a
     // link to one) is passed through, anything else stops the walk.
     for (std::size_t end = host->find('/', 1);; end = host->find('/', end + 1)) {
@@ -30,7 +32,6 @@ bool CreateDirectoryTreeW(const WideString& path)
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
         if (end == std::string::npos || end + 1 == host->size()) break;
     }
-    struct stat status {};
     return ::stat(host->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 

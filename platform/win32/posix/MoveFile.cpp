@@ -18,10 +18,10 @@ bool MoveFileW(const WideString& from, const WideString& to)
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
     if (!source || !target) return false;
-    const auto status = LinkStatus(*source);
-    if (!status) return false;
     if (RenameNoReplace(*source, *target)) return true;
-    if (errno != EXDEV || S_ISDIR(status->st_mode)) return false;
+    if (errno != EXDEV) return false;
+    const auto status = LinkStatus(*source);
+    if (!status || S_ISDIR(status->st_mode)) return false;
     // The kernel reports EXDEV before it looks at `to`: spare a copy that could not be
     // placed. The placement refuses an existing name again, atomically.
     if (LinkStatus(*target)) return false;
@@ -34,14 +34,14 @@ bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
     if (!source || !target) return false;
-    const auto status = LinkStatus(*source);
-    if (!status) return false;
     if (const auto existing = LinkStatus(*target)) {
         const DWORD attributes = AttributesOf(*target, *existing, HostBaseName(*target));
         if ((attributes & (faDirectory | faReadOnly)) != 0) return false;
     }
     if (::rename(source->c_str(), target->c_str()) == 0) return true;
-    if (errno != EXDEV || S_ISDIR(status->st_mode)) return false;
+    if (errno != EXDEV) return false;
+    const auto status = LinkStatus(*source);
+    if (!status || S_ISDIR(status->st_mode)) return false;
     return MoveEntryAcross(*source, *status, *target, Placement::ReplaceExisting);
 }
 
