@@ -75,7 +75,7 @@ bool Collect(const WideString& Folder, TTntStringList& List, const WideString& M
     win32::FindClose(search);
 
     if (!Recurse) return false;
-    for (bool found = win32::FindFirst(folder + u"*.*", win32::faDirectory, search, entry); found;
+    for (bool found = win32::FindFirstFolders(folder + u"*.*", win32::faDirectory, search, entry); found;
          found = win32::FindNext(search, entry)) {
         // A link to a folder is never searched: it could lead anywhere, or in a circle.
         if ((entry.Attr & win32::faDirectory) == 0 || (entry.Attr & win32::faReparsePoint) != 0 ||

@@ -24,6 +24,7 @@ public:
 
 private:
     friend bool FindFirst(const WideString&, DWORD, FindHandle&, TSearchRec&);
+    friend bool FindFirstFolders(const WideString&, DWORD, FindHandle&, TSearchRec&);
     friend bool FindNext(FindHandle&, TSearchRec&);
     friend void FindClose(FindHandle&);
     std::unique_ptr<Search> search_;
@@ -38,6 +39,12 @@ private:
 // nothing is found; otherwise `entry` holds the first entry and the handle stays
 // open until FindClose or its destruction.
 bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
+
+// FindFirst that may leave out entries that are not folders, as FindFirstFileExW does
+// with FindExSearchLimitToDirectories. The limit is advisory: the caller still tests
+// faDirectory. Here the types the host's folder listing gives pass over plain files
+// without reading their attributes.
+bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // The next entry, or false when there are no more.
 bool FindNext(FindHandle& handle, TSearchRec& entry);

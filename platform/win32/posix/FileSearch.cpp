@@ -23,42 +23,57 @@ bool PassesMask(DWORD attributes, DWORD mask) { return (attributes & ~mask & Spe
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-// The entry names of a folder, in the order the host delivers them, "." and ".." left out.
+struct FolderEntry {
+    std::string name;
+    unsigned char type;  // DT_REG, DT_DIR, DT_LNK, ... or DT_UNKNOWN where the host does not say
+};
+
+// Whether an entry of this listed type may be a folder: a folder, a link (to one, perhaps),
+// or an entry whose type the host did not give.
+bool MayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; }
+
+// The entries of a folder, in the order the host delivers them, "." and ".." left out.
 // The folder is read whole and closed at once, so a search holds no descriptor while
 // its caller works, however deeply searches nest.
-std::optional<std::vector<std::string>> ReadFolder(const std::string& hostFolder)
+std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& hostFolder)
 {
     DIR* folder = ::opendir(hostFolder.c_str());
     if (folder == nullptr) return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<FolderEntry> entries;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+        if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
     }
     ::closedir(folder);
-    return names;
+    return entries;
 }
 
 }  // namespace
 
 class FindHandle::Search {
 public:
-    Search(std::string hostFolder, WideString pattern, DWORD mask, std::vector<std::string> names)
-        : hostFolder_(std::move(hostFolder)), pattern_(std::move(pattern)), mask_(mask), names_(std::move(names))
+    Search(std::string hostFolder, WideString pattern, DWORD mask, std::vector<FolderEntry> entries, bool foldersOnly)
+        : hostFolder_(std::move(hostFolder)),
+          pattern_(std::move(pattern)),
+          mask_(mask),
+          entries_(std::move(entries)),
+          foldersOnly_(foldersOnly)
     {
     }
 
     // Moves to the next entry that the pattern and the mask take.
     bool Next(TSearchRec& entry)
     {
-        while (position_ < names_.size() + 2) {
+        while (position_ < entries_.size() + 2) {
             const std::size_t at = position_++;
             if (at < 2) {
                 if (Deliver(at == 0 ? u"." : u"..", at == 0 ? hostFolder_ : HostParentPath(hostFolder_), entry))
                     return true;
                 continue;
             }
-            const std::string& name = names_[at - 2];
+            const FolderEntry& listed = entries_[at - 2];
+            if (foldersOnly_ && !MayBeFolder(listed.type)) continue;
+            const std::string& name = listed.name;
             if (Deliver(HostNameToWide(name), JoinHostPath(hostFolder_, name), entry)) return true;
         }
         return false;
@@ -80,7 +95,8 @@ private:
     std::string hostFolder_;
     WideString pattern_;
     DWORD mask_;
-    std::vector<std::string> names_;
+    std::vector<FolderEntry> entries_;
+    bool foldersOnly_;
     std::size_t position_ = 0;
 };
 
@@ -89,9 +105,12 @@ FindHandle::FindHandle(FindHandle&&) noexcept = default;
 FindHandle& FindHandle::operator=(FindHandle&&) noexcept = default;
 FindHandle::~FindHandle() = default;
 
-bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry)
+namespace {
+
+// Fills `entry` with the first entry found; a folder search that goes on is left in `search`.
+bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnly,
+                 std::unique_ptr<FindHandle::Search>& search, TSearchRec& entry)
 {
-    FindClose(handle);
     std::size_t split = pattern.size();
     while (split > 0 && !IsSeparator(pattern[split - 1])) --split;
     const WideString last = pattern.substr(split);
@@ -112,12 +131,27 @@ bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handl
     const WideString folder = split == 0 ? WideString(u".") : pattern.substr(0, split);
     const auto hostFolder = WindowsPathToHost(folder);
     if (!hostFolder) return false;
-    auto names = ReadFolder(*hostFolder);
-    if (!names) return false;
-    auto search = std::make_unique<FindHandle::Search>(*hostFolder, last, attributeMask, std::move(*names));
-    if (!search->Next(entry)) return false;
-    handle.search_ = std::move(search);
+    auto entries = ReadFolder(*hostFolder);
+    if (!entries) return false;
+    auto started =
+        std::make_unique<FindHandle::Search>(*hostFolder, last, attributeMask, std::move(*entries), foldersOnly);
+    if (!started->Next(entry)) return false;
+    search = std::move(started);
     return true;
+}
+
+}  // namespace
+
+bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry)
+{
+    FindClose(handle);
+    return StartSearch(pattern, attributeMask, false, handle.search_, entry);
+}
+
+bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry)
+{
+    FindClose(handle);
+    return StartSearch(pattern, attributeMask, true, handle.search_, entry);
 }
 
 bool FindNext(FindHandle& handle, TSearchRec& entry)

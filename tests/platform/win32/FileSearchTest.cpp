@@ -22,12 +22,14 @@ using namespace win32;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
 
-std::vector<std::u16string> Search(const std::u16string& pattern, DWORD mask)
+using Start = bool (*)(const WideString&, DWORD, FindHandle&, TSearchRec&);
+
+std::vector<std::u16string> Search(const std::u16string& pattern, DWORD mask, Start start = FindFirst)
 {
     std::vector<std::u16string> names;
     FindHandle handle;
     TSearchRec entry;
-    for (bool found = FindFirst(pattern, mask, handle, entry); found; found = FindNext(handle, entry)) {
+    for (bool found = start(pattern, mask, handle, entry); found; found = FindNext(handle, entry)) {
         names.push_back(entry.Name);
     }
     FindClose(handle);
@@ -97,6 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"exactFolder", "designs", faDirectory, {u"designs"}},
         MaskCase{"exactMissing", "none.jpg", faAnyFile, {}}),
     [](const testing::TestParamInfo<MaskCase>& item) { return item.param.label; });
+
+TEST_F(FileSearch, FolderSearchPassesOverFilesAndKeepsEveryFolderTheMaskTakes)
+{
+    EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*.*"), faDirectory, FindFirstFolders)),
+              (std::set<std::u16string>{u".", u"..", u"designs", u"dirLink"}));
+    EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*"), faAnyFile, FindFirstFolders)),
+              (std::set<std::u16string>{u".", u"..", u"designs", u".hiddenDir", u"dirLink"}));
+    EXPECT_EQ(AsSet(Search(drive.Windows("pack\\d*"), faDirectory, FindFirstFolders)),
+              (std::set<std::u16string>{u"designs", u"dirLink"}));
+}
 
 TEST_F(FileSearch, ReportsAttributesOfEachEntry)
 {
