@@ -100,9 +100,16 @@ bool IsWithin(const std::string& inner, const std::string& outer)
                                               inner[outer.size()] == '/');
 }
 
-// The host entries that one name of pFrom stands for: itself, or every entry of its
-// folder that its wildcard pattern matches, hidden ones too. Empty when it names nothing.
-std::vector<std::string> ExpandSource(const WideString& item)
+// The host entries that one name of pFrom stands for, as their folder and their names:
+// the name itself, or every entry of its folder that its wildcard pattern matches, hidden
+// ones too. No names when it names nothing. Names alone are kept, not whole paths, so that
+// a folder of many thousand entries costs little memory.
+struct SourceEntries {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
+SourceEntries ExpandSource(const WideString& item)
 {
     std::size_t split = item.size();
     while (split > 0 && !IsSeparator(item[split - 1])) --split;
@@ -111,19 +118,17 @@ std::vector<std::string> ExpandSource(const WideString& item)
     if (!HasWildcards(pattern)) {
         const auto host = WindowsPathToHost(item);
         if (!host) return {};
-        std::string entry = WithoutTrailingSlashes(*host);
+        const std::string entry = WithoutTrailingSlashes(*host);
+        // The host's root has no name to arrive under, and is never ours to carry off.
         if (HostBaseName(entry).empty() || !LinkStatus(entry)) return {};
-        return {std::move(entry)};
+        return {HostParentPath(entry), {std::string(HostBaseName(entry))}};
     }
     const auto folder = WindowsPathToHost(split == 0 ? WideString(u".") : item.substr(0, split));
     if (!folder) return {};
-    const auto names = ReadFolderNames(*folder);
+    auto names = ReadFolderNames(*folder);
     if (!names) return {};
-    std::vector<std::string> entries;
-    for (const std::string& name : *names) {
-        if (MatchesWin32Pattern(pattern, HostNameToWide(name))) entries.push_back(JoinHostPath(*folder, name));
-    }
-    return entries;
+    std::erase_if(*names, [&](const std::string& name) { return !MatchesWin32Pattern(pattern, HostNameToWide(name)); });
+    return {*folder, std::move(*names)};
 }
 
 // One copy or move, entry by entry. Every step keeps each file in its source or in its
@@ -234,29 +239,28 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
     const std::string canonicalFolder = CanonicalHostPath(folder);
 
     int outcome = 0;
-    std::vector<std::string> entries;
+    std::vector<SourceEntries> sourceGroups;
     for (const WideString& item : sources) {
-        std::vector<std::string> expanded = ExpandSource(item);
-        if (expanded.empty()) outcome = First(outcome, ResultNoSuchSource);
-        for (std::string& entry : expanded) {
+        SourceEntries group = ExpandSource(item);
+        if (group.names.empty()) outcome = First(outcome, ResultNoSuchSource);
+        std::erase_if(group.names, [&](const std::string& name) {
+            const std::string entry = JoinHostPath(group.folder, name);
             const auto status = LinkStatus(entry);
-            if (HostBaseName(entry).empty()) {
-                // The host's root has no name to arrive under, and is never ours to carry off.
-                outcome = First(outcome, ResultFailed);
-            } else if (status && S_ISDIR(status->st_mode) && IsWithin(canonicalFolder, CanonicalHostPath(entry))) {
-                outcome = First(outcome, ResultIntoItself);
-            } else {
-                entries.push_back(std::move(entry));
-            }
-        }
+            if (!status || !S_ISDIR(status->st_mode) || !IsWithin(canonicalFolder, CanonicalHostPath(entry))) return false;
+            outcome = First(outcome, ResultIntoItself);
+            return true;
+        });
+        if (!group.names.empty()) sourceGroups.push_back(std::move(group));
     }
     // With nothing to bring, the destination is not even created.
-    if (entries.empty()) return outcome;
+    if (sourceGroups.empty()) return outcome;
     if (!CreateDirectoryTreeW(targets.front())) return First(outcome, ResultFailed);
 
     const Transfer transfer(operation.wFunc == FO_MOVE);
-    for (const std::string& entry : entries) {
-        outcome = First(outcome, transfer.Run(entry, JoinHostPath(folder, HostBaseName(entry))));
+    for (const SourceEntries& group : sourceGroups) {
+        for (const std::string& name : group.names) {
+            outcome = First(outcome, transfer.Run(JoinHostPath(group.folder, name), JoinHostPath(folder, name)));
+        }
     }
     return outcome;
 }
