@@ -3,10 +3,9 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/posix/HostEntry.h"
+#include "win32/posix/HostFolder.h"
 #include "win32/posix/HostPath.h"
 #include "win32/posix/Win32Pattern.h"
-
-#include <dirent.h>
 
 #include <string>
 #include <vector>
@@ -23,36 +22,11 @@ bool PassesMask(DWORD attributes, DWORD mask) { return (attributes & ~mask & Spe
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-struct FolderEntry {
-    std::string name;
-    unsigned char type;  // DT_REG, DT_DIR, DT_LNK, ... or DT_UNKNOWN where the host does not say
-};
-
-// Whether an entry of this listed type may be a folder: a folder, a link (to one, perhaps),
-// or an entry whose type the host did not give.
-bool MayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; }
-
-// The entries of a folder, in the order the host delivers them, "." and ".." left out.
-// The folder is read whole and closed at once, so a search holds no descriptor while
-// its caller works, however deeply searches nest.
-std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& hostFolder)
-{
-    DIR* folder = ::opendir(hostFolder.c_str());
-    if (folder == nullptr) return std::nullopt;
-    std::vector<FolderEntry> entries;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
-    }
-    ::closedir(folder);
-    return entries;
-}
-
 }  // namespace
 
 class FindHandle::Search {
 public:
-    Search(std::string hostFolder, WideString pattern, DWORD mask, std::vector<FolderEntry> entries, bool foldersOnly)
+    Search(std::string hostFolder, WideString pattern, DWORD mask, std::vector<HostFolderEntry> entries, bool foldersOnly)
         : hostFolder_(std::move(hostFolder)),
           pattern_(std::move(pattern)),
           mask_(mask),
@@ -71,8 +45,8 @@ public:
                     return true;
                 continue;
             }
-            const FolderEntry& listed = entries_[at - 2];
-            if (foldersOnly_ && !MayBeFolder(listed.type)) continue;
+            const HostFolderEntry& listed = entries_[at - 2];
+            if (foldersOnly_ && !MayBeFolder(listed)) continue;
             const std::string& name = listed.name;
             if (Deliver(HostNameToWide(name), JoinHostPath(hostFolder_, name), entry)) return true;
         }
@@ -95,7 +69,7 @@ private:
     std::string hostFolder_;
     WideString pattern_;
     DWORD mask_;
-    std::vector<FolderEntry> entries_;
+    std::vector<HostFolderEntry> entries_;
     bool foldersOnly_;
     std::size_t position_ = 0;
 };
@@ -131,7 +105,7 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
     const WideString folder = split == 0 ? WideString(u".") : pattern.substr(0, split);
     const auto hostFolder = WindowsPathToHost(folder);
     if (!hostFolder) return false;
-    auto entries = ReadFolder(*hostFolder);
+    auto entries = ReadHostFolder(*hostFolder);
     if (!entries) return false;
     auto started =
         std::make_unique<FindHandle::Search>(*hostFolder, last, attributeMask, std::move(*entries), foldersOnly);

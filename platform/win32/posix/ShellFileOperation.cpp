@@ -5,6 +5,7 @@
 #include "win32/Folders.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
+#include "win32/posix/HostFolder.h"
 #include "win32/posix/HostPath.h"
 #include "win32/posix/Win32Pattern.h"
 
@@ -62,22 +63,6 @@ std::vector<WideString> SplitList(const WideString& list)
     return items;
 }
 
-// A folder's entry names, "." and ".." left out. The folder is closed before the caller
-// descends, so a walk holds no descriptor per level, however deep the tree.
-std::optional<std::vector<std::string>> ReadFolderNames(const std::string& folder)
-{
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(folder.c_str()), &::closedir);
-    if (!stream) return std::nullopt;
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(stream.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    if (errno != 0) return std::nullopt;
-    return names;
-}
-
 // The host path with every link and "." or ".." resolved as far as it exists; what does
 // not exist yet is appended as it stands.
 std::string CanonicalHostPath(const std::string& path)
@@ -106,7 +91,7 @@ bool IsWithin(const std::string& inner, const std::string& outer)
 // a folder of many thousand entries costs little memory.
 struct SourceEntries {
     std::string folder;
-    std::vector<std::string> names;
+    std::vector<HostFolderEntry> entries;
 };
 
 SourceEntries ExpandSource(const WideString& item)
@@ -121,14 +106,16 @@ SourceEntries ExpandSource(const WideString& item)
         const std::string entry = WithoutTrailingSlashes(*host);
         // The host's root has no name to arrive under, and is never ours to carry off.
         if (HostBaseName(entry).empty() || !LinkStatus(entry)) return {};
-        return {HostParentPath(entry), {std::string(HostBaseName(entry))}};
+        return {HostParentPath(entry), {{std::string(HostBaseName(entry)), DT_UNKNOWN}}};
     }
     const auto folder = WindowsPathToHost(split == 0 ? WideString(u".") : item.substr(0, split));
     if (!folder) return {};
-    auto names = ReadFolderNames(*folder);
-    if (!names) return {};
-    std::erase_if(*names, [&](const std::string& name) { return !MatchesWin32Pattern(pattern, HostNameToWide(name)); });
-    return {*folder, std::move(*names)};
+    auto entries = ReadHostFolder(*folder);
+    if (!entries) return {};
+    std::erase_if(*entries, [&](const HostFolderEntry& listed) {
+        return !MatchesWin32Pattern(pattern, HostNameToWide(listed.name));
+    });
+    return {*folder, std::move(*entries)};
 }
 
 // One copy or move, entry by entry. Every step keeps each file in its source or in its
@@ -146,8 +133,8 @@ public:
         if (const auto done = Start(source, destination, walk)) return *done;
         for (;;) {
             Folder& folder = walk.back();
-            if (folder.next < folder.names.size()) {
-                const std::string& name = folder.names[folder.next++];
+            if (folder.next < folder.entries.size()) {
+                const std::string& name = folder.entries[folder.next++].name;
                 std::string from = JoinHostPath(folder.source, name);
                 std::string to = JoinHostPath(folder.destination, name);
                 // Start may push a folder; `folder` is not used again before the next round.
@@ -166,7 +153,7 @@ private:
     struct Folder {
         std::string source;
         std::string destination;
-        std::vector<std::string> names;
+        std::vector<HostFolderEntry> entries;
         std::size_t next = 0;
         int outcome = 0;
         std::optional<struct stat> created;  // the source's status, when we made `destination`
@@ -189,12 +176,12 @@ private:
             if (!existing && move_ && errno != EXDEV) return FailureOf(errno);
             // The names are read whole and the folder closed at once: the walk holds no
             // descriptor per level, however deep the tree.
-            auto names = ReadFolderNames(source);
-            if (!names) return FailureOf(errno);
+            auto entries = ReadHostFolder(source);
+            if (!entries) return FailureOf(errno);
             // A copy, or a move to another file system, makes a new folder, which takes the
             // source's attributes once nothing more is written into it.
             if (!existing && ::mkdir(destination.c_str(), 0700) != 0) return FailureOf(errno);
-            walk.push_back({source, destination, std::move(*names), 0, 0, existing ? std::nullopt : status});
+            walk.push_back({source, destination, std::move(*entries), 0, 0, existing ? std::nullopt : status});
             return std::nullopt;
         }
         if (existing && S_ISDIR(existing->st_mode)) return ResultFileOntoFolder;
@@ -242,15 +229,15 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
     std::vector<SourceEntries> sourceGroups;
     for (const WideString& item : sources) {
         SourceEntries group = ExpandSource(item);
-        if (group.names.empty()) outcome = First(outcome, ResultNoSuchSource);
-        std::erase_if(group.names, [&](const std::string& name) {
-            const std::string entry = JoinHostPath(group.folder, name);
+        if (group.entries.empty()) outcome = First(outcome, ResultNoSuchSource);
+        std::erase_if(group.entries, [&](const HostFolderEntry& listed) {
+            const std::string entry = JoinHostPath(group.folder, listed.name);
             const auto status = LinkStatus(entry);
             if (!status || !S_ISDIR(status->st_mode) || !IsWithin(canonicalFolder, CanonicalHostPath(entry))) return false;
             outcome = First(outcome, ResultIntoItself);
             return true;
         });
-        if (!group.names.empty()) sourceGroups.push_back(std::move(group));
+        if (!group.entries.empty()) sourceGroups.push_back(std::move(group));
     }
     // With nothing to bring, the destination is not even created.
     if (sourceGroups.empty()) return outcome;
@@ -258,8 +245,9 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
 
     const Transfer transfer(operation.wFunc == FO_MOVE);
     for (const SourceEntries& group : sourceGroups) {
-        for (const std::string& name : group.names) {
-            outcome = First(outcome, transfer.Run(JoinHostPath(group.folder, name), JoinHostPath(folder, name)));
+        for (const HostFolderEntry& listed : group.entries) {
+            outcome = First(outcome,
+                            transfer.Run(JoinHostPath(group.folder, listed.name), JoinHostPath(folder, listed.name)));
         }
     }
     return outcome;
