@@ -20,8 +20,6 @@ constexpr DWORD SpecialBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
 bool PassesMask(DWORD attributes, DWORD mask) { return (attributes & ~mask & SpecialBits) == 0; }
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
 }  // namespace
 
 class FindHandle::Search {
@@ -85,9 +83,7 @@ namespace {
 bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnly,
                  std::unique_ptr<FindHandle::Search>& search, TSearchRec& entry)
 {
-    std::size_t split = pattern.size();
-    while (split > 0 && !IsSeparator(pattern[split - 1])) --split;
-    const WideString last = pattern.substr(split);
+    const auto [folder, last] = SplitPattern(pattern);
     if (last.empty()) return false;
 
     if (!HasWildcards(last)) {
@@ -102,7 +98,6 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
         return true;
     }
 
-    const WideString folder = split == 0 ? WideString(u".") : pattern.substr(0, split);
     const auto hostFolder = WindowsPathToHost(folder);
     if (!hostFolder) return false;
     auto entries = ReadHostFolder(*hostFolder);

@@ -42,8 +42,6 @@ int First(int outcome, int next) { return outcome != 0 ? outcome : next; }
 
 int FailureOf(int error) { return error == ENAMETOOLONG ? ResultPathTooDeep : ResultFailed; }
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
 std::string WithoutTrailingSlashes(std::string path)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -96,9 +94,8 @@ struct SourceEntries {
 
 SourceEntries ExpandSource(const WideString& item)
 {
-    std::size_t split = item.size();
-    while (split > 0 && !IsSeparator(item[split - 1])) --split;
-    const WideString pattern = item.substr(split);
+    const PatternParts parts = SplitPattern(item);
+    const WideString& pattern = parts.last;
 
     if (!HasWildcards(pattern)) {
         const auto host = WindowsPathToHost(item);
@@ -108,7 +105,7 @@ SourceEntries ExpandSource(const WideString& item)
         if (HostBaseName(entry).empty() || !LinkStatus(entry)) return {};
         return {HostParentPath(entry), {{std::string(HostBaseName(entry)), DT_UNKNOWN}}};
     }
-    const auto folder = WindowsPathToHost(split == 0 ? WideString(u".") : item.substr(0, split));
+    const auto folder = WindowsPathToHost(parts.folder);
     if (!folder) return {};
     auto entries = ReadHostFolder(*folder);
     if (!entries) return {};

@@ -34,4 +34,11 @@ bool MatchesWin32Pattern(std::u16string_view pattern, std::u16string_view name)
     return p == pattern.size();
 }
 
+PatternParts SplitPattern(std::u16string_view pattern)
+{
+    std::size_t split = pattern.size();
+    while (split > 0 && pattern[split - 1] != u'\\' && pattern[split - 1] != u'/') --split;
+    return {split == 0 ? WideString(u".") : WideString(pattern.substr(0, split)), WideString(pattern.substr(split))};
+}
+
 }  // namespace win32::posix
