@@ -228,6 +228,8 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
         SourceEntries group = ExpandSource(item);
         if (group.entries.empty()) outcome = First(outcome, ResultNoSuchSource);
         std::erase_if(group.entries, [&](const HostFolderEntry& listed) {
+            // Only a folder can hold the destination: the listed type spares a file's status.
+            if (listed.type != DT_DIR && listed.type != DT_UNKNOWN) return false;
             const std::string entry = JoinHostPath(group.folder, listed.name);
             const auto status = LinkStatus(entry);
             if (!status || !S_ISDIR(status->st_mode) || !IsWithin(canonicalFolder, CanonicalHostPath(entry))) return false;

@@ -246,6 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                             FO_MOVE, {"pack"}, "dest"},
                     Refusal{"folderIntoItself", [](const TempDrive&) {}, FO_MOVE, {"pack"}, "pack"},
                     Refusal{"folderBelowItself", [](const TempDrive&) {}, FO_MOVE, {"pack"}, "pack\\sub"},
+                    Refusal{"wildcardMatchBelowItself", [](const TempDrive&) {}, FO_MOVE, {"pack\\*"},
+                            "pack\\sub\\deeper"},
                     Refusal{"copyBelowItselfIntoAMissingFolder", [](const TempDrive&) {}, FO_COPY, {"pack"},
                             "pack\\sub\\new\\deeper"},
                     Refusal{"folderBelowItselfThroughALink",
