@@ -1,6 +1,7 @@
 // Fuzz target for host paths in Windows form: any host path reads back, and an absolute one maps back to itself.
 #include "win32/CodePage.h"
 #include "win32/DriveMapping.h"
+#include "FixedDrives.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +43,8 @@ bool IsDriveLetter(char16_t c) { return c >= u'A' && c <= u'Z'; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Fixed drives, whatever the machine sets: nested roots, a trailing "/", a root that is not ASCII.
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("TAMBORELS_DRIVE_") + letter).c_str());
-    setenv("TAMBORELS_DRIVE_D", "/srv/pack-drive", 1);
-    setenv("TAMBORELS_DRIVE_E", "/srv/pack-drive/inner", 1);
-    setenv("TAMBORELS_DRIVE_F", "/tmp/f-drive/", 1);
+    SetFixedDrives();
+    // And a root that is not ASCII.
     setenv("TAMBORELS_DRIVE_G", "/srv/d\xC3\xA9p\xF4t", 1);
     return 0;
 }

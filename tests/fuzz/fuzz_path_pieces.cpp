@@ -1,6 +1,7 @@
 // Fuzz target for the wide path pieces and the Windows-to-host mapping, on arbitrary UTF-16.
 #include "tnt/TntSysUtils.h"
 #include "win32/DriveMapping.h"
+#include "FixedDrives.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,11 +77,7 @@ void CheckMapping(const WideString& path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Fixed drives, whatever the machine sets: two nested roots and one with a trailing "/".
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("TAMBORELS_DRIVE_") + letter).c_str());
-    setenv("TAMBORELS_DRIVE_D", "/srv/pack-drive", 1);
-    setenv("TAMBORELS_DRIVE_E", "/srv/pack-drive/inner", 1);
-    setenv("TAMBORELS_DRIVE_F", "/tmp/f-drive/", 1);
+    SetFixedDrives();
     return 0;
 }
 
