@@ -40,3 +40,19 @@ stop_started() {
     wait "$pid" 2>/dev/null || true
   done
 }
+
+# What the display and the process $1 (when given) were doing, for a failure message: the shown
+# windows that have titles, the process's state, what each of its threads waits in, its children.
+describe_session() {
+  local window title task
+  echo "Shown windows:"
+  for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    if [[ -n $title ]]; then echo "  $window \"$title\""; fi
+  done
+  [[ -n ${1:-} ]] || return 0
+  [[ -d /proc/$1 ]] || { echo "Process $1 has ended."; return 0; }
+  echo "Process $1: $(grep -E '^State' "/proc/$1/status")"
+  for task in /proc/"$1"/task/*; do echo "  thread ${task##*/} waits in $(cat "$task/wchan" 2>/dev/null)"; done
+  pgrep -a -P "$1" | sed 's/^/  child /' || true
+}

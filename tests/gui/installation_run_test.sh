@@ -22,7 +22,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  describe_session "${running:-}" >&2
+  exit 1
+}
 
 start_private_xvfb "$work" || fail "Xvfb did not start"
 
