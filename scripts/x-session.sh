@@ -41,14 +41,16 @@ stop_started() {
   done
 }
 
-# What the display and the process $1 (when given) were doing, for a failure message: the shown
-# windows that have titles, the process's state, what each of its threads waits in, its children.
+# What the display and the process $1 (when given) were doing, for a failure message: the windows
+# that have titles, shown or not, the process's state, what each of its threads waits in, its children.
 describe_session() {
-  local window title task
-  echo "Shown windows:"
-  for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+  local shown window title task
+  shown=$(xdotool search --onlyvisible --name '' 2>/dev/null || true)
+  echo "Windows with titles:"
+  for window in $(xdotool search --name '' 2>/dev/null); do
     title=$(xdotool getwindowname "$window" 2>/dev/null || true)
-    if [[ -n $title ]]; then echo "  $window \"$title\""; fi
+    [[ -n $title ]] || continue
+    if grep -qx "$window" <<<"$shown"; then echo "  $window \"$title\" (shown)"; else echo "  $window \"$title\""; fi
   done
   [[ -n ${1:-} ]] || return 0
   [[ -d /proc/$1 ]] || { echo "Process $1 has ended."; return 0; }
