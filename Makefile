@@ -22,7 +22,10 @@ test-asan: build-asan
 
 test: test-release test-asan
 
-run: build
+# The demo needs the program and its library alone, not the tests.
+run: deps
+	cmake --preset release
+	cmake --build --preset release --target tamborels-setup
 	@scripts/demo.sh build
 
 # `make bench BENCH_SMALL=1` leaves out n = 100,000; the table goes to build/bench/results.md.

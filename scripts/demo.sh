@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The demo behind `make run`: a setup folder with two sample packs and a drive D: with an older
-# installation, under <build>/demo. With a display you click through it; without one it runs under
-# Xvfb, is driven through the whole installation, leaves screenshots in <build>/demo and prints drive D:.
+# installation, under <build>/demo. With a display you click through it; without one (or with
+# --headless, as the test suite runs it) it runs under Xvfb, is driven through the whole installation,
+# leaves screenshots in <build>/demo, prints drive D: and checks that the packs arrived and the old
+# installation went to the backup folder.
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/x-session.sh"
 
 build=${1:-build}
+headless=$([[ ${2:-} == --headless ]] && echo yes || echo no)
 program=$build/bin/tamborels-setup
 demo=$(realpath -m "$build/demo")
 setup=$demo/setup
@@ -18,8 +21,11 @@ mkdir -p "$setup/bin" "$library/Masks"
 cp "$program" "$build/bin/libTavrelLib10.so" "$setup/"
 ln -s "$(command -v tar)" "$setup/bin/tar"
 
-# A small viewable JPEG: a gradient with a label.
-picture() { convert -size 160x120 "gradient:$2" -gravity center -pointsize 18 -fill white -annotate 0 "$3" "$1"; }
+# A small viewable JPEG: a gradient with a label, in a font that scripts/deps.sh installs.
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+picture() {
+  convert -size 160x120 "gradient:$2" -font "$font" -gravity center -pointsize 18 -fill white -annotate 0 "$3" "$1"
+}
 
 # Two packs in the archive layout; "rose.jpg" is in both, so the later one's stays.
 for pack in spring autumn; do
@@ -43,7 +49,7 @@ picture "$library/Masks/old-square.jpg" "gray-black" "old mask"
 export TAMBORELS_DRIVE_D=$drive
 echo "Setup folder: $setup; drive D: at $drive"
 
-if [[ -n ${DISPLAY:-} ]] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+if [[ $headless == no && -n ${DISPLAY:-} ]] && xdotool getdisplaygeometry >/dev/null 2>&1; then
   echo "Starting the setup program: click Next >> and confirm each message"
   "$setup/tamborels-setup"
   echo "Drive D: now holds:"
@@ -51,7 +57,7 @@ if [[ -n ${DISPLAY:-} ]] && xdotool getdisplaygeometry >/dev/null 2>&1; then
   exit 0
 fi
 
-echo "No display: running the demo under Xvfb"
+echo "Running the demo under an Xvfb server of its own"
 started=()
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
@@ -83,3 +89,17 @@ done
 wait "$running" || { echo "the setup program failed" >&2; exit 1; }
 echo "The setup program ended; screenshots in $demo. Drive D: now holds:"
 (cd "$drive" && find . | sort)
+
+# What the demo must leave: the designs of both packs in the library folder, the old installation in
+# its backup folder, and nothing of the unpacking.
+backup=$drive/Mervadex/Library/Tamborels_OLD
+missing=()
+for file in "$library"/{rose,spring-leaf,autumn-leaf}.jpg "$backup"/{old-rose,old-tulip}.jpg "$backup/Masks/old-square.jpg"; do
+  [[ -f $file ]] || missing+=("${file#"$drive"/}")
+done
+leftovers=$(find "$library" -mindepth 1 -maxdepth 1 \( -name '.*' -o -name '*.tar' -o -name mx5300alfa \) -printf '%f ')
+if [[ ${#missing[@]} -gt 0 || -n $leftovers ]]; then
+  echo "The demo installation is not what it should be. Missing: ${missing[*]:-none}; left over: ${leftovers:-none}" >&2
+  exit 1
+fi
+echo "The packs are installed and the old installation is in $(basename "$backup")."
