@@ -104,7 +104,7 @@ bool TFMain::ConfirmExit()
            mrYes;
 }
 
-void ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
+std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
 {
     win32::STARTUPINFOA startupInfo;
     startupInfo.dwFlags = win32::STARTF_USESHOWWINDOW;
@@ -112,15 +112,19 @@ void ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFo
     win32::PROCESS_INFORMATION processInformation;
     if (!win32::CreateProcessA(CommandLine, win32::CREATE_NEW_CONSOLE | win32::NORMAL_PRIORITY_CLASS, WorkingFolder,
                                startupInfo, processInformation)) {
-        return;
+        return std::nullopt;
     }
-    try {
-        while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WAIT_TIMEOUT) {
+    while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WAIT_TIMEOUT) {
+        try {
             Application->ProcessMessages();
+        } catch (...) {
+            // A handler's error must not end the wait: the caller would go on to move and delete
+            // what the program is still writing.
         }
-    } catch (...) {
-        // A handler's error must not reach the run: it goes on as if the program had ended.
     }
+    win32::DWORD exitCode = win32::StillActive;
+    win32::GetExitCodeProcess(processInformation.hProcess, exitCode);
     win32::CloseHandle(processInformation.hThread);
     win32::CloseHandle(processInformation.hProcess);
+    return exitCode;
 }

@@ -4,6 +4,9 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
+#include "win32/Win32Types.h"
+
+#include <optional>
 #include <string>
 
 class TFMain : public TForm {
@@ -35,8 +38,8 @@ private:
 extern TFMain* FMain;
 
 // Starts the program of `CommandLine` (8-bit, its path first) hidden, in the
-// folder `WorkingFolder`, and returns once it has ended, handling the waiting
-// window messages after each second of waiting. Returns at once when it cannot
-// start; an error that a message handler raises during the wait ends the wait
-// silently.
-void ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder);
+// folder `WorkingFolder`, and returns its exit code once it has ended, handling
+// the waiting window messages after each second of waiting. Returns nothing, at
+// once, when it cannot start. An error that a message handler raises during the
+// wait is swallowed, and the wait goes on until the program has ended.
+std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder);

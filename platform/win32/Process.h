@@ -17,6 +17,9 @@ inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_TIMEOUT = 0x102;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
+// The exit code of a process that has not ended yet.
+inline constexpr DWORD StillActive = 259;
+
 struct STARTUPINFOA {
     DWORD cb = sizeof(STARTUPINFOA);
     DWORD dwFlags = 0;
@@ -37,6 +40,7 @@ public:
 
 private:
     friend DWORD WaitForSingleObject(const Handle&, DWORD);
+    friend bool GetExitCodeProcess(const Handle&, DWORD&);
     friend bool CloseHandle(Handle&);
     std::unique_ptr<Object> object_;
 };
@@ -65,6 +69,11 @@ bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const s
 // Returns within moments of the process's end; an ended child is reaped, so
 // none is left behind as a zombie.
 DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds);
+
+// The exit code of the process behind `handle` (its process or its thread handle),
+// StillActive while it runs. A child that a signal ended gives 128 + the signal's
+// number; one whose end could not be read gives 0xFFFFFFFF. False for a closed handle.
+bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode);
 
 // Closes the handle; the process itself runs on. False for a closed handle.
 bool CloseHandle(Handle& handle);

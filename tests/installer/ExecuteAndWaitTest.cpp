@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -63,7 +64,7 @@ TEST(ExecuteAndWait, AProgramThatEndsWithinASecondReturnsAfterOneWaitWithoutMess
     const TempDrive drive('T');
     SetupWindows windows;
     const Clock::time_point start = Clock::now();
-    ExecuteAndWait(Shell("sleep 0.2; echo ran > marker"), "T:\\");
+    EXPECT_EQ(ExecuteAndWait(Shell("sleep 0.2; echo ran > marker"), "T:\\"), 0u);
     const long long took = MillisecondsSince(start);
     EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 0);
     EXPECT_GE(took, 200);
@@ -110,7 +111,7 @@ TEST_P(ExecuteAndWaitFailedStart, ReturnsAtOnce)
     const std::string marker = drive.Host("marker").string();
     const std::string commandLine = std::string("\"") + GetParam().program + "\" -c \"echo ran > '" + marker + "'\"";
     const Clock::time_point start = Clock::now();
-    ExecuteAndWait(commandLine, GetParam().folder);
+    EXPECT_EQ(ExecuteAndWait(commandLine, GetParam().folder), std::nullopt);
     EXPECT_LT(MillisecondsSince(start), 500);
     EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(marker)) << "nothing ran";
@@ -137,7 +138,28 @@ TEST(ExecuteAndWait, AChildsOutputNeverReachesOurTerminal)
     EXPECT_EQ(ReadFile(terminal), "");
 }
 
-TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitEndsItSilently)
+// A failure of the program is told apart from its success and from a start that failed.
+struct ExitCase {
+    const char* label;
+    const char* script;
+    unsigned exitCode;
+};
+
+class ExecuteAndWaitExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExecuteAndWaitExit, GivesTheProgramsExitCode)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    EXPECT_EQ(ExecuteAndWait(Shell(GetParam().script), "T:\\"), GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ExecuteAndWaitExit,
+                         testing::Values(ExitCase{"success", "exit 0", 0}, ExitCase{"failure", "exit 2", 2},
+                                         ExitCase{"killed", "kill -KILL $$", 137}),
+                         [](const testing::TestParamInfo<ExitCase>& item) { return std::string(item.param.label); });
+
+TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesOn)
 {
     const TempDrive drive('T');
     SetupWindows windows;
@@ -150,12 +172,13 @@ TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitEndsItSilently)
     };
     windows.Driver().Advance(10);
     const Clock::time_point start = Clock::now();
-    EXPECT_NO_THROW(ExecuteAndWait(Shell("sleep 3.5"), "T:\\"));
-    const long long took = MillisecondsSince(start);
-    EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 1);
-    EXPECT_GE(took, 1000);
-    EXPECT_LT(took, 2000) << "the wait ended with the handler's error, not with the program";
+    std::optional<win32::DWORD> exitCode;
+    EXPECT_NO_THROW(exitCode = ExecuteAndWait(Shell("sleep 2.5; echo done > marker; exit 3"), "T:\\"));
+    EXPECT_GE(MillisecondsSince(start), 2500) << "the wait lasted until the program ended";
+    EXPECT_EQ(exitCode, 3u);
+    EXPECT_EQ(ReadFile(drive.Host("marker")), "done\n");
+    EXPECT_EQ(ticks, 1) << "the clock did not move again, so the timer fired once";
+    EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 2);
     EXPECT_TRUE(windows.Driver().Boxes().empty());
 }
 

@@ -39,22 +39,28 @@ constexpr DWORD InfiniteWait = 0xFFFFFFFF;
 // unless an administrator raised it, and only old kernels without close_range ever count this far.
 constexpr rlim_t DescriptorCeiling = 1 << 20;
 
-// Reaps the child behind `pidfd` if it has ended. False while it still runs; true once it is
-// gone, also when someone reaped it before us (ECHILD).
-bool ReapIfEnded(int pidfd)
+// What a reaped child left: its exit code, or 128 + the signal that ended it, as a shell
+// reports it. A child that someone else reaped before us (ECHILD) left us nothing to read:
+// its end counts as a failure, never as success.
+DWORD ExitCodeOf(const siginfo_t& info)
+{
+    if (info.si_code == CLD_EXITED) return static_cast<DWORD>(info.si_status);
+    return 128 + static_cast<DWORD>(info.si_status);
+}
+
+constexpr DWORD ExitCodeLost = 0xFFFFFFFF;
+
+// Reaps the child behind `pidfd` once it has ended (waiting for that with `block`). Nothing while
+// it still runs; otherwise its exit code.
+std::optional<DWORD> Reap(int pidfd, bool block)
 {
     for (;;) {
         siginfo_t info{};
-        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) == 0) return info.si_pid != 0;
-        if (errno != EINTR) return true;
-    }
-}
-
-// Reaps the child behind `pidfd`, which has ended or is about to; ECHILD when it was reaped already.
-void ReapEnded(int pidfd)
-{
-    siginfo_t info{};
-    while (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED) != 0 && errno == EINTR) {
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | (block ? 0 : WNOHANG)) == 0) {
+            if (info.si_pid == 0) return std::nullopt;
+            return ExitCodeOf(info);
+        }
+        if (errno != EINTR) return ExitCodeLost;
     }
 }
 
@@ -74,7 +80,7 @@ public:
     void ReapThoseEnded()
     {
         const std::lock_guard lock(mutex_);
-        std::erase_if(pidfds_, [](const UniqueFd& pidfd) { return ReapIfEnded(pidfd.Get()); });
+        std::erase_if(pidfds_, [](const UniqueFd& pidfd) { return Reap(pidfd.Get(), false).has_value(); });
     }
 
 private:
@@ -202,8 +208,7 @@ std::size_t ReadFully(int fd, void* buffer, std::size_t size)
 
 struct StartedChild {
     pid_t pid;
-    UniqueFd processFd;
-    UniqueFd threadFd;
+    UniqueFd pidfd;
 };
 
 // Forks and execs; empty when the child could not start, which is then reaped already.
@@ -240,13 +245,12 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
 
     // Race-free: until we reap it, the child keeps its pid, even once it has ended. (Only a
     // process that ignores SIGCHLD has its children reaped behind its back; this one never does.)
-    UniqueFd processFd(OpenPidfd(pid));
-    UniqueFd threadFd(processFd.Valid() ? ::fcntl(processFd.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+    UniqueFd pidfd(OpenPidfd(pid));
 
     // The report pipe closes on a successful exec; a failed start writes its errno first.
     int childError = 0;
     const bool started = ReadFully(reportRead.Get(), &childError, sizeof childError) == 0;
-    if (started && threadFd.Valid()) return StartedChild{pid, std::move(processFd), std::move(threadFd)};
+    if (started && pidfd.Valid()) return StartedChild{pid, std::move(pidfd)};
 
     // Nothing that we cannot wait for may keep running.
     if (started) ::kill(pid, SIGKILL);
@@ -257,22 +261,24 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
 
 }  // namespace
 
-// The process object behind a handle: a pidfd of its own, so each handle can be waited for
-// and closed without the other.
-class Handle::Object {
+// The child that both handles of one start stand for: one pidfd, reaped once, by whichever handle
+// first sees the end, and the exit code it left. When the last handle goes while the child still
+// runs, its pidfd joins the orphans, to be reaped once it ends.
+class StartedProcess {
 public:
-    explicit Object(UniqueFd pidfd) : pidfd_(std::move(pidfd)) {}
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
+    explicit StartedProcess(UniqueFd pidfd) : pidfd_(std::move(pidfd)) {}
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
 
-    ~Object()
+    ~StartedProcess()
     {
-        if (!ReapIfEnded(pidfd_.Get())) Orphans().Adopt(std::move(pidfd_));
+        if (!exitCode_ && !Reap(pidfd_.Get(), false)) Orphans().Adopt(std::move(pidfd_));
     }
 
-    DWORD Wait(DWORD milliseconds) const
+    DWORD Wait(DWORD milliseconds)
     {
         using Clock = std::chrono::steady_clock;
+        if (exitCode_) return WAIT_OBJECT_0;
         const bool endless = milliseconds == InfiniteWait;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         pollfd entry{pidfd_.Get(), POLLIN, 0};
@@ -285,7 +291,7 @@ public:
             const int ready = ::poll(&entry, 1, timeout);
             if (ready > 0) {
                 if ((entry.revents & POLLIN) == 0) return WAIT_FAILED;
-                ReapEnded(pidfd_.Get());
+                exitCode_ = Reap(pidfd_.Get(), true);
                 return WAIT_OBJECT_0;
             }
             if (ready == 0 && Clock::now() >= deadline) return WAIT_TIMEOUT;
@@ -293,8 +299,25 @@ public:
         }
     }
 
+    DWORD ExitCode()
+    {
+        if (!exitCode_) exitCode_ = Reap(pidfd_.Get(), false);
+        return exitCode_.value_or(StillActive);
+    }
+
 private:
     UniqueFd pidfd_;
+    std::optional<DWORD> exitCode_;
+};
+
+// A handle: one of the owners of the started process.
+class Handle::Object {
+public:
+    explicit Object(std::shared_ptr<StartedProcess> process) : process_(std::move(process)) {}
+    StartedProcess& Process() const { return *process_; }
+
+private:
+    std::shared_ptr<StartedProcess> process_;
 };
 
 Handle::Handle() = default;
@@ -326,8 +349,9 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
 
     std::optional<StartedChild> child = Spawn(*program, folder, words);
     if (!child) return false;
-    processInformation.hProcess = Handle(std::make_unique<Handle::Object>(std::move(child->processFd)));
-    processInformation.hThread = Handle(std::make_unique<Handle::Object>(std::move(child->threadFd)));
+    const auto process = std::make_shared<StartedProcess>(std::move(child->pidfd));
+    processInformation.hProcess = Handle(std::make_unique<Handle::Object>(process));
+    processInformation.hThread = Handle(std::make_unique<Handle::Object>(process));
     processInformation.dwProcessId = static_cast<DWORD>(child->pid);
     processInformation.dwThreadId = static_cast<DWORD>(child->pid);  // the main thread's id is the pid
     return true;
@@ -337,7 +361,15 @@ DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 {
     Orphans().ReapThoseEnded();
     if (!handle.Valid()) return WAIT_FAILED;
-    return handle.object_->Wait(milliseconds);
+    return handle.object_->Process().Wait(milliseconds);
+}
+
+bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
+{
+    Orphans().ReapThoseEnded();
+    if (!handle.Valid()) return false;
+    exitCode = handle.object_->Process().ExitCode();
+    return true;
 }
 
 bool CloseHandle(Handle& handle)

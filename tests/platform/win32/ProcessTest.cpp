@@ -417,6 +417,52 @@ TEST_F(ProcessTest, EndedProcessStaysSignalledOnBothHandles)
     EXPECT_TRUE(Reaped(PidOf(info)));
 }
 
+// How a child ends, and the exit code both of its handles then give.
+struct ExitCase {
+    const char* label;
+    std::string script;
+    DWORD exitCode;
+};
+
+class ProcessExitCode : public ProcessTest, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ProcessExitCode, IsStillActiveWhileItRunsThenWhatTheChildLeft)
+{
+    PROCESS_INFORMATION info;
+    const std::string waitForGo = "while [ ! -e go ]; do sleep 0.05; done; ";
+    ASSERT_TRUE(Start(Line("/bin/sh", {"-c", waitForGo + GetParam().script}), "T:\\work", info));
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+    EXPECT_EQ(code, StillActive);
+    WriteFile(drive_.Host("work/go"));
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+    EXPECT_EQ(code, GetParam().exitCode);
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    ASSERT_TRUE(GetExitCodeProcess(info.hThread, code)) << "the thread handle keeps what the process left";
+    EXPECT_EQ(code, GetParam().exitCode);
+    EXPECT_FALSE(GetExitCodeProcess(info.hProcess, code)) << "a closed handle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ProcessExitCode,
+    testing::Values(ExitCase{"success", "exit 0", 0}, ExitCase{"failure", "exit 2", 2},
+                    ExitCase{"highCode", "exit 255", 255}, ExitCase{"killedBySignal", "kill -KILL $$", 128 + SIGKILL},
+                    ExitCase{"terminated", "kill -TERM $$", 128 + SIGTERM}),
+    [](const testing::TestParamInfo<ExitCase>& item) { return std::string(item.param.label); });
+
+TEST_F(ProcessTest, ExitCodeOfAChildThatEndedUnwatchedIsReadWithoutAWait)
+{
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(Start(Line("/bin/sh", {"-c", "exit 7"}), "T:\\work", info));
+    ASSERT_TRUE(AwaitEndWithoutReaping(PidOf(info)));
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(info.hThread, code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_TRUE(Reaped(PidOf(info)));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+}
+
 TEST_F(ProcessTest, ClosedOrEmptyHandleCannotBeWaitedForOrClosed)
 {
     PROCESS_INFORMATION info;
