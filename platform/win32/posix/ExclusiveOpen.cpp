@@ -1,4 +1,4 @@
-// CanOpenExclusively on Linux: a write lease, granted only to the sole opener, else a scan of /proc.
+// CanOpenExclusively on Linux: a write lease, granted only to the sole opener, else a scan of /proc; links never opened.
 #include "win32/ExclusiveOpen.h"
 
 #include "win32/DriveMapping.h"
@@ -64,12 +64,16 @@ bool CanOpenExclusively(const WideString& path)
     const auto host = WindowsPathToHost(path);
     if (!host) return false;
     // Checked before the open: as root the open would succeed on a read-only file, and
-    // opening a device or a FIFO could have effects of its own.
+    // opening a device or a FIFO could have effects of its own. A link is never opened: what
+    // it leads to may lie anywhere, and the link itself is held by no one.
     struct stat status {};
-    if (::stat(host->c_str(), &status) != 0 || !S_ISREG(status.st_mode) || IsReadOnly(status)) return false;
+    if (::lstat(host->c_str(), &status) != 0) return false;
+    if (S_ISLNK(status.st_mode)) return true;
+    if (!S_ISREG(status.st_mode) || IsReadOnly(status)) return false;
 
-    // O_NONBLOCK: should someone hold a lease, the open fails at once instead of waiting.
-    const UniqueFd file(::open(host->c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // O_NONBLOCK: should someone hold a lease, the open fails at once instead of waiting;
+    // O_NOFOLLOW: a link put in the file's place since the look above is not followed either.
+    const UniqueFd file(::open(host->c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     struct stat opened {};
     if (!file.Valid() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
 
