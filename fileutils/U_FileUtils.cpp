@@ -1,6 +1,7 @@
 // TFileUtils: file primitives and the link to the log facade.
 #include "U_FileUtils.h"
 
+#include "NumberedName.h"
 #include "U_Functions.h"
 #include "U_LogBase.h"
 #include "U_WFileListBox.h"
@@ -12,8 +13,6 @@
 #include "win32/FileOperations.h"
 #include "win32/FileTimes.h"
 #include "win32/ShellFileOperation.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -47,15 +46,8 @@ bool TFileUtils::DelAttributes(const WideString& FileName, int Attributes)
 WideString TFileUtils::UniqueFileName(const WideString& FileName)
 {
     try {
-        const WideString folder = WideIncludeTrailingBackslash(WideExtractFilePath(FileName));
-        const WideString name = WideExtractFileNameWithoutExt(FileName);
-        const WideString extension = WideExtractFileExt(FileName);
         WideString candidate = FileName;
-        for (long counter = 1; WideFileExists(candidate); ++counter) {
-            char number[24];
-            std::snprintf(number, sizeof number, "_%.3ld", counter);
-            candidate = folder + name + win32::AnsiToWide(number) + extension;
-        }
+        for (long counter = 1; WideFileExists(candidate); ++counter) candidate = NumberedFileName(FileName, counter);
         return candidate;
     } catch (...) {
         return {};
