@@ -1,6 +1,7 @@
 // The drives of the fault and hostile-pack cases, and their checks.
 #include "FaultDrive.h"
 
+#include "KeptCopies.h"
 #include "TreeSnapshot.h"
 
 #include <sys/stat.h>
@@ -87,6 +88,7 @@ void FaultDrive::OldInstallation()
 {
     testing_support::RemoveTree(Target());
     testing_support::RemoveTree(Backup());
+    oldFiles_.clear();
     fixtures::Write(Target(), OldTarget);
     fixtures::Write(Backup(), EarlierBackup);
     RememberOldFiles();
@@ -94,27 +96,22 @@ void FaultDrive::OldInstallation()
 
 void FaultDrive::RememberOldFiles()
 {
-    // What a run must keep: the JPEG files directly in the target and everything in its Masks
-    // folder, and each file of the backup folder that no file of the target will replace.
-    oldFiles_.clear();
-    const Tree target = fixtures::Contents(Target());
-    for (const auto& [path, content] : target) {
+    // What every later run must keep: the JPEG files directly in the target and everything in its
+    // Masks folder, and every file of the backup folder. A backup never replaces an older one, so
+    // what was remembered before stays remembered.
+    const auto remember = [this](const std::string& path, const std::string& content) {
+        if (content.starts_with("-> ") || content == "<empty folder>") return;
+        const bool known = std::any_of(oldFiles_.begin(), oldFiles_.end(),
+                                       [&](const OldFile& old) { return old.path == path && old.content == content; });
+        if (!known) oldFiles_.push_back({path, content});
+    };
+    for (const auto& [path, content] : fixtures::Contents(Target())) {
         std::string lower = path;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const bool directJpeg = path.find('/') == std::string::npos && lower.ends_with(".jpg");
-        if ((directJpeg || path.starts_with("Masks/")) && !content.starts_with("-> ") && content != "<empty folder>") {
-            oldFiles_.push_back({path, content});
-        }
+        if (directJpeg || path.starts_with("Masks/")) remember(path, content);
     }
-    for (const auto& entry : fixtures::Contents(Backup())) {
-        const std::string& path = entry.first;
-        const std::string& content = entry.second;
-        const bool replaced =
-            std::any_of(oldFiles_.begin(), oldFiles_.end(), [&](const OldFile& old) { return old.path == path; });
-        if (!replaced && !content.starts_with("-> ") && content != "<empty folder>") {
-            oldFiles_.push_back({path, content});
-        }
-    }
+    for (const auto& [path, content] : fixtures::Contents(Backup())) remember(path, content);
 }
 
 void FaultDrive::RememberOutside()
@@ -133,11 +130,8 @@ ChildRunOutcome FaultDrive::Run(ChildRunOptions options) const
 void FaultDrive::ExpectNothingLostNothingOutside() const
 {
     for (const OldFile& old : oldFiles_) {
-        bool kept = false;
-        for (const fs::path& place : {Target() / old.path, Backup() / old.path}) {
-            kept = kept || (fs::is_regular_file(fs::symlink_status(place)) && ReadFile(place) == old.content);
-        }
-        EXPECT_TRUE(kept) << old.path << " was lost";
+        EXPECT_TRUE(testing_support::KeptInTargetOrBackup(Target(), Backup(), old.path, old.content))
+            << old.path << " was lost";
     }
     EXPECT_EQ(SnapshotExcept(drive_.Root(), {Library, LibraryBackup}), driveBefore_)
         << "drive D: outside the two folders";
@@ -155,8 +149,9 @@ void FaultDrive::ExpectInstalled(const ChildRunOutcome& outcome) const
         const auto found = target.find(name);
         EXPECT_TRUE(found != target.end() && found->second == content) << name << " not installed";
     }
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / "mx5300alfa")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / "pack.tar")));
+    for (const char* leftover : {"mx5300alfa", "pack.tar", ".tamborels-unpacking"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / leftover))) << leftover;
+    }
 }
 
 std::vector<fixtures::Entry> FaultDrive::FaultPack()

@@ -19,6 +19,7 @@ namespace faults {
 inline const std::string Library = "Mervadex/Library/Tamborels";
 inline const std::string LibraryBackup = "Mervadex/Library/Tamborels_OLD";
 inline const std::string Finished = "Installation finished!";
+inline const std::string Copied = "Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\";
 inline const std::string NotMoved = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\";
 
 using Tree = std::map<std::string, std::string>;
@@ -46,15 +47,15 @@ protected:
     // (Re)writes the old installation: JPEG files and a Masks folder in the target, a file in a
     // sub-folder, and an earlier backup folder; the old files are remembered.
     void OldInstallation();
-    // Remembers, from the disk, the files that the next run must keep in the target or the backup.
+    // Adds, from the disk, the files that every later run must keep in the target or the backup.
     void RememberOldFiles();
     // Remembers everything outside the target and backup folders.
     void RememberOutside();
 
     ChildRunOutcome Run(ChildRunOptions options = {}) const;
 
-    // Every old file is in the target or the backup folder byte for byte, and nothing outside
-    // them changed.
+    // Every old file is in the target or the backup folder byte for byte (under a numbered name
+    // where a later backup moved it aside), and nothing outside them changed.
     void ExpectNothingLostNothingOutside() const;
     // The run went through to its end and the pack is in place, nothing of the unpacking left.
     void ExpectInstalled(const ChildRunOutcome& outcome) const;

@@ -36,7 +36,7 @@ protected:
     {
         RestoreTar();
         ExpectNothingLostNothingOutside();
-        // A repeated installation backs up what the target holds now, replacing older backups.
+        // A repeated installation backs up what the target holds now, and keeps the older backups.
         RememberOldFiles();
         ExpectInstalled(Run());
         ExpectNothingLostNothingOutside();
@@ -105,8 +105,9 @@ TEST_P(DiskFull, NothingIsLostAndASecondRunCompletes)
     options.fileSizeLimit = c.setupLimit;
     const ChildRunOutcome full = Run(options);
     ASSERT_TRUE(full.finished) << full.Describe();
-    ASSERT_FALSE(full.boxes.empty());
-    EXPECT_EQ(full.boxes.back(), faults::Finished) << full.Describe();
+    EXPECT_EQ(full.boxes, (std::vector<std::string>{faults::Copied, "Error extracting Tar file: pack.tar",
+                                                   faults::Finished}))
+        << full.Describe();
     ExpectASecondRunCompletes();
 }
 
@@ -196,8 +197,7 @@ TEST_P(TarFault, NothingIsLostAndTheRunEnds)
         ExpectInstalled(run);
     } else {
         EXPECT_EQ(run.boxes,
-                  (std::vector<std::string>{"Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\",
-                                            "Error extracting Tar file: pack.tar", faults::Finished}));
+                  (std::vector<std::string>{faults::Copied, "Error extracting Tar file: pack.tar", faults::Finished}));
         EXPECT_FALSE(fs::exists(Target() / "pack.tar"));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(100));

@@ -154,9 +154,9 @@ TEST_P(HostilePack, ChangesNothingOutsideAndLosesNothing)
     ASSERT_FALSE(run.boxes.empty());
     EXPECT_EQ(run.boxes.back(), faults::Finished) << run.Describe();
     ExpectNothingLostNothingOutside();
-    // A file of that name is what the pack unpacked and stays; an unpacked folder never does.
-    EXPECT_FALSE(fs::is_directory(fs::symlink_status(Target() / "mx5300alfa")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / "hostile.tar")));
+    for (const char* leftover : {"mx5300alfa", "hostile.tar", ".tamborels-unpacking"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / leftover))) << leftover << "\n" << run.Describe();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,14 +2,20 @@
 #include "SetupWindows.h"
 
 #include "CapturingTavrelLib.h"
+#include "HostileTar.h"
+#include "KeptCopies.h"
 #include "Packs.h"
 #include "ParamLabel.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
 
+#include "win32/FileAttributes.h"
+#include "win32/FolderLock.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,11 +89,10 @@ protected:
     fixtures::SetupFolder& Setup(const std::string& folder = "setup", bool withTar = true)
     {
         setup_.emplace(setupDrive_.Host(folder), withTar);
-        std::string windows = "S:\\" + folder + "\\tamborels-setup";
-        for (char& c : windows) {
+        programFile_ = "S:\\" + folder + "\\tamborels-setup";
+        for (char& c : programFile_) {
             if (c == '/') c = '\\';
         }
-        windows_.Driver().SetProgramFileName(windows);
         return *setup_;
     }
 
@@ -101,15 +106,32 @@ protected:
         }
     }
 
-    // FMain shows (choosing its folder), `typed` replaces the folder when given, Next runs the
-    // installation with every box answered OK. Returns the texts of the boxes in order.
+    // What `target` holds now becomes old content for the next run: the JPEG files lying directly
+    // in it and everything in its "Masks" folder.
+    void RememberTargetAsOld(const std::string& target)
+    {
+        for (const auto& [path, content] : fixtures::Contents(drive_.Host(target))) {
+            const bool directJpeg = path.find('/') == std::string::npos && path.ends_with(".jpg");
+            if ((directJpeg || path.starts_with("Masks/")) && content != "<empty folder>") {
+                oldFiles_.push_back({target, path, content});
+            }
+        }
+    }
+
+    // Fresh windows, as a new start of the program makes them. FMain shows (choosing its folder),
+    // `typed` replaces the folder when given, Next runs the installation with every box answered OK.
+    // Returns the texts of the boxes in order.
     Texts Run(const std::optional<std::string>& typed = std::nullopt)
     {
+        windows_.reset();
+        windows_.emplace();
+        if (!programFile_.empty()) windows_->Driver().SetProgramFileName(programFile_);
         capture::calls.clear();
         const testing_support::TreeSnapshot setupBefore = Snapshot(setupDrive_.Root());
-        for (int i = 0; i < 12; ++i) windows_.Driver().Answer(BoxAnswer::Press(mrOk));
+        const Files archivesBefore = Archives();
+        for (int i = 0; i < 12; ++i) windows_->Driver().Answer(BoxAnswer::Press(mrOk));
         bool progressOnShow = false;
-        windows_.Driver().Post([&] {
+        windows_->Driver().Post([&] {
             progressOnShow = fInstalling->Visible() && !FMain->Visible() && fInstalling->Animacio->Active();
         });
         FMain->Show();
@@ -122,9 +144,14 @@ protected:
         EXPECT_FALSE(FMain->Visible());
         EXPECT_TRUE(Application->Terminated());
         EXPECT_TRUE(capture::calls.empty()) << "the log facade stays switched off";
-        EXPECT_EQ(Snapshot(setupDrive_.Root()), setupBefore) << "the setup folder and its archives are untouched";
+        // A target typed on S: is the setup folder or lies in it: only the archives must stay as they were.
+        if (typed && typed->starts_with("S:")) {
+            EXPECT_EQ(Archives(), archivesBefore) << "the archives beside the program are untouched";
+        } else {
+            EXPECT_EQ(Snapshot(setupDrive_.Root()), setupBefore) << "the setup folder and its archives are untouched";
+        }
         Texts texts;
-        for (const vcl::headless::BoxRecord& box : windows_.Driver().Boxes()) {
+        for (const vcl::headless::BoxRecord& box : windows_->Driver().Boxes()) {
             EXPECT_EQ(box.Caption, "Tamborels V2 Setup");
             EXPECT_EQ(box.Type, TMsgDlgType::mtCustom);
             EXPECT_EQ(box.Buttons, Texts{"OK"});
@@ -137,27 +164,39 @@ protected:
 
     Files DriveD() const { return fixtures::Contents(drive_.Root()); }
     const TempDrive& D() const { return drive_; }
+    const TempDrive& S() const { return setupDrive_; }
 
 private:
     struct OldFile {
         std::string target, path, content;
     };
 
+    // The archives beside the program, by name, with their bytes.
+    Files Archives() const
+    {
+        Files archives;
+        if (!setup_) return archives;
+        for (const std::string& name : ArchivesInFolderOrder(setup_->Folder())) {
+            archives[name] = ReadFile(setup_->Folder() / name);
+        }
+        return archives;
+    }
+
     void ExpectNothingOldLost() const
     {
         for (const OldFile& old : oldFiles_) {
-            const fs::path kept = drive_.Host(old.target + "/" + old.path);
-            const fs::path saved = drive_.Host(old.target + "_OLD/" + old.path);
-            const bool inTarget = fs::is_regular_file(fs::symlink_status(kept)) && ReadFile(kept) == old.content;
-            const bool inBackup = fs::is_regular_file(fs::symlink_status(saved)) && ReadFile(saved) == old.content;
-            EXPECT_TRUE(inTarget || inBackup) << old.target << "/" << old.path << " was lost";
+            EXPECT_TRUE(testing_support::KeptInTargetOrBackup(drive_.Host(old.target), drive_.Host(old.target + "_OLD"),
+                                                              old.path, old.content))
+                << old.target << "/" << old.path << " (" << old.content << ") was lost";
         }
     }
 
     void ExpectNoLeftovers() const
     {
         for (const std::string& target : {Library, Services}) {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(drive_.Host(target + "/mx5300alfa")))) << target;
+            for (const std::string& leftover : {std::string("mx5300alfa"), std::string(".tamborels-unpacking")}) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(drive_.Host(target + "/" + leftover)))) << leftover;
+            }
             for (const std::string& archive : ArchivesInFolderOrder(setup_->Folder())) {
                 EXPECT_FALSE(fs::exists(fs::symlink_status(drive_.Host(target + "/" + archive)))) << archive;
             }
@@ -166,7 +205,8 @@ private:
 
     TempDrive drive_{'D'};
     TempDrive setupDrive_{'S'};
-    SetupWindows windows_;
+    std::optional<SetupWindows> windows_;
+    std::string programFile_;
     std::optional<fixtures::SetupFolder> setup_;
     std::vector<OldFile> oldFiles_;
 };
@@ -248,14 +288,230 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        std::nullopt,
                        {{"sub/deep.jpg", "sub jpeg"}, {"sub/more/deeper.jpg", "deeper jpeg"}}},
+        // The older backup's files step aside under numbered names; none is replaced.
         OldContentCase{"repeatedOverAnOlderBackup",
                        Join(OldJpegFiles, OldMasks),
-                       {File("old.jpg", "older jpeg"), File("Masks/square.png", "older square mask"),
-                        File("earlier.jpg", "earlier jpeg")},
+                       {File("old.jpg", "older jpeg"), File("old_001.jpg", "oldest jpeg"),
+                        File("Masks/square.png", "older square mask"), File("earlier.jpg", "earlier jpeg")},
                        true,
-                       Merge(AsFiles(Join(OldJpegFiles, OldMasks)), {{"earlier.jpg", "earlier jpeg"}}),
+                       Merge(AsFiles(Join(OldJpegFiles, OldMasks)),
+                             {{"old_001.jpg", "oldest jpeg"},
+                              {"old_002.jpg", "older jpeg"},
+                              {"Masks/square_001.png", "older square mask"},
+                              {"earlier.jpg", "earlier jpeg"}}),
+                       {}},
+        // A folder, or a file where a folder comes, in the way of what is backed up steps aside too.
+        OldContentCase{"olderBackupHoldsFoldersAndFilesInTheWay",
+                       Join(OldJpegFiles, OldMasks),
+                       {File("old.jpg/kept.txt", "a folder named like a JPEG file"),
+                        File("Masks/fine", "a file where the new backup has a folder")},
+                       true,
+                       Merge(AsFiles(Join(OldJpegFiles, OldMasks)),
+                             {{"old_001.jpg/kept.txt", "a folder named like a JPEG file"},
+                              {"Masks/fine_001", "a file where the new backup has a folder"}}),
                        {}}),
     [](const testing::TestParamInfo<OldContentCase>& item) { return std::string(item.param.label); });
+
+// Three packs in a row over the user's own files: every version of every file is still on the
+// disk, the latest backup under the plain names and each older one beside it.
+TEST_F(InstallationRun, ThreeInstallationsInARowKeepEveryVersionOfEveryFile)
+{
+    OldInstallation(Services, {File("cover.jpg", "the user's cover"), File("Masks/m.png", "the user's mask"),
+                               File("Masks/round.jpg", "the user's round mask")});
+    fixtures::SetupFolder& setup = Setup();
+    const std::vector<std::string> packs{"A", "B", "A"};
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        SCOPED_TRACE("installation " + std::to_string(i + 1) + " (pack " + packs[i] + ")");
+        fs::remove(setup.Folder() / "pack.tar");
+        setup.AddArchive("pack.tar", fixtures::Pack(packs[i]));
+        if (i > 0) RememberTargetAsOld(Services);
+        EXPECT_EQ(Run(), (Texts{ServicesBackupText, Finished}));
+    }
+
+    const Files backup = fixtures::Contents(D().Host(ServicesBackup));
+    EXPECT_EQ(backup, (Files{{"cover.jpg", "B cover"},
+                             {"cover_001.jpg", "the user's cover"},
+                             {"cover_002.jpg", "A cover"},
+                             {"Masks/m.png", "the user's mask"},
+                             {"Masks/round.jpg", "B round mask"},
+                             {"Masks/round_001.jpg", "the user's round mask"},
+                             {"Masks/round_002.jpg", "A round mask"}}));
+    EXPECT_EQ(fixtures::Contents(D().Host(Services)),
+              Merge(fixtures::ServicesContent("A"), {{"designs/B-only.jpg", "B only"}}));
+}
+
+// JPEG files that the folder listing marks hidden or system are old content like any other.
+TEST_F(InstallationRun, HiddenAndSystemJpegFilesAreBackedUpToo)
+{
+    OldInstallation(Library, {File(".thumb.jpg", "hidden by its name"), File("marked.jpg", "marked hidden"),
+                              File("system.jpg", "marked system"), File("rose.jpg", "the user's rose")});
+    ASSERT_TRUE(win32::SetFileAttributesW(u"D:\\Mervadex\\Library\\Tamborels\\marked.jpg", win32::faHidden));
+    ASSERT_TRUE(win32::SetFileAttributesW(u"D:\\Mervadex\\Library\\Tamborels\\system.jpg", win32::faSysFile));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+
+    EXPECT_EQ(fixtures::Contents(D().Host(LibraryBackup)), (Files{{".thumb.jpg", "hidden by its name"},
+                                                                  {"marked.jpg", "marked hidden"},
+                                                                  {"system.jpg", "marked system"},
+                                                                  {"rose.jpg", "the user's rose"}}));
+    EXPECT_EQ(win32::GetFileAttributesW(u"D:\\Mervadex\\Library\\Tamborels_OLD\\system.jpg"), win32::faSysFile);
+}
+
+// A JPEG file that cannot make room in the backup stays, while "Masks" moved: the pack would
+// overwrite it, so nothing is installed.
+TEST_F(InstallationRun, AJpegFileHeldBackWhileMasksMovedStopsTheInstallation)
+{
+    // No numbered name of this one fits beside it: 255 bytes are as long as a name can be.
+    const std::string longName = std::string(251, 'n') + ".jpg";
+    OldInstallation(Library, Join({File(longName, "the user's long one"), File("old.jpg", "old jpeg")}, OldMasks));
+    fixtures::Write(D().Host(LibraryBackup), {File(longName, "an older long one")});
+    Setup().AddArchive("pack.tar", {File("mx5300alfa/services/tamborels/designs/" + longName, "the pack's")});
+
+    EXPECT_EQ(Run(), Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\"});
+
+    EXPECT_EQ(ReadFile(D().Host(Library + "/" + longName)), "the user's long one");
+    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/" + longName)), "an older long one");
+    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/Masks/square.png")), "old square mask") << "Masks did move";
+}
+
+// Targets that would put the backup inside the target, or the installation into a drive's root.
+struct RefusedTargetCase {
+    const char* label;
+    std::string typed;
+};
+
+class RefusedTarget : public InstallationRun, public testing::WithParamInterface<RefusedTargetCase> {};
+
+TEST_P(RefusedTarget, IsReportedBeforeAnythingIsTouched)
+{
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    fixtures::Write(D().Root(), {File("root.jpg", "a JPEG file in the drive's root")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    EXPECT_EQ(Run(GetParam().typed), Texts{"Installation directory does not exist!"});
+
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RefusedTarget,
+    testing::Values(RefusedTargetCase{"empty", ""}, RefusedTargetCase{"driveAlone", "D:"},
+                    RefusedTargetCase{"driveRoot", "D:\\"}, RefusedTargetCase{"driveRootTwice", "D:\\\\"},
+                    RefusedTargetCase{"hostRoot", "/"},
+                    RefusedTargetCase{"dotAfterTheTarget", "D:\\Mervadex\\Library\\Tamborels\\."},
+                    RefusedTargetCase{"dotDotAfterTheTarget", "D:\\Mervadex\\Library\\Tamborels\\Masks\\.."}),
+    [](const testing::TestParamInfo<RefusedTargetCase>& item) { return std::string(item.param.label); });
+
+// A host path typed as the edit box takes it: "/" ends a folder name as "\" does.
+TEST_F(InstallationRun, AHostPathTypedWithSlashesHasItsBackupBesideIt)
+{
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const std::string host = D().Host(Library).string();
+
+    EXPECT_EQ(Run(host + "/"), (Texts{"Old Tamborels have been copied to " + host + "_OLD\\", Finished}));
+
+    EXPECT_EQ(DriveD(), Merge(Under(Library, fixtures::LibraryContent("A")),
+                              Under(LibraryBackup, AsFiles(Join(OldJpegFiles, OldMasks)))));
+}
+
+// The setup folder typed as the target (with neither known folder, in the services layout): the
+// archives beside the program are only read.
+TEST_F(InstallationRun, TheSetupFolderAsTheTargetKeepsItsArchives)
+{
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+
+    EXPECT_EQ(Run("S:\\setup"), Texts{Finished});
+
+    EXPECT_EQ(ReadFile(S().Host("setup/designs/rose.jpg")), "A rose");
+    EXPECT_FALSE(fs::exists(S().Host("setup/.tamborels-unpacking")));
+}
+
+TEST_F(InstallationRun, ASecondInstallationIntoTheSameTargetEndsWithoutTouchingIt)
+{
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+    const win32::FolderLock running = win32::LockFolderW(u"D:\\Mervadex\\Library\\Tamborels\\");
+    ASSERT_TRUE(running.Held());
+
+    EXPECT_EQ(Run(), Texts{"Another installation into D:\\Mervadex\\Library\\Tamborels\\ is running. Start the "
+                           "setup again once it has finished."});
+
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+// Archives that tar cannot unpack whole: a part of the pack, or a cut-off file, would arrive.
+struct FailingTarCase {
+    const char* label;
+    void (*make)(const fs::path& archive);
+};
+
+void TruncatedArchive(const fs::path& archive)
+{
+    fixtures::MakeArchive(archive, {File("mx5300alfa/services/tamborels/designs/first.jpg", "complete"),
+                                    File("mx5300alfa/services/tamborels/designs/big.jpg", std::string(200000, 'B'))});
+    fs::resize_file(archive, 120 * 1024);
+}
+
+void MemberPathTooLong(const fs::path& archive)
+{
+    const std::string designs = "mx5300alfa/services/tamborels/designs/";
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFile(designs + "first.jpg", "complete"));
+        std::string deep = designs;
+        while (deep.size() < 5000) deep += std::string(200, 'd') + "/";
+        add(fixtures::TarFile(deep + "deep.jpg", "too deep"));
+    });
+}
+
+class FailingTar : public InstallationRun, public testing::WithParamInterface<FailingTarCase> {};
+
+TEST_P(FailingTar, IsReportedAndNothingOfItsArchiveIsPlaced)
+{
+    OldInstallation(Library, OldJpegFiles);
+    fixtures::SetupFolder& setup = Setup();
+    GetParam().make(setup.Folder() / "broken.tar");
+
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, "Error extracting Tar file: broken.tar", Finished}));
+
+    EXPECT_EQ(DriveD(), Merge(Under(LibraryBackup, AsFiles(OldJpegFiles)), {{Library, "<empty folder>"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, FailingTar,
+                         testing::Values(FailingTarCase{"truncated", TruncatedArchive},
+                                         FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
+                         [](const testing::TestParamInfo<FailingTarCase>& item) { return std::string(item.param.label); });
+
+// Content that cannot take its place in the target: the archive is reported, and what stands in
+// its way stays as it was.
+TEST_F(InstallationRun, AFolderInTheWayOfThePacksFileIsReportedAndKept)
+{
+    OldInstallation(Library, {File("rose.jpg/notes.txt", "the user's folder named like a design")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+
+    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: pack.tar", Finished}));
+
+    EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg/notes.txt")), "the user's folder named like a design");
+}
+
+TEST_F(InstallationRun, AFileOfOneArchiveWhereTheNextHasAFolderReportsTheNext)
+{
+    fs::create_directories(D().Host(Library));
+    fixtures::SetupFolder& setup = Setup();
+    setup.AddArchive("one.tar", {File("placeholder", "")});
+    setup.AddArchive("two.tar", {File("placeholder", "")});
+    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    ASSERT_EQ(order.size(), 2u);
+    setup.AddArchive(order[0], {File("mx5300alfa/services/tamborels/designs/shapes", "a file named shapes")});
+    setup.AddArchive(order[1], fixtures::Pack("next"));
+
+    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
+
+    EXPECT_EQ(ReadFile(D().Host(Library + "/shapes")), "a file named shapes");
+}
 
 TEST_F(InstallationRun, OfTwoArchivesTheLaterOneWinsASharedFile)
 {
@@ -289,8 +545,8 @@ TEST_F(InstallationRun, AnArchiveWithAnotherTopFolderIsNamedAndTheRunGoesOn)
     expectedBoxes.push_back(Finished);
     EXPECT_EQ(Run(), expectedBoxes);
 
-    EXPECT_EQ(DriveD(), Under(Library, Merge(fixtures::LibraryContent("good"),
-                                             {{"elsewhere/services/tamborels/designs/odd.jpg", "odd"}})));
+    EXPECT_EQ(DriveD(), Under(Library, fixtures::LibraryContent("good")))
+        << "what the other archive unpacked went with its unpacking folder";
 }
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
@@ -456,12 +712,12 @@ TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
     setup.AddArchive(order[1], fixtures::Pack("next"));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    EXPECT_EQ(Run(), Texts{Finished});
+    // The next pack's designs cannot arrive where the link stands: that archive is reported.
+    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
 
     // The link went into the target as a link; the next pack's designs were not written through it.
     EXPECT_EQ(Snapshot(outside.Root()), before);
     EXPECT_TRUE(fs::is_symlink(D().Host(Services + "/designs")));
-    EXPECT_EQ(ReadFile(D().Host(Services + "/cover.jpg")), "next cover");
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// ArchiveInstallation: copy, tar and placing of one archive, each step's failure an extraction error.
+#include "ArchiveInstallation.h"
+
+#include "U_FileUtils.h"
+#include "U_Main.h"
+#include "UnpackingFolder.h"
+
+#include "tnt/TntSysUtils.h"
+#include "vcl/SysUtils.h"
+#include "win32/CodePage.h"
+#include "win32/CommandLine.h"
+#include "win32/FileAttributes.h"
+
+#include <utility>
+
+namespace {
+
+// Whether each folder on the way from `base` down through `names` is a real folder, as far
+// as it exists, and no link: what an archive unpacked may not lead the run out of the target.
+bool NoLinkOnTheWay(WideString path, const std::vector<const char16_t*>& names)
+{
+    for (const char16_t* name : names) {
+        path = WideIncludeTrailingBackslash(path) + name;
+        const win32::DWORD attributes = win32::GetFileAttributesW(path);
+        if (attributes == win32::InvalidFileAttributes) return true;
+        if ((attributes & win32::faReparsePoint) != 0 || (attributes & win32::faDirectory) == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ArchiveInstallation::ArchiveInstallation(std::string setupFolder, std::string target, bool libraryLayout)
+    : setupFolder_(std::move(setupFolder)),
+      target_(std::move(target)),
+      targetW_(win32::AnsiToWide(target_)),
+      contentFolders_{u"mx5300alfa", u"services", u"tamborels"}
+{
+    if (libraryLayout) contentFolders_.push_back(u"designs");
+}
+
+bool ArchiveInstallation::Install(const WideString& name) const
+{
+    const UnpackingFolder unpacking(target_);
+    if (!unpacking.Made()) return false;
+    const std::string archive = win32::WideToAnsi(name);
+    if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + archive), unpacking.PathW(), false, false)) {
+        return false;
+    }
+
+    // The archive's name is one argument, whatever it holds. A tar that failed may have
+    // unpacked a part of the pack, or a cut-off file: none of it is placed.
+    const std::string tar = setupFolder_ + "bin\\tar";
+    const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), unpacking.Path());
+    if (exitCode != 0u) return false;
+
+    if (!DirectoryExists(unpacking.Path() + "mx5300alfa") || !NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) {
+        return false;
+    }
+    WideString content = unpacking.PathW();
+    for (const char16_t* folder : contentFolders_) content += WideString(folder) + u"\\";
+    return TFileUtils::CopyOrMove(content + u"*.*", targetW_, true, false);
+}

@@ -1,0 +1,28 @@
+// One archive's turn: copied from the setup folder, unpacked by tar in a folder of its own, its content placed.
+#pragma once
+
+#include "tnt/WideString.h"
+
+#include <string>
+#include <vector>
+
+class ArchiveInstallation {
+public:
+    // `setupFolder` and `target` are 8-bit and end in "\"; with `libraryLayout` only the
+    // designs reach the target, otherwise the whole services content.
+    ArchiveInstallation(std::string setupFolder, std::string target, bool libraryLayout);
+
+    // Copies the archive `name` of the setup folder into a fresh unpacking folder inside the
+    // target, unpacks it there with the setup's tar and moves its content into the target.
+    // True only when all of that succeeded: tar started and ended with 0, the content lay
+    // where the pack's layout puts it, through no link, and every entry of it arrived.
+    // Nothing of a failed tar is placed. The unpacking folder goes in any case, with the
+    // copy and whatever the archive made; the archive beside the program is only read.
+    bool Install(const WideString& name) const;
+
+private:
+    std::string setupFolder_;
+    std::string target_;
+    WideString targetW_;
+    std::vector<const char16_t*> contentFolders_;
+};

@@ -1,0 +1,65 @@
+// BackUpOldContent: JPEG files and "Masks" from the target into the backup folder, older backups kept beside.
+#include "OldContentBackup.h"
+
+#include "BackupRoom.h"
+#include "U_FileUtils.h"
+#include "U_Functions.h"
+
+#include "tnt/TntClasses.h"
+#include "tnt/TntSysUtils.h"
+#include "vcl/SysUtils.h"
+#include "win32/CodePage.h"
+#include "win32/FileAttributes.h"
+#include "win32/FileSearch.h"
+#include "win32/Folders.h"
+#include "win32/Threads.h"
+
+namespace {
+
+// The JPEG files lying directly in `target`. Hidden and system ones count as well: a pack's
+// file of the same name would overwrite them just the same.
+void CollectOldJpegFiles(const WideString& target, TTntStringList& files)
+{
+    win32::FindHandle search;
+    win32::TSearchRec entry;
+    for (bool found = win32::FindFirst(target + u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile,
+                                       search, entry);
+         found; found = win32::FindNext(search, entry)) {
+        if ((entry.Attr & win32::faDirectory) == 0) files.Add(target + entry.Name);
+    }
+}
+
+}  // namespace
+
+OldContentBackup BackUpOldContent(const std::string& target, const std::string& backup)
+{
+    const WideString targetW = win32::AnsiToWide(target);
+    const WideString backupW = win32::AnsiToWide(backup);
+
+    TTntStringList jpegFiles;
+    CollectOldJpegFiles(targetW, jpegFiles);
+    TTntStringList movable;
+    for (int i = 0; i < jpegFiles.Count(); ++i) {
+        if (StepAside(backupW + WideExtractFileName(jpegFiles[i]))) movable.Add(jpegFiles[i]);
+    }
+    if (movable.Count() > 0) MoveListedFiles(targetW, backupW, &movable, true);
+
+    const std::string masks = target + "Masks\\";
+    const bool hadMasks = DirectoryExists(masks);
+    if (hadMasks) {
+        win32::CreateDirectoryTreeW(backupW);
+        win32::Sleep(1000);
+        const WideString masksW = win32::AnsiToWide(masks);
+        if (MakeRoomForTree(WideExcludeTrailingBackslash(masksW), backupW + u"Masks")) {
+            TFileUtils::CopyOrMove(masksW, backupW, true, false);
+        }
+    }
+
+    OldContentBackup outcome;
+    outcome.hadOldContent = jpegFiles.Count() > 0 || hadMasks;
+    outcome.leftInTarget = hadMasks && DirectoryExists(masks);
+    for (int i = 0; i < jpegFiles.Count() && !outcome.leftInTarget; ++i) {
+        outcome.leftInTarget = WideFileExists(jpegFiles[i]);
+    }
+    return outcome;
+}

@@ -1,0 +1,14 @@
+// The target folder as the run reads it from the edit box, and the backup folder beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The typed folder with a trailing "\" added unless it ends in one.
+std::string TargetFolderOf(const std::string& typed);
+
+// The backup folder beside `target`: its parent, its own name, then "_OLD\". Both "\"
+// and "/" end a folder name (the edit box takes host paths as typed) and ":" ends a
+// drive. Nothing when no folder can lie beside the target: an empty target, the root
+// of a drive, or a last name "." or "..", which would put the backup inside it.
+std::optional<std::string> BackupFolderOf(const std::string& target);

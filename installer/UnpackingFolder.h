@@ -1,0 +1,30 @@
+// The setup's own folder inside the target, where one archive is unpacked, away from everything else.
+#pragma once
+
+#include "tnt/WideString.h"
+
+#include <string>
+
+// A hidden folder inside the target, made fresh for one archive and removed again,
+// with everything in it, when the object goes. Nothing already in the target can
+// redirect what is unpacked in it, and nothing that is unpacked stays behind.
+class UnpackingFolder {
+public:
+    // `target` is 8-bit and ends in "\". A folder of this name that an interrupted run
+    // left behind goes first.
+    explicit UnpackingFolder(const std::string& target);
+    ~UnpackingFolder();
+    UnpackingFolder(const UnpackingFolder&) = delete;
+    UnpackingFolder& operator=(const UnpackingFolder&) = delete;
+
+    // False when the folder could not be made: nothing may be unpacked then.
+    bool Made() const { return made_; }
+    // The folder, ending in "\", in 8-bit and in wide form.
+    const std::string& Path() const { return path_; }
+    const WideString& PathW() const { return pathW_; }
+
+private:
+    std::string path_;
+    WideString pathW_;
+    bool made_ = false;
+};
