@@ -71,6 +71,12 @@ TEST_F(CollectFilesTest, StopAtFirstOnlyTellsWhetherAFileMatches)
     EXPECT_EQ(CollectFiles(drive.Windows("t"), &list, u"*.gif", true, true, false), 1) << "no match: the list's count";
     EXPECT_EQ(CollectFiles(drive.Windows("missing"), &list, u"*.gif", true, true, false), 0);
     EXPECT_EQ(list.Count(), 1);
+
+    // On an empty list, found and not found differ in the result alone.
+    TTntStringList empty;
+    EXPECT_EQ(CollectFiles(drive.Windows("t"), &empty, u"d.jpg", true, true, false), 1);
+    EXPECT_EQ(CollectFiles(drive.Windows("t"), &empty, u"*.gif", true, true, false), 0);
+    EXPECT_EQ(empty.Count(), 0);
 }
 
 TEST_F(CollectFilesTest, AMissingFolderAddsNothingAndASemicolonIsNoSeparator)

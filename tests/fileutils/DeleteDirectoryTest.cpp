@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -172,6 +174,21 @@ TEST_F(DeleteDirectory, AFileInUseIsTriedWhenNotSparedAndGoes)
     testing_support::FileHolder holder(drive.Host("busy/held.jpg"));
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("busy"), true, true, false, true));
     EXPECT_FALSE(fs::exists(drive.Host("busy")));
+}
+
+// The limit is the file's own creation time, read back, so nothing hangs on the clock: a file
+// created at the limit goes, one created a millisecond after it stays.
+TEST_F(DeleteDirectory, AFileCreatedAtTheLimitIsDeletedAMillisecondAfterItIsSpared)
+{
+    for (const auto& [name, after, deleted] : {std::tuple{"due", 0.0, true}, std::tuple{"later", 1.0, false}}) {
+        WriteFile(drive.Host(std::string(name) + "/new.jpg"));
+        const std::u16string file = drive.Windows(std::string(name) + "\\new.jpg");
+        win32::TDateTime created = 0;
+        ASSERT_TRUE(TFileUtils::GetFileDate(file, 0, created));
+        const win32::TDateTime limit = created - after / (24 * 60 * 60 * 1000);
+        TFileUtils::DeleteDirectory(drive.Windows(name), true, limit, false, false, true);
+        EXPECT_EQ(fs::exists(drive.Host(std::string(name) + "/new.jpg")), !deleted) << name;
+    }
 }
 
 TEST_F(DeleteDirectory, AFileCreatedAfterTheLimitIsSpared)

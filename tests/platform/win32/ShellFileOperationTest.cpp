@@ -102,6 +102,21 @@ TEST(ShellMove, FolderWhoseNameIsFreeMovesInOneRenameIntoANewDestination)
     EXPECT_FALSE(Exists(drive.Host("src/pack")));
 }
 
+// A sibling whose name merely begins with the source's name is no place inside the source.
+TEST(ShellMove, IntoASiblingWhoseNameExtendsTheSourcesNameIsAllowed)
+{
+    for (const unsigned function : {FO_MOVE, FO_COPY}) {
+        TempDrive drive;
+        MakePack(drive.Host("Tamborels"));
+        const auto before = Snapshot(drive.Host("Tamborels"));
+        fs::create_directory(drive.Host("Tamborels2"));
+
+        EXPECT_EQ(Shell(function, {drive.Windows("Tamborels")}, drive.Windows("Tamborels2")), 0) << function;
+        EXPECT_EQ(Snapshot(drive.Host("Tamborels2/Tamborels")), before) << function;
+        EXPECT_EQ(Exists(drive.Host("Tamborels")), function == FO_COPY) << function;
+    }
+}
+
 TEST(ShellCopy, FolderIsReproducedWithModesTimesAndStoredBits)
 {
     TempDrive drive;
