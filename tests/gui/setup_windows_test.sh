@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # GUI test of the setup's windows on the FLTK driver, under an Xvfb server of its own: the main
 # window's title, place and keys, the exit question (button, close request, Esc, Enter, accelerators),
+# Enter on whichever button has the focus,
 # Next ending the program, and the progress window refusing to close. Screenshots go to <shots>.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
@@ -90,7 +91,21 @@ window_named "Confirm" >/dev/null || fail "the second Exit Installation asked no
 xdotool key Return
 ends_cleanly "$setup" || fail "Exit Installation, then Enter (Yes), did not end the program"
 
-# 2. The close request asks the same question: N (the "&No" accelerator) keeps the window, Y ends.
+# 2. Enter presses the focused button, as Space does: the main window opens with the focus on
+#    "Exit Installation"; in the question Tab takes the focus to "&No", and Enter presses it.
+start_setup
+sleep 0.3
+xdotool key Return
+window_named "Confirm" >/dev/null || fail "Enter on the focused Exit Installation asked nothing"
+xdotool key Tab Return
+no_window_named "Confirm" || fail "Enter on the focused No did not answer the exit question"
+still_running "$setup" || fail "Enter on the focused No ended the program"
+xdotool key Tab Return
+window_named "Tamborels V2 Setup" >/dev/null || fail "Enter on the focused Next >> started nothing"
+xdotool key Return
+ends_cleanly "$setup" || fail "Next >> by Enter did not end the program"
+
+# 3. The close request asks the same question: N (the "&No" accelerator) keeps the window, Y ends.
 start_setup
 "$close_request" "$main"
 window_named "Confirm" >/dev/null || fail "the close request asked nothing"
@@ -102,7 +117,7 @@ window_named "Confirm" >/dev/null || fail "the second close request asked nothin
 xdotool key y
 ends_cleanly "$setup" || fail "Yes to the close request did not end the program"
 
-# 3. Next >> asks no question: the run starts, finds no archive beside the program, says so,
+# 4. Next >> asks no question: the run starts, finds no archive beside the program, says so,
 #    and the program ends once the message is closed.
 start_setup
 click "$main" 324 140
@@ -111,7 +126,7 @@ import -window "$message" "$shots/no-target-message.png"
 xdotool key Return
 ends_cleanly "$setup" || fail "Next >> did not end the program"
 
-# 4. The progress window, ticking, refuses a close request with the wait message.
+# 5. The progress window, ticking, refuses a close request with the wait message.
 "$view" &
 viewer=$!
 started+=("$viewer")

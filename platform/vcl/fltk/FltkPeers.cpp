@@ -200,10 +200,24 @@ private:
     TEdit& edit_;
 };
 
-// A push button whose caption may mark an accelerator with "&".
+// A push button whose caption may mark an accelerator with "&". While it has the focus it
+// takes Enter as well as Space, as a Windows button does; FLTK's own takes Space alone.
 class PushButton : public Fl_Button {
 public:
     PushButton() : Fl_Button(0, 0, 0, 0) { set_flag(SHORTCUT_LABEL); }
+
+    int handle(int event) override
+    {
+        const bool enter = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+        const bool modified = (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) != 0;
+        if (event == FL_KEYBOARD && Fl::focus() == this && enter && !modified) {
+            simulate_key_action();
+            set_changed();
+            do_callback();
+            return 1;
+        }
+        return Fl_Button::handle(event);
+    }
 };
 
 class ButtonPeer : public WidgetPeer<PushButton> {
