@@ -129,6 +129,7 @@ protected:
         capture::calls.clear();
         const testing_support::TreeSnapshot setupBefore = Snapshot(setupDrive_.Root());
         const Files archivesBefore = Archives();
+        const std::map<std::string, bool> leftoversBefore = LeftoverNamesPresent();
         for (int i = 0; i < 12; ++i) windows_->Driver().Answer(BoxAnswer::Press(mrOk));
         bool progressOnShow = false;
         windows_->Driver().Post([&] {
@@ -158,7 +159,7 @@ protected:
             texts.push_back(box.Text);
         }
         ExpectNothingOldLost();
-        if (setup_ && !ArchivesInFolderOrder(setup_->Folder()).empty()) ExpectNoLeftovers();
+        ExpectNoLeftovers(leftoversBefore);
         return texts;
     }
 
@@ -191,15 +192,27 @@ private:
         }
     }
 
-    void ExpectNoLeftovers() const
+    // The names that the unpacking could leave in a target, each as it stood before the run.
+    std::map<std::string, bool> LeftoverNamesPresent() const
     {
+        std::map<std::string, bool> present;
         for (const std::string& target : {Library, Services}) {
-            for (const std::string& leftover : {std::string("mx5300alfa"), std::string(".tamborels-unpacking")}) {
-                EXPECT_FALSE(fs::exists(fs::symlink_status(drive_.Host(target + "/" + leftover)))) << leftover;
+            std::vector<std::string> names{"mx5300alfa", ".tamborels-unpacking"};
+            if (setup_) {
+                for (const std::string& archive : ArchivesInFolderOrder(setup_->Folder())) names.push_back(archive);
             }
-            for (const std::string& archive : ArchivesInFolderOrder(setup_->Folder())) {
-                EXPECT_FALSE(fs::exists(fs::symlink_status(drive_.Host(target + "/" + archive)))) << archive;
+            for (const std::string& name : names) {
+                present[target + "/" + name] = fs::exists(fs::symlink_status(drive_.Host(target + "/" + name)));
             }
+        }
+        return present;
+    }
+
+    // Nothing of the unpacking is left in a target: no such name that was not there before the run.
+    void ExpectNoLeftovers(const std::map<std::string, bool>& before) const
+    {
+        for (const auto& [name, present] : LeftoverNamesPresent()) {
+            EXPECT_FALSE(present && !before.at(name)) << name << " was left behind";
         }
     }
 
@@ -696,6 +709,45 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"servicesFolderInTheServicesLayout", false, ServicesIsALink},
                     HostileCase{"designsFolderInTheLibraryLayout", true, DesignsIsALink}),
     [](const testing::TestParamInfo<HostileCase>& item) { return std::string(item.param.label); });
+
+// Archives are unpacked away from the target: a link that the user already has there under the
+// name of the pack's top folder cannot send tar outside.
+TEST_F(InstallationRun, ALinkInTheTargetNamedLikeThePacksTopFolderCannotRedirectTar)
+{
+    const TempDrive outside('E');
+    fixtures::Write(outside.Root(), {File("victim.txt", "outside")});
+    fixtures::Write(D().Host(Library), {Link("mx5300alfa", outside.Root().string())});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(outside.Root());
+
+    EXPECT_EQ(Run(), Texts{Finished});
+
+    EXPECT_EQ(Snapshot(outside.Root()), before);
+    EXPECT_EQ(DriveD(), Merge(Under(Library, fixtures::LibraryContent("A")),
+                              {{Library + "/mx5300alfa", "-> " + outside.Root().string()}}));
+}
+
+// What an archive unpacks beside the content it installs goes with its unpacking folder, so a link
+// among it cannot lead a later archive outside.
+TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
+{
+    const TempDrive outside('E');
+    fixtures::Write(outside.Root(), {File("victim.txt", "outside")});
+    fs::create_directories(D().Host(Library));
+    fixtures::SetupFolder& setup = Setup();
+    setup.AddArchive("one.tar", {File("placeholder", "")});
+    setup.AddArchive("two.tar", {File("placeholder", "")});
+    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    ASSERT_EQ(order.size(), 2u);
+    setup.AddArchive(order[0], Join(fixtures::Pack("first"), {Link("escape", outside.Root().string())}));
+    setup.AddArchive(order[1], Join(fixtures::Pack("second"), {File("escape/victim.txt", "overwritten")}));
+    const testing_support::TreeSnapshot before = Snapshot(outside.Root());
+
+    EXPECT_EQ(Run(), Texts{Finished});
+
+    EXPECT_EQ(Snapshot(outside.Root()), before);
+    EXPECT_EQ(DriveD(), Under(Library, Merge(fixtures::LibraryContent("first"), fixtures::LibraryContent("second"))));
+}
 
 TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
 {
