@@ -64,7 +64,12 @@ messages=0
 deadline=$((SECONDS + 90))
 while kill -0 "$running" 2>/dev/null; do
   ((SECONDS < deadline)) || fail "the setup program did not end within 90 s ($messages messages confirmed)"
-  box=$(window_named "Tamborels V2 Setup") || continue
+  # A short look each round, so that the end of the program after its last message is seen at once.
+  box=$(xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null | head -n 1 || true)
+  if [[ -z $box ]]; then
+    sleep 0.1
+    continue
+  fi
   [[ -n $(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null || true) ]] ||
     fail "the progress window is not shown behind message $((messages + 1))"
   xdotool key Return
