@@ -221,11 +221,11 @@ void ShellMove(benchmark::State& state, bool acrossFileSystems, bool tool)
         [&] {
             if (tool) return Spawn({"mv", (from / "pack").string(), into.string() + "/"});
             win32::SHFILEOPSTRUCTW operation;
-            operation.wFunc = win32::FO_MOVE;
+            operation.wFunc = win32::FoMove;
             operation.pFrom = source + WideString(2, u'\0');
             operation.pTo = u"B:\\into" + WideString(2, u'\0');
             operation.fFlags =
-                win32::FOF_SILENT | win32::FOF_NOCONFIRMATION | win32::FOF_NOCONFIRMMKDIR | win32::FOF_NOERRORUI;
+                win32::FofSilent | win32::FofNoConfirmation | win32::FofNoConfirmMkdir | win32::FofNoErrorUi;
             return win32::SHFileOperationW(operation) == 0;
         },
         [&] { return !fs::exists(from / "pack") && FilesUnder(into / "pack") == n; },

@@ -60,11 +60,11 @@ bool TFileUtils::CopyOrMove(const WideString& Source, const WideString& Target, 
     // sources go to the shell, which expands the one and refuses the other.
     if ((win32::GetFileAttributesW(Source) & win32::faDirectory) != 0) {
         win32::SHFILEOPSTRUCTW operation;
-        operation.wFunc = Move ? win32::FO_MOVE : win32::FO_COPY;
+        operation.wFunc = Move ? win32::FoMove : win32::FoCopy;
         operation.pFrom = ShellNameList(Source);
         operation.pTo = ShellNameList(Target);
         operation.fFlags =
-            win32::FOF_SILENT | win32::FOF_NOCONFIRMATION | win32::FOF_NOCONFIRMMKDIR | win32::FOF_NOERRORUI;
+            win32::FofSilent | win32::FofNoConfirmation | win32::FofNoConfirmMkdir | win32::FofNoErrorUi;
         return win32::SHFileOperationW(operation) == 0;
     }
 

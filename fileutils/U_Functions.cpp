@@ -130,7 +130,7 @@ int MoveListedFiles(const WideString& SourceFolder, const WideString& TargetFold
             // The old file gives way only as the new one takes its place, in one rename,
             // so a move that fails again leaves it where it was.
             ClearFileAttributes(to, win32::faReadOnly);
-            win32::MoveFileExW(from, to, win32::MOVEFILE_REPLACE_EXISTING);
+            win32::MoveFileExW(from, to, win32::MovefileReplaceExisting);
             ++replaced;
         }
     } catch (...) {

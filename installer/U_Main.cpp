@@ -107,14 +107,14 @@ bool TFMain::ConfirmExit()
 std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
 {
     win32::STARTUPINFOA startupInfo;
-    startupInfo.dwFlags = win32::STARTF_USESHOWWINDOW;
-    startupInfo.wShowWindow = win32::SW_HIDE;
+    startupInfo.dwFlags = win32::StartfUseShowWindow;
+    startupInfo.wShowWindow = win32::SwHide;
     win32::PROCESS_INFORMATION processInformation;
-    if (!win32::CreateProcessA(CommandLine, win32::CREATE_NEW_CONSOLE | win32::NORMAL_PRIORITY_CLASS, WorkingFolder,
+    if (!win32::CreateProcessA(CommandLine, win32::CreateNewConsole | win32::NormalPriorityClass, WorkingFolder,
                                startupInfo, processInformation)) {
         return std::nullopt;
     }
-    while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WAIT_TIMEOUT) {
+    while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WaitTimeout) {
         try {
             Application->ProcessMessages();
         } catch (...) {

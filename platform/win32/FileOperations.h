@@ -22,9 +22,10 @@ bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists);
 // then removed; a folder fails.
 bool MoveFileW(const WideString& from, const WideString& to);
 
-inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// MOVEFILE_REPLACE_EXISTING, under a name of our own: <windows.h> defines it as a macro.
+inline constexpr DWORD MovefileReplaceExisting = 0x1;
 
-// MoveFileW, or with MOVEFILE_REPLACE_EXISTING a move that replaces an existing
+// MoveFileW, or with MovefileReplaceExisting a move that replaces an existing
 // file `to` in one step (one rename), so that `to` names either the old file or
 // the new one at every instant. Fails when `to` is a folder or read-only.
 bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags);

@@ -8,14 +8,15 @@
 
 namespace win32 {
 
-inline constexpr DWORD STARTF_USESHOWWINDOW = 0x1;
-inline constexpr unsigned short SW_HIDE = 0;
-inline constexpr DWORD CREATE_NEW_CONSOLE = 0x10;
-inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x20;
+// The Win32 constants under names of our own: <windows.h> defines theirs as macros.
+inline constexpr DWORD StartfUseShowWindow = 0x1;
+inline constexpr unsigned short SwHide = 0;
+inline constexpr DWORD CreateNewConsole = 0x10;
+inline constexpr DWORD NormalPriorityClass = 0x20;
 
-inline constexpr DWORD WAIT_OBJECT_0 = 0;
-inline constexpr DWORD WAIT_TIMEOUT = 0x102;
-inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+inline constexpr DWORD WaitObject0 = 0;
+inline constexpr DWORD WaitTimeout = 0x102;
+inline constexpr DWORD WaitFailed = 0xFFFFFFFF;
 
 // The exit code of a process that has not ended yet.
 inline constexpr DWORD StillActive = 259;
@@ -58,14 +59,14 @@ struct PROCESS_INFORMATION {
 // becomes that character again, as the host spells the name), in the folder `currentDirectory` (a Windows path). The child gets
 // no console of ours: its standard input, output and error are the null device,
 // it runs in a session of its own and inherits no other descriptor. With
-// STARTF_USESHOWWINDOW and SW_HIDE its window would stay hidden; here it has
+// StartfUseShowWindow and SwHide its window would stay hidden; here it has
 // none. False at once, with nothing to wait for, when the program or the folder
 // does not exist or the program cannot be run.
 bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
                     const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation);
 
-// Sleeps until the process behind `handle` has ended (WAIT_OBJECT_0) or
-// `milliseconds` have passed (WAIT_TIMEOUT); WAIT_FAILED for a closed handle.
+// Sleeps until the process behind `handle` has ended (WaitObject0) or
+// `milliseconds` have passed (WaitTimeout); WaitFailed for a closed handle.
 // Returns within moments of the process's end; an ended child is reaped, so
 // none is left behind as a zombie.
 DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds);

@@ -6,13 +6,14 @@
 
 namespace win32 {
 
-inline constexpr unsigned FO_MOVE = 0x1;
-inline constexpr unsigned FO_COPY = 0x2;
+// The Win32 constants under names of our own: <windows.h> defines theirs as macros.
+inline constexpr unsigned FoMove = 0x1;
+inline constexpr unsigned FoCopy = 0x2;
 
-inline constexpr unsigned FOF_SILENT = 0x0004;
-inline constexpr unsigned FOF_NOCONFIRMATION = 0x0010;
-inline constexpr unsigned FOF_NOCONFIRMMKDIR = 0x0200;
-inline constexpr unsigned FOF_NOERRORUI = 0x0400;
+inline constexpr unsigned FofSilent = 0x0004;
+inline constexpr unsigned FofNoConfirmation = 0x0010;
+inline constexpr unsigned FofNoConfirmMkdir = 0x0200;
+inline constexpr unsigned FofNoErrorUi = 0x0400;
 
 struct SHFILEOPSTRUCTW {
     unsigned wFunc = 0;

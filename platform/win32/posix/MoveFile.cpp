@@ -30,7 +30,7 @@ bool MoveFileW(const WideString& from, const WideString& to)
 
 bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
 {
-    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return MoveFileW(from, to);
+    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
     if (!source || !target) return false;

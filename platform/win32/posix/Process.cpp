@@ -278,7 +278,7 @@ public:
     DWORD Wait(DWORD milliseconds)
     {
         using Clock = std::chrono::steady_clock;
-        if (exitCode_) return WAIT_OBJECT_0;
+        if (exitCode_) return WaitObject0;
         const bool endless = milliseconds == InfiniteWait;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         pollfd entry{pidfd_.Get(), POLLIN, 0};
@@ -290,12 +290,12 @@ public:
             }
             const int ready = ::poll(&entry, 1, timeout);
             if (ready > 0) {
-                if ((entry.revents & POLLIN) == 0) return WAIT_FAILED;
+                if ((entry.revents & POLLIN) == 0) return WaitFailed;
                 exitCode_ = Reap(pidfd_.Get(), true);
-                return WAIT_OBJECT_0;
+                return WaitObject0;
             }
-            if (ready == 0 && Clock::now() >= deadline) return WAIT_TIMEOUT;
-            if (ready < 0 && errno != EINTR) return WAIT_FAILED;
+            if (ready == 0 && Clock::now() >= deadline) return WaitTimeout;
+            if (ready < 0 && errno != EINTR) return WaitFailed;
         }
     }
 
@@ -360,7 +360,7 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
 DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 {
     Orphans().ReapThoseEnded();
-    if (!handle.Valid()) return WAIT_FAILED;
+    if (!handle.Valid()) return WaitFailed;
     return handle.object_->Process().Wait(milliseconds);
 }
 

@@ -210,7 +210,7 @@ private:
 int SHFileOperationW(SHFILEOPSTRUCTW& operation)
 {
     operation.fAnyOperationsAborted = false;
-    if (operation.wFunc != FO_MOVE && operation.wFunc != FO_COPY) return ResultUnknownFunction;
+    if (operation.wFunc != FoMove && operation.wFunc != FoCopy) return ResultUnknownFunction;
     const std::vector<WideString> sources = SplitList(operation.pFrom);
     const std::vector<WideString> targets = SplitList(operation.pTo);
     if (sources.empty() || targets.size() != 1) return ResultBadList;
@@ -242,7 +242,7 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
     if (sourceGroups.empty()) return outcome;
     if (!CreateDirectoryTreeW(targets.front())) return First(outcome, ResultFailed);
 
-    const Transfer transfer(operation.wFunc == FO_MOVE);
+    const Transfer transfer(operation.wFunc == FoMove);
     for (const SourceEntries& group : sourceGroups) {
         for (const HostFolderEntry& listed : group.entries) {
             outcome = First(outcome,

@@ -54,7 +54,7 @@ TEST_P(BadInput, FailsEverywhere)
     EXPECT_FALSE(CopyFileW(good, bad, false));
     EXPECT_FALSE(MoveFileW(bad, drive.Windows("moved.jpg")));
     EXPECT_FALSE(MoveFileW(good, bad));
-    EXPECT_FALSE(MoveFileExW(good, bad, MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExW(good, bad, MovefileReplaceExisting));
     EXPECT_FALSE(CanOpenExclusively(bad));
     FileTimes times;
     EXPECT_FALSE(GetFileTimesW(bad, times));
@@ -66,9 +66,9 @@ TEST_P(BadInput, FailsEverywhere)
         EXPECT_FALSE(FindFirst(bad + u"\\*.*", faAnyFile, search, entry));
     }
 
-    SHFILEOPSTRUCTW fromBad{FO_COPY, List(bad), List(drive.Windows("into")), FOF_NOCONFIRMATION};
+    SHFILEOPSTRUCTW fromBad{FoCopy, List(bad), List(drive.Windows("into")), FofNoConfirmation};
     EXPECT_NE(SHFileOperationW(fromBad), 0);
-    SHFILEOPSTRUCTW toBad{FO_MOVE, List(good), List(bad), FOF_NOCONFIRMATION};
+    SHFILEOPSTRUCTW toBad{FoMove, List(good), List(bad), FofNoConfirmation};
     EXPECT_NE(SHFileOperationW(toBad), 0);
 
     // Nothing moved, nothing left behind.
@@ -98,9 +98,9 @@ TEST(BadInputRoot, ABackslashAloneNamesTheRootWhichNothingRemovesOrCarriesOff)
     EXPECT_FALSE(MoveFileW(u"\\", drive.Windows("moved")));
     EXPECT_FALSE(CopyFileW(u"\\", drive.Windows("copied"), false));
     EXPECT_FALSE(CanOpenExclusively(u"\\"));
-    SHFILEOPSTRUCTW copyRoot{FO_COPY, List(u"\\"), List(drive.Windows("into")), FOF_NOCONFIRMATION};
+    SHFILEOPSTRUCTW copyRoot{FoCopy, List(u"\\"), List(drive.Windows("into")), FofNoConfirmation};
     EXPECT_NE(SHFileOperationW(copyRoot), 0);
-    SHFILEOPSTRUCTW moveRoot{FO_MOVE, List(u"\\"), List(drive.Windows("into")), FOF_NOCONFIRMATION};
+    SHFILEOPSTRUCTW moveRoot{FoMove, List(u"\\"), List(drive.Windows("into")), FofNoConfirmation};
     EXPECT_NE(SHFileOperationW(moveRoot), 0);
     std::filesystem::current_path(previous);
     EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));

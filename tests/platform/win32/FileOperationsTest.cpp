@@ -118,7 +118,7 @@ struct Refusal {
     std::function<void(const TempDrive&)> arrange;
     const char* from;
     const char* to;
-    bool keepExisting;  // CopyFileW's failIfExists; MoveFileExW without MOVEFILE_REPLACE_EXISTING
+    bool keepExisting;  // CopyFileW's failIfExists; MoveFileExW without MovefileReplaceExisting
 };
 
 void PrintTo(const Refusal& value, std::ostream* out) { *out << value.label; }
@@ -261,12 +261,12 @@ TEST(MoveFileEx, ReplacingMoveIsOneRenameOfTheSource)
     WriteFile(drive.Host("new"), "new");
     WriteFile(drive.Host("old"), "old");
     const ino_t inode = StatusOf(drive.Host("new")).st_ino;
-    ASSERT_TRUE(MoveFileExW(drive.Windows("new"), drive.Windows("old"), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(MoveFileExW(drive.Windows("new"), drive.Windows("old"), MovefileReplaceExisting));
     EXPECT_EQ(StatusOf(drive.Host("old")).st_ino, inode);
     EXPECT_EQ(ReadFile(drive.Host("old")), "new");
     EXPECT_EQ(Snapshot(drive.Root()).size(), 1u);
 
-    ASSERT_TRUE(MoveFileExW(drive.Windows("old"), drive.Windows("free"), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(MoveFileExW(drive.Windows("old"), drive.Windows("free"), MovefileReplaceExisting));
     EXPECT_EQ(StatusOf(drive.Host("free")).st_ino, inode);
 }
 
@@ -278,7 +278,7 @@ TEST_P(MoveFileExRefusal, FailsAndChangesNothing)
     WriteFile(drive.Host("a"), "source");
     GetParam().arrange(drive);
     const auto before = Snapshot(drive.Root());
-    const DWORD flags = GetParam().keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING;
+    const DWORD flags = GetParam().keepExisting ? 0 : MovefileReplaceExisting;
     EXPECT_FALSE(MoveFileExW(drive.Windows(GetParam().from), drive.Windows(GetParam().to), flags));
     EXPECT_EQ(Snapshot(drive.Root()), before);
 }
@@ -356,11 +356,11 @@ TEST_F(AcrossFileSystems, ReplacingMoveReplacesAPlainFileAndRefusesAReadOnlyOne)
     WriteFile(disk.Host("locked"), "locked");
     ::chmod(disk.Host("locked").c_str(), 0444);
 
-    EXPECT_FALSE(MoveFileExW(memory.Windows("file"), disk.Windows("locked"), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExW(memory.Windows("file"), disk.Windows("locked"), MovefileReplaceExisting));
     EXPECT_EQ(ReadFile(disk.Host("locked")), "locked");
     EXPECT_EQ(ReadFile(memory.Host("file")), "new");
 
-    ASSERT_TRUE(MoveFileExW(memory.Windows("file"), disk.Windows("plain"), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(MoveFileExW(memory.Windows("file"), disk.Windows("plain"), MovefileReplaceExisting));
     EXPECT_EQ(ReadFile(disk.Host("plain")), "new");
     EXPECT_FALSE(fs::exists(memory.Host("file")));
     EXPECT_EQ(Snapshot(disk.Root()).size(), 2u);

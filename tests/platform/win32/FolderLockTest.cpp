@@ -98,7 +98,7 @@ TEST(FolderLock, AStartedProgramDoesNotInheritIt)
     EXPECT_TRUE(LockFolderW(drive.Windows("target")).Held()) << "the running child holds no part of it";
 
     ::kill(static_cast<pid_t>(child.dwProcessId), SIGKILL);
-    EXPECT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 10000), WaitObject0);
 }
 
 TEST(FolderLock, NeedsAnExistingFolder)

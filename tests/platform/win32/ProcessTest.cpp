@@ -57,9 +57,9 @@ std::string Line(const std::string& program, const std::vector<std::string>& arg
 bool Start(const std::string& commandLine, const std::string& folder, PROCESS_INFORMATION& info)
 {
     STARTUPINFOA startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    return CreateProcessA(commandLine, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, folder, startup, info);
+    startup.dwFlags = StartfUseShowWindow;
+    startup.wShowWindow = SwHide;
+    return CreateProcessA(commandLine, CreateNewConsole | NormalPriorityClass, folder, startup, info);
 }
 
 pid_t PidOf(const PROCESS_INFORMATION& info) { return static_cast<pid_t>(info.dwProcessId); }
@@ -124,7 +124,7 @@ protected:
     {
         PROCESS_INFORMATION info;
         ASSERT_TRUE(Start(commandLine, "T:\\work", info));
-        ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
         EXPECT_TRUE(Reaped(PidOf(info)));
     }
 
@@ -173,7 +173,7 @@ TEST_F(ProcessTest, ChildThatEndsAtOnceIsWaitedForAtOnce)
     PROCESS_INFORMATION info;
     ASSERT_TRUE(Start("/bin/true", "T:\\work", info));
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, SetupTimeout), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, SetupTimeout), WaitObject0);
     EXPECT_LT(MillisecondsSince(start), 700);
     EXPECT_TRUE(Reaped(PidOf(info)));
 }
@@ -184,7 +184,7 @@ TEST_F(ProcessTest, EndedChildIsSignalledWithoutDelay)
     ASSERT_TRUE(Start("/bin/true", "T:\\work", info));
     ASSERT_TRUE(AwaitEndWithoutReaping(PidOf(info)));
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
     EXPECT_LT(MillisecondsSince(start), 250);
     EXPECT_TRUE(Reaped(PidOf(info)));
 }
@@ -194,10 +194,10 @@ TEST_F(ProcessTest, WaitTimesOutWhileTheChildRunsThenSeesItsEnd)
     PROCESS_INFORMATION info;
     const Clock::time_point start = Clock::now();
     ASSERT_TRUE(Start(Line("/bin/sleep", {"1.5"}), "T:\\work", info));
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, SetupTimeout), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, SetupTimeout), WaitTimeout);
     EXPECT_GE(MillisecondsSince(start), 990);
     EXPECT_EQ(::kill(PidOf(info), 0), 0);  // still there, running or ended
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
     EXPECT_LT(MillisecondsSince(start), 2800);
     EXPECT_TRUE(Reaped(PidOf(info)));
 }
@@ -207,11 +207,11 @@ TEST_F(ProcessTest, ZeroTimeoutPollsARunningChild)
     PROCESS_INFORMATION info;
     ASSERT_TRUE(Start(Line("/bin/sleep", {"30"}), "T:\\work", info));
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_TIMEOUT);
-    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WaitTimeout);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WaitTimeout);
     EXPECT_LT(MillisecondsSince(start), 250);
     ASSERT_EQ(::kill(PidOf(info), SIGKILL), 0);
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
     EXPECT_TRUE(Reaped(PidOf(info)));
 }
 
@@ -229,7 +229,7 @@ TEST_F(ProcessTest, ChildStartsInTheMappedFolderWithTheWordsAsGiven)
     fs::create_directories(drive_.Host("work dir"));
     PROCESS_INFORMATION info;
     ASSERT_TRUE(Start(Line("T:\\my tools\\show args", NastyArguments), "T:\\work dir", info));
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
 
     const auto read = [&](const std::string& name) { return ReadFile(drive_.Host("work dir/" + name)); };
     EXPECT_EQ(read("where"), fs::canonical(drive_.Host("work dir")).string() + "\n");
@@ -267,7 +267,7 @@ TEST_F(ProcessTest, EmptyFolderMeansOurCurrentFolder)
 {
     PROCESS_INFORMATION info;
     ASSERT_TRUE(Start(Line("/bin/sh", {"-c", "pwd -P > \"$1\"", "sh", drive_.Host("where").string()}), "", info));
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
     EXPECT_EQ(ReadFile(drive_.Host("where")), fs::canonical(fs::current_path()).string() + "\n");
 }
 
@@ -308,7 +308,7 @@ private:
 TEST_F(ProcessTest, ChildWritesNothingOnOurStreams)
 {
     bool started = false;
-    DWORD waited = WAIT_FAILED;
+    DWORD waited = WaitFailed;
     {
         const OwnStreamsCaptured captured(drive_.Host("ours"));
         PROCESS_INFORMATION info;
@@ -316,7 +316,7 @@ TEST_F(ProcessTest, ChildWritesNothingOnOurStreams)
         if (started) waited = WaitForSingleObject(info.hProcess, 10000);
     }
     ASSERT_TRUE(started);
-    ASSERT_EQ(waited, WAIT_OBJECT_0);
+    ASSERT_EQ(waited, WaitObject0);
     EXPECT_EQ(WorkFile("done"), "done");
     EXPECT_EQ(ReadFile(drive_.Host("ours")), "");
 }
@@ -345,7 +345,7 @@ TEST_F(ProcessTest, ChildRunsInASessionOfItsOwn)
     EXPECT_EQ(::getsid(pid), pid);
     EXPECT_EQ(::getpgid(pid), pid);
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
     EXPECT_TRUE(Reaped(pid));
 }
 
@@ -402,7 +402,7 @@ TEST_F(ProcessTest, ThreadHandleIsWaitableOnItsOwn)
     ASSERT_TRUE(Start(Line("/bin/sleep", {"0.2"}), "T:\\work", info));
     EXPECT_EQ(info.dwThreadId, info.dwProcessId);
     EXPECT_TRUE(CloseHandle(info.hProcess));
-    EXPECT_EQ(WaitForSingleObject(info.hThread, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 10000), WaitObject0);
     EXPECT_TRUE(Reaped(PidOf(info)));
     EXPECT_TRUE(CloseHandle(info.hThread));
 }
@@ -411,9 +411,9 @@ TEST_F(ProcessTest, EndedProcessStaysSignalledOnBothHandles)
 {
     PROCESS_INFORMATION info;
     ASSERT_TRUE(Start("/bin/true", "T:\\work", info));
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WaitObject0);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WaitObject0);
     EXPECT_TRUE(Reaped(PidOf(info)));
 }
 
@@ -435,7 +435,7 @@ TEST_P(ProcessExitCode, IsStillActiveWhileItRunsThenWhatTheChildLeft)
     ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
     EXPECT_EQ(code, StillActive);
     WriteFile(drive_.Host("work/go"));
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
     ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
     EXPECT_EQ(code, GetParam().exitCode);
     EXPECT_TRUE(CloseHandle(info.hProcess));
@@ -460,7 +460,7 @@ TEST_F(ProcessTest, ExitCodeOfAChildThatEndedUnwatchedIsReadWithoutAWait)
     ASSERT_TRUE(GetExitCodeProcess(info.hThread, code));
     EXPECT_EQ(code, 7u);
     EXPECT_TRUE(Reaped(PidOf(info)));
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WaitObject0);
 }
 
 TEST_F(ProcessTest, ClosedOrEmptyHandleCannotBeWaitedForOrClosed)
@@ -469,12 +469,12 @@ TEST_F(ProcessTest, ClosedOrEmptyHandleCannotBeWaitedForOrClosed)
     ASSERT_TRUE(Start("/bin/true", "T:\\work", info));
     EXPECT_TRUE(CloseHandle(info.hProcess));
     EXPECT_FALSE(info.hProcess.Valid());
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, SetupTimeout), WAIT_FAILED);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, SetupTimeout), WaitFailed);
     EXPECT_FALSE(CloseHandle(info.hProcess));
-    EXPECT_EQ(WaitForSingleObject(info.hThread, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 10000), WaitObject0);
 
     Handle empty;
-    EXPECT_EQ(WaitForSingleObject(empty, SetupTimeout), WAIT_FAILED);
+    EXPECT_EQ(WaitForSingleObject(empty, SetupTimeout), WaitFailed);
     EXPECT_FALSE(CloseHandle(empty));
 }
 
@@ -507,7 +507,7 @@ TEST_P(ProcessOrphan, ChildWhoseHandlesWereClosedIsReapedByALaterCall)
 
     for (const PROCESS_INFORMATION* child : {&other, &started}) {
         if (!child->hThread.Valid()) continue;
-        EXPECT_EQ(WaitForSingleObject(child->hThread, 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(child->hThread, 10000), WaitObject0);
         EXPECT_TRUE(Reaped(PidOf(*child)));
     }
 }
@@ -520,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                     LaterCall{"waitForSingleObject",
                               [](PROCESS_INFORMATION& other, PROCESS_INFORMATION&) {
-                                  EXPECT_EQ(WaitForSingleObject(other.hProcess, 10000), WAIT_OBJECT_0);
+                                  EXPECT_EQ(WaitForSingleObject(other.hProcess, 10000), WaitObject0);
                               }},
                     LaterCall{"closeHandle",
                               [](PROCESS_INFORMATION& other, PROCESS_INFORMATION&) {

@@ -43,7 +43,7 @@ int Shell(unsigned function, std::initializer_list<std::u16string> from, const s
     for (const auto& name : from) operation.pFrom += name + u'\0';
     operation.pFrom += u'\0';
     operation.pTo = to + u'\0' + u'\0';
-    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+    operation.fFlags = FofSilent | FofNoConfirmation | FofNoConfirmMkdir | FofNoErrorUi;
     return SHFileOperationW(operation);
 }
 
@@ -96,7 +96,7 @@ TEST(ShellMove, FolderWhoseNameIsFreeMovesInOneRenameIntoANewDestination)
     const auto before = Snapshot(drive.Host("src/pack"));
     const ino_t inode = StatusOf(drive.Host("src/pack")).st_ino;
 
-    ASSERT_EQ(Shell(FO_MOVE, {drive.Windows("src\\pack")}, drive.Windows("new\\deep")), 0);
+    ASSERT_EQ(Shell(FoMove, {drive.Windows("src\\pack")}, drive.Windows("new\\deep")), 0);
     EXPECT_EQ(StatusOf(drive.Host("new/deep/pack")).st_ino, inode);
     EXPECT_EQ(Snapshot(drive.Host("new/deep/pack")), before);
     EXPECT_FALSE(Exists(drive.Host("src/pack")));
@@ -105,7 +105,7 @@ TEST(ShellMove, FolderWhoseNameIsFreeMovesInOneRenameIntoANewDestination)
 // A sibling whose name merely begins with the source's name is no place inside the source.
 TEST(ShellMove, IntoASiblingWhoseNameExtendsTheSourcesNameIsAllowed)
 {
-    for (const unsigned function : {FO_MOVE, FO_COPY}) {
+    for (const unsigned function : {FoMove, FoCopy}) {
         TempDrive drive;
         MakePack(drive.Host("Tamborels"));
         const auto before = Snapshot(drive.Host("Tamborels"));
@@ -113,7 +113,7 @@ TEST(ShellMove, IntoASiblingWhoseNameExtendsTheSourcesNameIsAllowed)
 
         EXPECT_EQ(Shell(function, {drive.Windows("Tamborels")}, drive.Windows("Tamborels2")), 0) << function;
         EXPECT_EQ(Snapshot(drive.Host("Tamborels2/Tamborels")), before) << function;
-        EXPECT_EQ(Exists(drive.Host("Tamborels")), function == FO_COPY) << function;
+        EXPECT_EQ(Exists(drive.Host("Tamborels")), function == FoCopy) << function;
     }
 }
 
@@ -125,7 +125,7 @@ TEST(ShellCopy, FolderIsReproducedWithModesTimesAndStoredBits)
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("src\\pack\\sub"), faSysFile));
     const auto before = Snapshot(drive.Host("src/pack"));
 
-    ASSERT_EQ(Shell(FO_COPY, {drive.Windows("src\\pack\\")}, drive.Windows("out\\")), 0);
+    ASSERT_EQ(Shell(FoCopy, {drive.Windows("src\\pack\\")}, drive.Windows("out\\")), 0);
     EXPECT_EQ(Snapshot(drive.Host("out/pack")), before);
     EXPECT_EQ(Snapshot(drive.Host("src/pack")), before);
     EXPECT_EQ(StatusOf(drive.Host("out/pack/a.txt")).st_mtim.tv_sec, 1'100'000'000);
@@ -158,7 +158,7 @@ TEST_P(ShellMerge, ReplacesFilesAndKeepsTheOthers)
     EXPECT_EQ(ReadFile(drive.Host("dest/pack/fresh/d.txt")), "d");
     EXPECT_EQ(ReadFile(drive.Host("dest/pack/keep.txt")), "keep");
     EXPECT_EQ(ReadFile(drive.Host("dest/pack/sub/keep2.txt")), "keep2");
-    if (GetParam() == FO_MOVE) {
+    if (GetParam() == FoMove) {
         EXPECT_FALSE(Exists(drive.Host("src/pack")));
         EXPECT_TRUE(Exists(drive.Host("src")));
         EXPECT_EQ(StatusOf(drive.Host("dest/pack/fresh")).st_ino, freshInode);
@@ -167,9 +167,9 @@ TEST_P(ShellMerge, ReplacesFilesAndKeepsTheOthers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, ShellMerge, testing::Values(FO_MOVE, FO_COPY),
+INSTANTIATE_TEST_SUITE_P(Functions, ShellMerge, testing::Values(FoMove, FoCopy),
                          [](const testing::TestParamInfo<unsigned>& item) {
-                             return item.param == FO_MOVE ? "move" : "copy";
+                             return item.param == FoMove ? "move" : "copy";
                          });
 
 TEST(ShellMove, WildcardStarDotStarTakesEveryEntryHiddenOnesToo)
@@ -182,7 +182,7 @@ TEST(ShellMove, WildcardStarDotStarTakesEveryEntryHiddenOnesToo)
     fs::create_symlink("a.txt", drive.Host("src/link"));
     const auto before = Snapshot(drive.Host("src"));
 
-    ASSERT_EQ(Shell(FO_MOVE, {drive.Windows("src\\*.*")}, drive.Windows("dest")), 0);
+    ASSERT_EQ(Shell(FoMove, {drive.Windows("src\\*.*")}, drive.Windows("dest")), 0);
     EXPECT_EQ(Snapshot(drive.Host("dest")), before);
     EXPECT_TRUE(fs::is_empty(drive.Host("src")));
 }
@@ -205,7 +205,7 @@ TEST_P(ShellWildcard, TakesTheEntriesThatMatchByWin32Rules)
     }
     fs::create_directories(drive.Host("src/folder.txt/inside"));
 
-    ASSERT_EQ(Shell(FO_COPY, {drive.Windows("src\\" + std::string(GetParam().pattern))}, drive.Windows("dest")), 0);
+    ASSERT_EQ(Shell(FoCopy, {drive.Windows("src\\" + std::string(GetParam().pattern))}, drive.Windows("dest")), 0);
     std::set<std::string> taken;
     for (const auto& entry : fs::directory_iterator(drive.Host("dest"))) taken.insert(entry.path().filename());
     EXPECT_EQ(taken, GetParam().taken);
@@ -250,30 +250,30 @@ TEST_P(ShellRefusal, FailsAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellRefusal,
-    testing::Values(Refusal{"missingSource", [](const TempDrive&) {}, FO_MOVE, {"missing"}, "dest"},
-                    Refusal{"missingSourceCopy", [](const TempDrive&) {}, FO_COPY, {"missing"}, "dest"},
-                    Refusal{"patternMatchingNothing", [](const TempDrive&) {}, FO_MOVE, {"pack\\*.none"}, "dest"},
-                    Refusal{"patternInMissingFolder", [](const TempDrive&) {}, FO_COPY, {"missing\\*.*"}, "dest"},
-                    Refusal{"emptyList", [](const TempDrive&) {}, FO_MOVE, {}, "dest"},
+    testing::Values(Refusal{"missingSource", [](const TempDrive&) {}, FoMove, {"missing"}, "dest"},
+                    Refusal{"missingSourceCopy", [](const TempDrive&) {}, FoCopy, {"missing"}, "dest"},
+                    Refusal{"patternMatchingNothing", [](const TempDrive&) {}, FoMove, {"pack\\*.none"}, "dest"},
+                    Refusal{"patternInMissingFolder", [](const TempDrive&) {}, FoCopy, {"missing\\*.*"}, "dest"},
+                    Refusal{"emptyList", [](const TempDrive&) {}, FoMove, {}, "dest"},
                     Refusal{"delete", [](const TempDrive&) {}, 0x3, {"pack"}, "dest"},
                     Refusal{"rename", [](const TempDrive&) {}, 0x4, {"pack"}, "dest"},
                     Refusal{"destinationIsAFile", [](const TempDrive& d) { WriteFile(d.Host("dest"), "file"); },
-                            FO_MOVE, {"pack"}, "dest"},
-                    Refusal{"folderIntoItself", [](const TempDrive&) {}, FO_MOVE, {"pack"}, "pack"},
-                    Refusal{"folderBelowItself", [](const TempDrive&) {}, FO_MOVE, {"pack"}, "pack\\sub"},
-                    Refusal{"wildcardMatchBelowItself", [](const TempDrive&) {}, FO_MOVE, {"pack\\*"},
+                            FoMove, {"pack"}, "dest"},
+                    Refusal{"folderIntoItself", [](const TempDrive&) {}, FoMove, {"pack"}, "pack"},
+                    Refusal{"folderBelowItself", [](const TempDrive&) {}, FoMove, {"pack"}, "pack\\sub"},
+                    Refusal{"wildcardMatchBelowItself", [](const TempDrive&) {}, FoMove, {"pack\\*"},
                             "pack\\sub\\deeper"},
-                    Refusal{"copyBelowItselfIntoAMissingFolder", [](const TempDrive&) {}, FO_COPY, {"pack"},
+                    Refusal{"copyBelowItselfIntoAMissingFolder", [](const TempDrive&) {}, FoCopy, {"pack"},
                             "pack\\sub\\new\\deeper"},
                     Refusal{"folderBelowItselfThroughALink",
                             [](const TempDrive& d) {
                                 fs::create_directory_symlink(d.Host("pack/sub"), d.Host("alias"));
                             },
-                            FO_COPY, {"pack"}, "alias"},
-                    Refusal{"fileIntoItsOwnFolder", [](const TempDrive&) {}, FO_MOVE, {"pack\\sub\\file"}, "pack\\sub"},
-                    Refusal{"fileCopiedIntoItsOwnFolder", [](const TempDrive&) {}, FO_COPY, {"pack\\sub\\file"},
+                            FoCopy, {"pack"}, "alias"},
+                    Refusal{"fileIntoItsOwnFolder", [](const TempDrive&) {}, FoMove, {"pack\\sub\\file"}, "pack\\sub"},
+                    Refusal{"fileCopiedIntoItsOwnFolder", [](const TempDrive&) {}, FoCopy, {"pack\\sub\\file"},
                             "pack\\sub"},
-                    Refusal{"folderIntoItsOwnParent", [](const TempDrive&) {}, FO_MOVE, {"pack\\sub"}, "pack"}),
+                    Refusal{"folderIntoItsOwnParent", [](const TempDrive&) {}, FoMove, {"pack\\sub"}, "pack"}),
     [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
 
 struct Clash {
@@ -307,10 +307,10 @@ TEST_P(ShellClash, FailsForThatEntryLeavesBothAndStillBringsTheOthers)
     EXPECT_EQ(ReadFile(drive.Host("src/folderOverFile/inside")), "inside");
     EXPECT_EQ(ReadFile(drive.Host("dest/folderOverFile")), "file");
     EXPECT_EQ(Snapshot(drive.Host("dest")).size(), destinationBefore.size() + 1);
-    EXPECT_EQ(Snapshot(drive.Host("src")).size(), sourceBefore.size() - (GetParam().function == FO_MOVE ? 1 : 0));
+    EXPECT_EQ(Snapshot(drive.Host("src")).size(), sourceBefore.size() - (GetParam().function == FoMove ? 1 : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, ShellClash, testing::Values(Clash{"move", FO_MOVE}, Clash{"copy", FO_COPY}),
+INSTANTIATE_TEST_SUITE_P(Functions, ShellClash, testing::Values(Clash{"move", FoMove}, Clash{"copy", FoCopy}),
                          [](const testing::TestParamInfo<Clash>& item) { return item.param.label; });
 
 class ShellLinks : public testing::TestWithParam<unsigned> {};
@@ -345,7 +345,7 @@ TEST_P(ShellLinks, AreCopiedAndMovedAsLinksAndNeverFollowed)
     EXPECT_EQ(ReadFile(drive.Host("src/pack/nested/intruder")), "intruder");
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(drive.Host("dest/pack/realFolder"))));
     EXPECT_EQ(fs::read_symlink(drive.Host("src/pack/realFolder")), drive.Host("outside"));
-    if (GetParam() == FO_MOVE) {
+    if (GetParam() == FoMove) {
         for (const char* name : {"folderLink", "fileLink", "dangling", "replacing"}) {
             EXPECT_FALSE(Exists(drive.Host("src/pack/" + std::string(name)))) << name;
         }
@@ -354,9 +354,9 @@ TEST_P(ShellLinks, AreCopiedAndMovedAsLinksAndNeverFollowed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, ShellLinks, testing::Values(FO_MOVE, FO_COPY),
+INSTANTIATE_TEST_SUITE_P(Functions, ShellLinks, testing::Values(FoMove, FoCopy),
                          [](const testing::TestParamInfo<unsigned>& item) {
-                             return item.param == FO_MOVE ? "move" : "copy";
+                             return item.param == FoMove ? "move" : "copy";
                          });
 
 class ShellAcrossFileSystems : public testing_support::TwoFileSystems {};
@@ -370,7 +370,7 @@ TEST_F(ShellAcrossFileSystems, MoveCopiesEachEntryThenRemovesTheSources)
     WriteFile(disk.Host("dest/pack/kept"), "kept");
     const auto before = Snapshot(memory.Host("pack"));
 
-    ASSERT_EQ(Shell(FO_MOVE, {memory.Windows("pack")}, disk.Windows("dest")), 0);
+    ASSERT_EQ(Shell(FoMove, {memory.Windows("pack")}, disk.Windows("dest")), 0);
     auto arrived = Snapshot(disk.Host("dest/pack"));
     EXPECT_EQ(arrived.erase("kept"), 1u);
     EXPECT_EQ(arrived, before);
@@ -384,7 +384,7 @@ TEST_F(ShellAcrossFileSystems, WildcardMoveEmptiesTheSourceFolder)
 {
     MakePack(disk.Host("pack"));
     const auto before = Snapshot(disk.Host("pack"));
-    ASSERT_EQ(Shell(FO_MOVE, {disk.Windows("pack\\*.*")}, memory.Windows("dest")), 0);
+    ASSERT_EQ(Shell(FoMove, {disk.Windows("pack\\*.*")}, memory.Windows("dest")), 0);
     EXPECT_EQ(Snapshot(memory.Host("dest")), before);
     EXPECT_TRUE(fs::is_empty(disk.Host("pack")));
 }
@@ -399,7 +399,7 @@ TEST_F(ShellAcrossFileSystems, AFailureMidwayLeavesEveryFileInItsSourceOrDestina
     WriteFile(disk.Host("dest/pack/c/inside"), "inside");   // a folder where the source has a file
     const auto before = Snapshot(memory.Host("pack"));
 
-    EXPECT_NE(Shell(FO_MOVE, {memory.Windows("pack")}, disk.Windows("dest")), 0);
+    EXPECT_NE(Shell(FoMove, {memory.Windows("pack")}, disk.Windows("dest")), 0);
     ExpectEveryFileInSourceOrDestination(before, memory.Host("pack"), disk.Host("dest/pack"));
     EXPECT_EQ(ReadFile(memory.Host("pack/c")), "c");
     EXPECT_EQ(ReadFile(disk.Host("dest/pack/c/inside")), "inside");
@@ -523,13 +523,13 @@ TEST_P(ShellDeepTree, WalksHundredsOfLevelsWithFewDescriptorsAndLittleStack)
               0);
     EXPECT_EQ(ChainFiles(target.Host("dest")), std::vector<bool>(Depth, true));
     EXPECT_EQ(ChainFiles(disk.Host("src")),
-              GetParam().function == FO_MOVE ? std::vector<bool>() : std::vector<bool>(Depth, true));
+              GetParam().function == FoMove ? std::vector<bool>() : std::vector<bool>(Depth, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShellDeepTree,
-                         testing::Values(DeepCase{"copy", FO_COPY, false, false},
-                                         DeepCase{"mergeEveryLevel", FO_MOVE, false, true},
-                                         DeepCase{"moveAcross", FO_MOVE, true, false}),
+                         testing::Values(DeepCase{"copy", FoCopy, false, false},
+                                         DeepCase{"mergeEveryLevel", FoMove, false, true},
+                                         DeepCase{"moveAcross", FoMove, true, false}),
                          [](const testing::TestParamInfo<DeepCase>& item) { return item.param.label; });
 
 TEST_F(ShellAcrossFileSystems, TreesBeyondThePathLimitFailWithoutLosingAFile)
@@ -542,11 +542,11 @@ TEST_F(ShellAcrossFileSystems, TreesBeyondThePathLimitFailWithoutLosingAFile)
     MakeChain(disk.Host("src"), Depth, name);
     const std::u16string source = disk.Windows("src\\" + name);
 
-    EXPECT_NE(Shell(FO_COPY, {source}, disk.Windows("copy")), 0);
+    EXPECT_NE(Shell(FoCopy, {source}, disk.Windows("copy")), 0);
     EXPECT_EQ(ChainFiles(disk.Host("src"), name), std::vector<bool>(Depth, true));
     EXPECT_FALSE(ChainFiles(disk.Host("copy"), name).empty());
 
-    EXPECT_NE(Shell(FO_MOVE, {source}, memory.Windows("dest")), 0);
+    EXPECT_NE(Shell(FoMove, {source}, memory.Windows("dest")), 0);
     const std::vector<bool> kept = ChainFiles(disk.Host("src"), name);
     const std::vector<bool> arrived = ChainFiles(memory.Host("dest"), name);
     EXPECT_FALSE(arrived.empty());
@@ -565,7 +565,7 @@ TEST(ShellMove, TreeThreeThousandDeepMovesInOneRename)
     MakeChain(drive.Host("src"), Depth);
     const ino_t inode = StatusOf(drive.Host("src/d")).st_ino;
 
-    ASSERT_EQ(Shell(FO_MOVE, {drive.Windows("src\\d")}, drive.Windows("dest")), 0);
+    ASSERT_EQ(Shell(FoMove, {drive.Windows("src\\d")}, drive.Windows("dest")), 0);
     EXPECT_EQ(StatusOf(drive.Host("dest/d")).st_ino, inode);
     EXPECT_EQ(ChainFiles(drive.Host("dest")), std::vector<bool>(Depth, true));
     EXPECT_FALSE(Exists(drive.Host("src/d")));
