@@ -2,6 +2,8 @@
 #include "win32/FileOperations.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
+#include "win32/posix/HostErrors.h"
 #include "win32/posix/HostEntry.h"
 
 #include <unistd.h>
@@ -13,16 +15,19 @@ using namespace posix;
 bool DeleteFileW(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
-    if (!host) return false;
+    if (!host) return FailForPath(path);
     const auto status = LinkStatus(*host);
-    if (!status || S_ISDIR(status->st_mode)) return false;
+    if (!status) return FailWithErrno(*host);
+    if (S_ISDIR(status->st_mode)) return FailWith(ErrorAccessDenied);
     if (S_ISLNK(status->st_mode)) {
         struct stat target {};
-        if (::stat(host->c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return false;  // RemoveDirectoryW's
+        if (::stat(host->c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            return FailWith(ErrorAccessDenied);  // RemoveDirectoryW's
+        }
     } else if (IsReadOnly(*status)) {
-        return false;
+        return FailWith(ErrorAccessDenied);
     }
-    return ::unlink(host->c_str()) == 0;
+    return ::unlink(host->c_str()) == 0 || FailWithErrno(*host);
 }
 
 }  // namespace win32

@@ -2,6 +2,8 @@
 #include "win32/FileAttributes.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
+#include "win32/posix/HostErrors.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostPath.h"
 
@@ -12,18 +14,24 @@ using namespace posix;
 DWORD GetFileAttributesW(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
-    if (!host) return InvalidFileAttributes;
+    if (!host) {
+        FailForPath(path);
+        return InvalidFileAttributes;
+    }
     const auto status = LinkStatus(*host);
-    if (!status) return InvalidFileAttributes;
+    if (!status) {
+        FailWithErrno(*host);
+        return InvalidFileAttributes;
+    }
     return AttributesOf(*host, *status, HostBaseName(*host));
 }
 
 bool SetFileAttributesW(const WideString& path, DWORD attributes)
 {
     const auto host = WindowsPathToHost(path);
-    if (!host) return false;
+    if (!host) return FailForPath(path);
     const auto status = LinkStatus(*host);
-    if (!status) return false;
+    if (!status) return FailWithErrno(*host);
 
     const std::string_view name = HostBaseName(*host);
     DWORD stored = attributes & (faHidden | faSysFile | faArchive);
@@ -32,12 +40,12 @@ bool SetFileAttributesW(const WideString& path, DWORD attributes)
 
     if (S_ISLNK(status->st_mode)) {
         // A link has no mode of its own to change and holds no user attributes.
-        return !readOnly && stored == 0;
+        return (!readOnly && stored == 0) || FailWith(ErrorAccessDenied);
     }
     const mode_t mode = status->st_mode & 07777;
-    if (!readOnly && IsReadOnly(*status) && ::chmod(host->c_str(), mode | S_IWUSR) != 0) return false;
-    if (stored != StoredAttributes(*host) && !StoreAttributes(*host, stored)) return false;
-    if (readOnly && (mode & 0222) != 0 && ::chmod(host->c_str(), mode & ~mode_t{0222}) != 0) return false;
+    if (!readOnly && IsReadOnly(*status) && ::chmod(host->c_str(), mode | S_IWUSR) != 0) return FailWithErrno();
+    if (stored != StoredAttributes(*host) && !StoreAttributes(*host, stored)) return FailWithErrno();
+    if (readOnly && (mode & 0222) != 0 && ::chmod(host->c_str(), mode & ~mode_t{0222}) != 0) return FailWithErrno();
     return true;
 }
 

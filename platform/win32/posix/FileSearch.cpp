@@ -2,11 +2,14 @@
 #include "win32/FileSearch.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
 #include "win32/posix/HostEntry.h"
+#include "win32/posix/HostErrors.h"
 #include "win32/posix/HostFolder.h"
 #include "win32/posix/HostPath.h"
 #include "win32/posix/Win32Pattern.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -84,27 +87,28 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
                  std::unique_ptr<FindHandle::Search>& search, TSearchRec& entry)
 {
     const auto [folder, last] = SplitPattern(pattern);
-    if (last.empty()) return false;
+    if (last.empty()) return FailWith(ErrorFileNotFound);
 
     if (!HasWildcards(last)) {
         const auto host = WindowsPathToHost(pattern);
-        if (!host) return false;
+        if (!host) return FailForPath(pattern);
         const auto status = LinkStatus(*host);
-        if (!status) return false;
+        if (!status) return FailWithErrno(*host);
         const DWORD attributes = AttributesOf(*host, *status, HostBaseName(*host));
-        if (!PassesMask(attributes, attributeMask)) return false;
+        if (!PassesMask(attributes, attributeMask)) return FailWith(ErrorFileNotFound);
         entry.Name = HostNameToWide(HostBaseName(*host));
         entry.Attr = attributes;
         return true;
     }
 
     const auto hostFolder = WindowsPathToHost(folder);
-    if (!hostFolder) return false;
+    if (!hostFolder) return FailForPath(folder);
     auto entries = ReadHostFolder(*hostFolder);
-    if (!entries) return false;
+    // The folder itself missing is a path not found, whatever its parent.
+    if (!entries) return errno == ENOENT ? FailWith(ErrorPathNotFound) : FailWithErrno();
     auto started =
         std::make_unique<FindHandle::Search>(*hostFolder, last, attributeMask, std::move(*entries), foldersOnly);
-    if (!started->Next(entry)) return false;
+    if (!started->Next(entry)) return FailWith(ErrorFileNotFound);
     search = std::move(started);
     return true;
 }
@@ -125,7 +129,8 @@ bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle
 
 bool FindNext(FindHandle& handle, TSearchRec& entry)
 {
-    return handle.search_ != nullptr && handle.search_->Next(entry);
+    if (handle.search_ == nullptr) return FailWith(ErrorInvalidHandle);
+    return handle.search_->Next(entry) || FailWith(ErrorNoMoreFiles);
 }
 
 void FindClose(FindHandle& handle) { handle.search_.reset(); }

@@ -2,6 +2,8 @@
 #include "win32/FolderLock.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
+#include "win32/posix/HostErrors.h"
 #include "win32/posix/UniqueFd.h"
 
 #include <fcntl.h>
@@ -32,14 +34,31 @@ FolderLock::~FolderLock() = default;
 FolderLock LockFolderW(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
-    if (!host) return {};
+    if (!host) {
+        posix::FailForPath(path);
+        return {};
+    }
     // Close-on-exec, so that tar, which may outlive us, never keeps the folder locked.
     UniqueFd folder(::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.Valid()) return {};
+    if (!folder.Valid()) {
+        if (errno == ENOTDIR) {
+            posix::FailWith(ErrorDirectory);
+        } else {
+            posix::FailWithErrno(*host);
+        }
+        return {};
+    }
     int locked = 0;
     while ((locked = ::flock(folder.Get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    if (locked != 0) return {};
+    if (locked != 0) {
+        if (errno == EWOULDBLOCK) {
+            posix::FailWith(ErrorLockViolation);
+        } else {
+            posix::FailWithErrno();
+        }
+        return {};
+    }
     return FolderLock(std::make_unique<FolderLock::Hold>(std::move(folder)));
 }
 

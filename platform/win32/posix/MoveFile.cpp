@@ -2,6 +2,8 @@
 #include "win32/FileOperations.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
+#include "win32/posix/HostErrors.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostPath.h"
@@ -13,19 +15,34 @@ namespace win32 {
 
 using namespace posix;
 
+namespace {
+
+// Why a rename of `source` to `target` failed: a missing source is not found, as its folder
+// decides; a missing folder of the target is a path not found.
+bool FailedRename(const std::string& source, const std::string& target)
+{
+    if (errno != ENOENT) return FailWithErrno(target);
+    if (!LinkStatus(source)) return FailWithErrno(source);
+    return FailWith(ErrorPathNotFound);
+}
+
+}  // namespace
+
 bool MoveFileW(const WideString& from, const WideString& to)
 {
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
-    if (!source || !target) return false;
+    if (!source) return FailForPath(from);
+    if (!target) return FailForPath(to);
     if (RenameNoReplace(*source, *target)) return true;
-    if (errno != EXDEV) return false;
+    if (errno != EXDEV) return FailedRename(*source, *target);
     const auto status = LinkStatus(*source);
-    if (!status || S_ISDIR(status->st_mode)) return false;
+    if (!status) return FailWithErrno(*source);
+    if (S_ISDIR(status->st_mode)) return FailWith(ErrorNotSameDevice);
     // The kernel reports EXDEV before it looks at `to`: spare a copy that could not be
     // placed. The placement refuses an existing name again, atomically.
-    if (LinkStatus(*target)) return false;
-    return MoveEntryAcross(*source, *status, *target, Placement::KeepExisting);
+    if (LinkStatus(*target)) return FailWith(ErrorAlreadyExists);
+    return MoveEntryAcross(*source, *status, *target, Placement::KeepExisting) || FailWithErrno(*target);
 }
 
 bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
@@ -33,16 +50,18 @@ bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
     if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
-    if (!source || !target) return false;
+    if (!source) return FailForPath(from);
+    if (!target) return FailForPath(to);
     if (const auto existing = LinkStatus(*target)) {
         const DWORD attributes = AttributesOf(*target, *existing, HostBaseName(*target));
-        if ((attributes & (faDirectory | faReadOnly)) != 0) return false;
+        if ((attributes & (faDirectory | faReadOnly)) != 0) return FailWith(ErrorAccessDenied);
     }
     if (::rename(source->c_str(), target->c_str()) == 0) return true;
-    if (errno != EXDEV) return false;
+    if (errno != EXDEV) return FailedRename(*source, *target);
     const auto status = LinkStatus(*source);
-    if (!status || S_ISDIR(status->st_mode)) return false;
-    return MoveEntryAcross(*source, *status, *target, Placement::ReplaceExisting);
+    if (!status) return FailWithErrno(*source);
+    if (S_ISDIR(status->st_mode)) return FailWith(ErrorNotSameDevice);
+    return MoveEntryAcross(*source, *status, *target, Placement::ReplaceExisting) || FailWithErrno(*target);
 }
 
 }  // namespace win32

@@ -4,6 +4,8 @@
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
+#include "win32/posix/HostErrors.h"
 #include "win32/posix/HostPath.h"
 #include "win32/posix/UniqueFd.h"
 
@@ -131,15 +133,22 @@ struct ChildPlan {
     int descriptorLimit;
 };
 
+// The step of the child's start that failed, and its errno: what the report pipe carries.
+enum class ChildStep : int { Prepare, EnterFolder, Execute };
+struct ChildFailure {
+    ChildStep step;
+    int error;
+};
+
 // Tells the parent why the start failed. _exit, not exit: the child shares our atexit handlers
 // and stdio buffers, which must run and flush once, in the parent.
-[[noreturn]] void FailChild(int report)
+[[noreturn]] void FailChild(int report, ChildStep step)
 {
-    const int error = errno;
-    const char* bytes = reinterpret_cast<const char*>(&error);
+    const ChildFailure failure{step, errno};
+    const char* bytes = reinterpret_cast<const char*>(&failure);
     std::size_t written = 0;
-    while (written < sizeof error) {
-        const ssize_t n = ::write(report, bytes + written, sizeof error - written);
+    while (written < sizeof failure) {
+        const ssize_t n = ::write(report, bytes + written, sizeof failure - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
@@ -174,14 +183,14 @@ void CloseOthersOnExec(int descriptorLimit)
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
-    if (::setsid() < 0) FailChild(plan.report);
-    if (plan.folder != nullptr && ::chdir(plan.folder) != 0) FailChild(plan.report);
+    if (::setsid() < 0) FailChild(plan.report, ChildStep::Prepare);
+    if (plan.folder != nullptr && ::chdir(plan.folder) != 0) FailChild(plan.report, ChildStep::EnterFolder);
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::dup2(plan.nullDevice, fd) < 0) FailChild(plan.report);
+        if (::dup2(plan.nullDevice, fd) < 0) FailChild(plan.report, ChildStep::Prepare);
     }
     CloseOthersOnExec(plan.descriptorLimit);
     ::execve(plan.program, plan.argv, environ);
-    FailChild(plan.report);
+    FailChild(plan.report, ChildStep::Execute);
 }
 
 int DescriptorLimit()
@@ -211,7 +220,17 @@ struct StartedChild {
     UniqueFd pidfd;
 };
 
-// Forks and execs; empty when the child could not start, which is then reaped already.
+// The Win32 code of a failed start, as CreateProcessA gives it: a working folder that cannot be
+// entered is an invalid folder name, a program that is no program a bad executable.
+DWORD StartError(const ChildFailure& failure)
+{
+    if (failure.step == ChildStep::EnterFolder) return ErrorDirectory;
+    if (failure.step == ChildStep::Execute && failure.error == ENOEXEC) return ErrorBadExeFormat;
+    return posix::Win32ErrorOf(failure.error);
+}
+
+// Forks and execs; empty when the child could not start, which is then reaped already, with
+// the last-error code set.
 std::optional<StartedChild> Spawn(const std::string& program, const std::optional<std::string>& folder,
                                   std::vector<std::string>& words)
 {
@@ -221,10 +240,16 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
 
     const UniqueFd nullDevice = AboveStandardStreams(UniqueFd(::open("/dev/null", O_RDWR | O_CLOEXEC)));
     int reportPipe[2];
-    if (!nullDevice.Valid() || ::pipe2(reportPipe, O_CLOEXEC) != 0) return std::nullopt;
+    if (!nullDevice.Valid() || ::pipe2(reportPipe, O_CLOEXEC) != 0) {
+        posix::FailWithErrno();
+        return std::nullopt;
+    }
     const UniqueFd reportRead(reportPipe[0]);
     UniqueFd reportWrite = AboveStandardStreams(UniqueFd(reportPipe[1]));
-    if (!reportWrite.Valid()) return std::nullopt;
+    if (!reportWrite.Valid()) {
+        posix::FailWithErrno();
+        return std::nullopt;
+    }
 
     const ChildPlan plan{.program = program.c_str(),
                          .folder = folder ? folder->c_str() : nullptr,
@@ -240,17 +265,22 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
     const pid_t pid = ::fork();
     if (pid == 0) RunChild(plan);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (pid < 0) return std::nullopt;
+    if (pid < 0) {
+        posix::FailWithErrno();
+        return std::nullopt;
+    }
     reportWrite.Reset();
 
     // Race-free: until we reap it, the child keeps its pid, even once it has ended. (Only a
     // process that ignores SIGCHLD has its children reaped behind its back; this one never does.)
     UniqueFd pidfd(OpenPidfd(pid));
 
-    // The report pipe closes on a successful exec; a failed start writes its errno first.
-    int childError = 0;
-    const bool started = ReadFully(reportRead.Get(), &childError, sizeof childError) == 0;
+    // The report pipe closes on a successful exec; a failed start writes why first.
+    ChildFailure failure{ChildStep::Prepare, 0};
+    const bool started = ReadFully(reportRead.Get(), &failure, sizeof failure) == 0;
     if (started && pidfd.Valid()) return StartedChild{pid, std::move(pidfd)};
+    if (started) posix::FailWithErrno();  // no pidfd: the kernel said why
+    if (!started) posix::FailWith(StartError(failure));
 
     // Nothing that we cannot wait for may keep running.
     if (started) ::kill(pid, SIGKILL);
@@ -295,7 +325,10 @@ public:
                 return WaitObject0;
             }
             if (ready == 0 && Clock::now() >= deadline) return WaitTimeout;
-            if (ready < 0 && errno != EINTR) return WaitFailed;
+            if (ready < 0 && errno != EINTR) {
+                posix::FailWithErrno();
+                return WaitFailed;
+            }
         }
     }
 
@@ -334,13 +367,13 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
     Orphans().ReapThoseEnded();
 
     std::vector<std::string> words = SplitCommandLine(commandLine);
-    if (words.empty() || words.front().empty()) return false;
+    if (words.empty() || words.front().empty()) return posix::FailWith(ErrorFileNotFound);
     const std::optional<std::string> program = HostPathOf(words.front());
-    if (!program) return false;
+    if (!program) return posix::FailForPath(AnsiToWide(words.front()));
     std::optional<std::string> folder;
     if (!currentDirectory.empty()) {
         folder = HostPathOf(currentDirectory);
-        if (!folder) return false;
+        if (!folder) return posix::FailWith(ErrorDirectory);
     }
     // A Linux program expects the path it was started by in argv[0], not the Windows spelling,
     // and the host's own spelling of the names its arguments hold.
@@ -360,14 +393,17 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
 DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 {
     Orphans().ReapThoseEnded();
-    if (!handle.Valid()) return WaitFailed;
+    if (!handle.Valid()) {
+        posix::FailWith(ErrorInvalidHandle);
+        return WaitFailed;
+    }
     return handle.object_->Process().Wait(milliseconds);
 }
 
 bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
 {
     Orphans().ReapThoseEnded();
-    if (!handle.Valid()) return false;
+    if (!handle.Valid()) return posix::FailWith(ErrorInvalidHandle);
     exitCode = handle.object_->Process().ExitCode();
     return true;
 }
@@ -375,7 +411,7 @@ bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
 bool CloseHandle(Handle& handle)
 {
     Orphans().ReapThoseEnded();
-    if (!handle.Valid()) return false;
+    if (!handle.Valid()) return posix::FailWith(ErrorInvalidHandle);
     handle.object_.reset();
     return true;
 }
