@@ -7,7 +7,7 @@
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostFolder.h"
 #include "win32/posix/HostPath.h"
-#include "win32/posix/Win32Pattern.h"
+#include "win32/common/Win32Pattern.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 namespace win32 {
 
 using namespace posix;
+using namespace common;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The 8-bit code page on POSIX hosts: UTF-8, with undecodable bytes escaped as lone surrogates.
+// The 8-bit code page as UTF-8, with undecodable bytes escaped as lone surrogates, on every host.
 #include "win32/CodePage.h"
 
 namespace win32 {

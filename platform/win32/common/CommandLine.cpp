@@ -1,4 +1,4 @@
-// Windows command lines on POSIX hosts: splitting by the rules of CommandLineToArgvW, quoting one word.
+// Windows command lines: splitting by the rules of CommandLineToArgvW, and quoting one word.
 #include "win32/CommandLine.h"
 
 #include <cstddef>

@@ -1,11 +1,11 @@
-// The wildcard rules of Win32 folder searches, for hosts whose searches do not match patterns.
+// The wildcard rules of Win32 folder searches, matched by our own code on every host.
 #pragma once
 
 #include "tnt/WideString.h"
 
 #include <string_view>
 
-namespace win32::posix {
+namespace win32::common {
 
 // "*" any run of characters, "?" exactly one, letters without regard to case,
 // and "*.*" every name, dotless ones included.
@@ -21,4 +21,4 @@ struct PatternParts {
 };
 PatternParts SplitPattern(std::u16string_view pattern);
 
-}  // namespace win32::posix
+}  // namespace win32::common

@@ -1,4 +1,4 @@
-// Upper case of UTF-16 units by a table of the common scripts, where the host has no CharUpperBuffW.
+// Upper case of UTF-16 units by a table of the common scripts: the same answer on every host.
 #include "win32/CaseFolding.h"
 
 namespace win32 {

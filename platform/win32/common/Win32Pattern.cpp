@@ -1,9 +1,9 @@
 // Win32 wildcard matching, case-insensitive as NTFS compares names.
-#include "win32/posix/Win32Pattern.h"
+#include "win32/common/Win32Pattern.h"
 
 #include "win32/CaseFolding.h"
 
-namespace win32::posix {
+namespace win32::common {
 
 bool HasWildcards(std::u16string_view text) { return text.find_first_of(u"*?") != std::u16string_view::npos; }
 
@@ -41,4 +41,4 @@ PatternParts SplitPattern(std::u16string_view pattern)
     return {split == 0 ? WideString(u".") : WideString(pattern.substr(0, split)), WideString(pattern.substr(split))};
 }
 
-}  // namespace win32::posix
+}  // namespace win32::common
