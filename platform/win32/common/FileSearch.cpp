@@ -1,22 +1,17 @@
-// Folder searches on POSIX hosts: readdir order, "." and ".." first, Win32 patterns and masks.
+// Folder searches on every host: the host's listing order, "." and ".." first, Win32 patterns and masks.
 #include "win32/FileSearch.h"
 
-#include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/posix/HostEntry.h"
-#include "win32/posix/HostErrors.h"
-#include "win32/posix/HostFolder.h"
-#include "win32/posix/HostPath.h"
+#include "win32/common/HostFiles.h"
 #include "win32/common/Win32Pattern.h"
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 namespace win32 {
 
-using namespace posix;
 using namespace common;
+using host::Path;
 
 namespace {
 
@@ -24,12 +19,18 @@ constexpr DWORD SpecialBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
 bool PassesMask(DWORD attributes, DWORD mask) { return (attributes & ~mask & SpecialBits) == 0; }
 
+bool Fail(DWORD code)
+{
+    SetLastError(code);
+    return false;
+}
+
 }  // namespace
 
 class FindHandle::Search {
 public:
-    Search(std::string hostFolder, WideString pattern, DWORD mask, std::vector<HostFolderEntry> entries, bool foldersOnly)
-        : hostFolder_(std::move(hostFolder)),
+    Search(Path folder, WideString pattern, DWORD mask, std::vector<host::ListedEntry> entries, bool foldersOnly)
+        : folder_(std::move(folder)),
           pattern_(std::move(pattern)),
           mask_(mask),
           entries_(std::move(entries)),
@@ -43,35 +44,33 @@ public:
         while (position_ < entries_.size() + 2) {
             const std::size_t at = position_++;
             if (at < 2) {
-                if (Deliver(at == 0 ? u"." : u"..", at == 0 ? hostFolder_ : HostParentPath(hostFolder_), entry))
-                    return true;
+                if (Deliver(at == 0 ? u"." : u"..", at == 0 ? folder_ : host::FolderOf(folder_), entry)) return true;
                 continue;
             }
-            const HostFolderEntry& listed = entries_[at - 2];
-            if (foldersOnly_ && !MayBeFolder(listed)) continue;
-            const std::string& name = listed.name;
-            if (Deliver(HostNameToWide(name), JoinHostPath(hostFolder_, name), entry)) return true;
+            const host::ListedEntry& listed = entries_[at - 2];
+            if (foldersOnly_ && !listed.mayBeFolder) continue;
+            if (Deliver(host::WindowsNameOf(listed.name), host::Join(folder_, listed.name), entry)) return true;
         }
         return false;
     }
 
 private:
-    bool Deliver(WideString name, const std::string& hostPath, TSearchRec& entry) const
+    bool Deliver(WideString name, const Path& path, TSearchRec& entry) const
     {
         if (!MatchesWin32Pattern(pattern_, name)) return false;
-        const auto status = LinkStatus(hostPath);
+        const auto status = host::StatusOf(path);
         if (!status) return false;  // gone since the folder was read
-        const DWORD attributes = AttributesOf(hostPath, *status, HostBaseName(hostPath));
+        const DWORD attributes = host::AttributesOf(path, *status);
         if (!PassesMask(attributes, mask_)) return false;
         entry.Name = std::move(name);
         entry.Attr = attributes;
         return true;
     }
 
-    std::string hostFolder_;
+    Path folder_;
     WideString pattern_;
     DWORD mask_;
-    std::vector<HostFolderEntry> entries_;
+    std::vector<host::ListedEntry> entries_;
     bool foldersOnly_;
     std::size_t position_ = 0;
 };
@@ -88,28 +87,26 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
                  std::unique_ptr<FindHandle::Search>& search, TSearchRec& entry)
 {
     const auto [folder, last] = SplitPattern(pattern);
-    if (last.empty()) return FailWith(ErrorFileNotFound);
+    if (last.empty()) return Fail(ErrorFileNotFound);
 
     if (!HasWildcards(last)) {
-        const auto host = WindowsPathToHost(pattern);
-        if (!host) return FailForPath(pattern);
-        const auto status = LinkStatus(*host);
-        if (!status) return FailWithErrno(*host);
-        const DWORD attributes = AttributesOf(*host, *status, HostBaseName(*host));
-        if (!PassesMask(attributes, attributeMask)) return FailWith(ErrorFileNotFound);
-        entry.Name = HostNameToWide(HostBaseName(*host));
+        const auto path = host::HostPathOf(pattern);
+        if (!path) return false;
+        const auto status = host::StatusOf(*path);
+        if (!status) return false;
+        const DWORD attributes = host::AttributesOf(*path, *status);
+        if (!PassesMask(attributes, attributeMask)) return Fail(ErrorFileNotFound);
+        entry.Name = host::WindowsNameOf(host::NameOf(*path));
         entry.Attr = attributes;
         return true;
     }
 
-    const auto hostFolder = WindowsPathToHost(folder);
-    if (!hostFolder) return FailForPath(folder);
-    auto entries = ReadHostFolder(*hostFolder);
-    // The folder itself missing is a path not found, whatever its parent.
-    if (!entries) return errno == ENOENT ? FailWith(ErrorPathNotFound) : FailWithErrno();
-    auto started =
-        std::make_unique<FindHandle::Search>(*hostFolder, last, attributeMask, std::move(*entries), foldersOnly);
-    if (!started->Next(entry)) return FailWith(ErrorFileNotFound);
+    const auto path = host::HostPathOf(folder);
+    if (!path) return false;
+    auto entries = host::ListFolder(*path);
+    if (!entries) return false;
+    auto started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(*entries), foldersOnly);
+    if (!started->Next(entry)) return Fail(ErrorFileNotFound);
     search = std::move(started);
     return true;
 }
@@ -130,8 +127,8 @@ bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle
 
 bool FindNext(FindHandle& handle, TSearchRec& entry)
 {
-    if (handle.search_ == nullptr) return FailWith(ErrorInvalidHandle);
-    return handle.search_->Next(entry) || FailWith(ErrorNoMoreFiles);
+    if (handle.search_ == nullptr) return Fail(ErrorInvalidHandle);
+    return handle.search_->Next(entry) || Fail(ErrorNoMoreFiles);
 }
 
 void FindClose(FindHandle& handle) { handle.search_.reset(); }

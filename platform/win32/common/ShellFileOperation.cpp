@@ -1,29 +1,23 @@
-// SHFileOperationW on POSIX hosts: copy and move into a folder by renames, merges and complete copies.
+// SHFileOperationW's copy and move into a folder, on every host: renames, merges and complete copies
+// over the host's file primitives; the shell's own operation is never called.
 #include "win32/ShellFileOperation.h"
 
-#include "win32/DriveMapping.h"
 #include "win32/Folders.h"
-#include "win32/posix/HostCopy.h"
-#include "win32/posix/HostEntry.h"
-#include "win32/posix/HostFolder.h"
-#include "win32/posix/HostPath.h"
+#include "win32/LastError.h"
+#include "win32/common/HostFiles.h"
 #include "win32/common/Win32Pattern.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace win32 {
 
-using namespace posix;
 using namespace common;
+using host::Kind;
+using host::Path;
+using host::Placement;
 
 namespace {
 
@@ -41,13 +35,8 @@ constexpr int ResultUnknownFunction = 0x57;
 
 int First(int outcome, int next) { return outcome != 0 ? outcome : next; }
 
-int FailureOf(int error) { return error == ENAMETOOLONG ? ResultPathTooDeep : ResultFailed; }
-
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
+// The result for the primitive that failed last, by its last error.
+int LastFailure() { return GetLastError() == ErrorFilenameExcedRange ? ResultPathTooDeep : ResultFailed; }
 
 // The names of a list ended by two NULs; a list whose final NULs are missing still counts.
 std::vector<WideString> SplitList(const WideString& list)
@@ -62,35 +51,13 @@ std::vector<WideString> SplitList(const WideString& list)
     return items;
 }
 
-// The host path with every link and "." or ".." resolved as far as it exists; what does
-// not exist yet is appended as it stands.
-std::string CanonicalHostPath(const std::string& path)
-{
-    std::string existing = WithoutTrailingSlashes(path);
-    std::string rest;
-    for (;;) {
-        const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(existing.c_str(), nullptr), &std::free);
-        if (resolved) return rest.empty() ? std::string(resolved.get()) : JoinHostPath(resolved.get(), rest);
-        if (existing == "/" || existing == ".") return path;
-        const std::string name(HostBaseName(existing));
-        rest = rest.empty() ? name : JoinHostPath(name, rest);
-        existing = HostParentPath(existing);
-    }
-}
-
-bool IsWithin(const std::string& inner, const std::string& outer)
-{
-    return inner == outer || outer == "/" || (inner.size() > outer.size() && inner.starts_with(outer) &&
-                                              inner[outer.size()] == '/');
-}
-
 // The host entries that one name of pFrom stands for, as their folder and their names:
 // the name itself, or every entry of its folder that its wildcard pattern matches, hidden
 // ones too. No names when it names nothing. Names alone are kept, not whole paths, so that
 // a folder of many thousand entries costs little memory.
 struct SourceEntries {
-    std::string folder;
-    std::vector<HostFolderEntry> entries;
+    Path folder;
+    std::vector<host::ListedEntry> entries;
 };
 
 SourceEntries ExpandSource(const WideString& item)
@@ -99,19 +66,19 @@ SourceEntries ExpandSource(const WideString& item)
     const WideString& pattern = parts.last;
 
     if (!HasWildcards(pattern)) {
-        const auto host = WindowsPathToHost(item);
-        if (!host) return {};
-        const std::string entry = WithoutTrailingSlashes(*host);
+        const auto found = host::HostPathOf(item);
+        if (!found) return {};
+        const Path entry = host::WithoutTrailingSeparators(*found);
         // The host's root has no name to arrive under, and is never ours to carry off.
-        if (HostBaseName(entry).empty() || !LinkStatus(entry)) return {};
-        return {HostParentPath(entry), {{std::string(HostBaseName(entry)), DT_UNKNOWN}}};
+        if (host::NameOf(entry).empty() || !host::StatusOf(entry)) return {};
+        return {host::FolderOf(entry), {{host::NameOf(entry), true}}};
     }
-    const auto folder = WindowsPathToHost(parts.folder);
+    const auto folder = host::HostPathOf(parts.folder);
     if (!folder) return {};
-    auto entries = ReadHostFolder(*folder);
+    auto entries = host::ListFolder(*folder);
     if (!entries) return {};
-    std::erase_if(*entries, [&](const HostFolderEntry& listed) {
-        return !MatchesWin32Pattern(pattern, HostNameToWide(listed.name));
+    std::erase_if(*entries, [&](const host::ListedEntry& listed) {
+        return !MatchesWin32Pattern(pattern, host::WindowsNameOf(listed.name));
     });
     return {*folder, std::move(*entries)};
 }
@@ -125,16 +92,16 @@ public:
     // Brings the entry `source` to the name `destination`, and everything below it. The
     // folders being walked wait on a stack of our own rather than the call stack, so the
     // depth of a tree can cost memory but never overflow the stack.
-    int Run(const std::string& source, const std::string& destination) const
+    int Run(const Path& source, const Path& destination) const
     {
         std::vector<Folder> walk;
         if (const auto done = Start(source, destination, walk)) return *done;
         for (;;) {
             Folder& folder = walk.back();
             if (folder.next < folder.entries.size()) {
-                const std::string& name = folder.entries[folder.next++].name;
-                std::string from = JoinHostPath(folder.source, name);
-                std::string to = JoinHostPath(folder.destination, name);
+                const Path& name = folder.entries[folder.next++].name;
+                Path from = host::Join(folder.source, name);
+                Path to = host::Join(folder.destination, name);
                 // Start may push a folder; `folder` is not used again before the next round.
                 if (const auto done = Start(from, to, walk)) walk.back().outcome = First(walk.back().outcome, *done);
                 continue;
@@ -149,47 +116,45 @@ public:
 private:
     // A folder whose entries are being brought, one by one, into `destination`.
     struct Folder {
-        std::string source;
-        std::string destination;
-        std::vector<HostFolderEntry> entries;
+        Path source;
+        Path destination;
+        std::vector<host::ListedEntry> entries;
         std::size_t next = 0;
         int outcome = 0;
-        std::optional<struct stat> created;  // the source's status, when we made `destination`
+        std::optional<host::EntryStatus> created;  // the source's status, when we made `destination`
     };
 
     // Brings a file or link at once, or moves a folder in one rename; otherwise pushes the
     // folder to be walked. The outcome of what is done at once, nothing for a pushed folder.
-    std::optional<int> Start(const std::string& source, const std::string& destination,
-                             std::vector<Folder>& walk) const
+    std::optional<int> Start(const Path& source, const Path& destination, std::vector<Folder>& walk) const
     {
-        const auto status = LinkStatus(source);
+        const auto status = host::StatusOf(source);
         if (!status) return ResultNoSuchSource;
-        const auto existing = LinkStatus(destination);
-        if (existing && existing->st_dev == status->st_dev && existing->st_ino == status->st_ino)
-            return ResultSameFile;
-        if (S_ISDIR(status->st_mode)) {
-            if (existing && !S_ISDIR(existing->st_mode)) return ResultFolderOntoFile;
-            // The whole folder in one step: its inode and everything below it stay as they are.
-            if (!existing && move_ && RenameNoReplace(source, destination)) return 0;
-            if (!existing && move_ && errno != EXDEV) return FailureOf(errno);
+        const auto existing = host::StatusOf(destination);
+        if (existing && existing->volume == status->volume && existing->index == status->index) return ResultSameFile;
+        if (status->kind == Kind::Folder) {
+            if (existing && existing->kind != Kind::Folder) return ResultFolderOntoFile;
+            // The whole folder in one step: its identity and everything below it stay as they are.
+            if (!existing && move_ && host::Rename(source, destination, Placement::KeepExisting)) return 0;
+            if (!existing && move_ && GetLastError() != ErrorNotSameDevice) return LastFailure();
             // The names are read whole and the folder closed at once: the walk holds no
-            // descriptor per level, however deep the tree.
-            auto entries = ReadHostFolder(source);
-            if (!entries) return FailureOf(errno);
-            // A copy, or a move to another file system, makes a new folder, which takes the
+            // open folder per level, however deep the tree.
+            auto entries = host::ListFolder(source);
+            if (!entries) return LastFailure();
+            // A copy, or a move to another volume, makes a new folder, which takes the
             // source's attributes once nothing more is written into it.
-            if (!existing && ::mkdir(destination.c_str(), 0700) != 0) return FailureOf(errno);
+            if (!existing && !host::MakeFolder(destination)) return LastFailure();
             walk.push_back({source, destination, std::move(*entries), 0, 0, existing ? std::nullopt : status});
             return std::nullopt;
         }
-        if (existing && S_ISDIR(existing->st_mode)) return ResultFileOntoFolder;
+        if (existing && existing->kind == Kind::Folder) return ResultFileOntoFolder;
         // A file or a link replaces a file or a link of its name; a link is never followed.
         if (!move_) {
-            return CopyEntry(source, *status, destination, Placement::ReplaceExisting, false) ? 0 : FailureOf(errno);
+            return host::CopyEntry(source, *status, destination, Placement::ReplaceExisting, false) ? 0 : LastFailure();
         }
-        if (::rename(source.c_str(), destination.c_str()) == 0) return 0;
-        if (errno != EXDEV) return FailureOf(errno);
-        return MoveEntryAcross(source, *status, destination, Placement::ReplaceExisting) ? 0 : FailureOf(errno);
+        if (host::Rename(source, destination, Placement::ReplaceExisting)) return 0;
+        if (GetLastError() != ErrorNotSameDevice) return LastFailure();
+        return host::MoveEntryAcross(source, *status, destination, Placement::ReplaceExisting) ? 0 : LastFailure();
     }
 
     // Once every entry was tried: a folder we made takes its attributes, and a moved folder
@@ -197,10 +162,10 @@ private:
     int Close(const Folder& folder) const
     {
         int outcome = folder.outcome;
-        if (folder.created && !CopyFolderAttributes(folder.source, *folder.created, folder.destination))
-            outcome = First(outcome, FailureOf(errno));
+        if (folder.created && !host::CopyFolderAttributes(folder.source, *folder.created, folder.destination))
+            outcome = First(outcome, LastFailure());
         if (!move_ || outcome != 0) return outcome;
-        return ::rmdir(folder.source.c_str()) == 0 ? 0 : FailureOf(errno);
+        return host::RemoveFolder(folder.source) ? 0 : LastFailure();
     }
 
     bool move_;
@@ -215,25 +180,26 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
     const std::vector<WideString> sources = SplitList(operation.pFrom);
     const std::vector<WideString> targets = SplitList(operation.pTo);
     if (sources.empty() || targets.size() != 1) return ResultBadList;
-    const auto target = WindowsPathToHost(targets.front());
+    const auto target = host::HostPathOf(targets.front());
     if (!target) return ResultBadList;
-    const std::string folder = WithoutTrailingSlashes(*target);
+    const Path folder = host::WithoutTrailingSeparators(*target);
 
-    struct stat folderStatus {};
-    if (::stat(folder.c_str(), &folderStatus) == 0 && !S_ISDIR(folderStatus.st_mode)) return ResultFolderOntoFile;
-    const std::string canonicalFolder = CanonicalHostPath(folder);
+    const auto targetKind = host::TargetKindOf(folder);
+    if (targetKind && *targetKind != Kind::Folder) return ResultFolderOntoFile;
+    const Path canonicalFolder = host::Canonical(folder);
 
     int outcome = 0;
     std::vector<SourceEntries> sourceGroups;
     for (const WideString& item : sources) {
         SourceEntries group = ExpandSource(item);
         if (group.entries.empty()) outcome = First(outcome, ResultNoSuchSource);
-        std::erase_if(group.entries, [&](const HostFolderEntry& listed) {
-            // Only a folder can hold the destination: the listed type spares a file's status.
-            if (listed.type != DT_DIR && listed.type != DT_UNKNOWN) return false;
-            const std::string entry = JoinHostPath(group.folder, listed.name);
-            const auto status = LinkStatus(entry);
-            if (!status || !S_ISDIR(status->st_mode) || !IsWithin(canonicalFolder, CanonicalHostPath(entry))) return false;
+        std::erase_if(group.entries, [&](const host::ListedEntry& listed) {
+            // Only a folder can hold the destination: the listing spares a file's status.
+            if (!listed.mayBeFolder) return false;
+            const Path entry = host::Join(group.folder, listed.name);
+            const auto status = host::StatusOf(entry);
+            if (!status || status->kind != Kind::Folder || !host::IsWithin(canonicalFolder, host::Canonical(entry)))
+                return false;
             outcome = First(outcome, ResultIntoItself);
             return true;
         });
@@ -245,9 +211,9 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
 
     const Transfer transfer(operation.wFunc == FoMove);
     for (const SourceEntries& group : sourceGroups) {
-        for (const HostFolderEntry& listed : group.entries) {
+        for (const host::ListedEntry& listed : group.entries) {
             outcome = First(outcome,
-                            transfer.Run(JoinHostPath(group.folder, listed.name), JoinHostPath(folder, listed.name)));
+                            transfer.Run(host::Join(group.folder, listed.name), host::Join(folder, listed.name)));
         }
     }
     return outcome;

@@ -1,0 +1,102 @@
+// The file primitives each host gives the logic that all hosts share: the shell's copy and move, and
+// folder searches. Entries are named as the host spells them, and a link is never followed.
+#pragma once
+
+#include "tnt/WideString.h"
+#include "win32/Win32Types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+namespace win32::host {
+
+// A path as the host spells it: bytes on Linux, UTF-16 on Windows.
+#if defined(_WIN32)
+using Path = std::wstring;
+#else
+using Path = std::string;
+#endif
+
+// The host path of a Windows path; none, with the last error set, when the path names none.
+std::optional<Path> HostPathOf(const WideString& windowsPath);
+
+// One name of a folder entry in Windows form, and back.
+WideString WindowsNameOf(const Path& name);
+
+// `folder` and `name` joined by one separator.
+Path Join(const Path& folder, const Path& name);
+// The last name of a path ("" for a root), and the folder it lies in.
+Path NameOf(const Path& path);
+Path FolderOf(const Path& path);
+// The path without separators at its end, unless it is a root.
+Path WithoutTrailingSeparators(const Path& path);
+// The path with every link and "." or ".." resolved as far as it exists, the rest appended as
+// it stands; and whether `inner` is `outer` or lies below it, both spelled so.
+Path Canonical(const Path& path);
+bool IsWithin(const Path& inner, const Path& outer);
+
+enum class Kind { File, Folder, Link, Other };
+
+// What a copy and the checks of a walk need to know of one entry, the entry itself and not
+// what a link leads to.
+struct EntryStatus {
+    Kind kind = Kind::Other;
+    // Two names of one entry have the same volume and index.
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+#if defined(_WIN32)
+    DWORD attributes = 0;
+    std::uint64_t lastWriteTime = 0;
+#else
+    struct stat native {};
+#endif
+};
+
+std::optional<EntryStatus> StatusOf(const Path& path);
+// The kind of what the path leads to, links followed.
+std::optional<Kind> TargetKindOf(const Path& path);
+
+// The Win32 attribute word of the entry at `path` whose status is `status`.
+DWORD AttributesOf(const Path& path, const EntryStatus& status);
+
+struct ListedEntry {
+    Path name;
+    // From the listing alone: false only for what surely is no folder and no link.
+    bool mayBeFolder = true;
+};
+
+// The entries of a folder in the host's order, "." and ".." left out, read whole: the folder is
+// closed again before this returns. None when it cannot be read to its end.
+std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder);
+
+bool MakeFolder(const Path& path);
+bool RemoveFolder(const Path& path);
+
+// How a finished copy or a rename takes its name.
+enum class Placement {
+    KeepExisting,     // fails when the name exists, without a moment's window
+    ReplaceExisting,  // one step over an existing file or link
+};
+
+// Renames within one volume; fails with ErrorNotSameDevice across volumes.
+bool Rename(const Path& from, const Path& to, Placement placement);
+
+// Copies a file (its content, attributes and last-write time) or a link (as a link) whose
+// status is `status`. The copy takes its name only once it is complete: a failure leaves no
+// partial file and an old `to` as it was. With `durable` it has reached the disk on return.
+bool CopyEntry(const Path& from, const EntryStatus& status, const Path& to, Placement placement, bool durable);
+
+// Moves a file or link to another volume: a complete, durable copy, then the source goes. When
+// the source cannot be removed, a copy made beside no old entry is taken back.
+bool MoveEntryAcross(const Path& from, const EntryStatus& status, const Path& to, Placement placement);
+
+// Gives the folder `to` the attributes and last-write time of `from`, as `status` had them.
+bool CopyFolderAttributes(const Path& from, const EntryStatus& status, const Path& to);
+
+}  // namespace win32::host

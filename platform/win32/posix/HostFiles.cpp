@@ -1,0 +1,152 @@
+// The shared logic's file primitives on Linux hosts: lstat, readdir, renameat2, O_TMPFILE copies, errno told as last errors.
+#include "win32/common/HostFiles.h"
+
+#include "win32/DriveMapping.h"
+#include "win32/LastError.h"
+#include "win32/posix/HostCopy.h"
+#include "win32/posix/HostEntry.h"
+#include "win32/posix/HostErrors.h"
+#include "win32/posix/HostFolder.h"
+#include "win32/posix/HostPath.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace win32::host {
+
+namespace {
+
+posix::Placement HostPlacement(Placement placement)
+{
+    return placement == Placement::KeepExisting ? posix::Placement::KeepExisting : posix::Placement::ReplaceExisting;
+}
+
+}  // namespace
+
+std::optional<Path> HostPathOf(const WideString& windowsPath)
+{
+    auto host = WindowsPathToHost(windowsPath);
+    if (!host) posix::FailForPath(windowsPath);
+    return host;
+}
+
+WideString WindowsNameOf(const Path& name) { return posix::HostNameToWide(name); }
+
+Path Join(const Path& folder, const Path& name) { return posix::JoinHostPath(folder, name); }
+
+Path NameOf(const Path& path) { return Path(posix::HostBaseName(path)); }
+
+Path FolderOf(const Path& path) { return posix::HostParentPath(path); }
+
+Path WithoutTrailingSeparators(const Path& path)
+{
+    Path trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    return trimmed;
+}
+
+Path Canonical(const Path& path)
+{
+    std::string existing = WithoutTrailingSeparators(path);
+    std::string rest;
+    for (;;) {
+        const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(existing.c_str(), nullptr), &std::free);
+        if (resolved) return rest.empty() ? std::string(resolved.get()) : Join(resolved.get(), rest);
+        if (existing == "/" || existing == ".") return path;
+        const std::string name = NameOf(existing);
+        rest = rest.empty() ? name : Join(name, rest);
+        existing = FolderOf(existing);
+    }
+}
+
+bool IsWithin(const Path& inner, const Path& outer)
+{
+    return inner == outer || outer == "/" ||
+           (inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == '/');
+}
+
+std::optional<EntryStatus> StatusOf(const Path& path)
+{
+    const auto status = posix::LinkStatus(path);
+    if (!status) {
+        posix::FailWithErrno(path);
+        return std::nullopt;
+    }
+    EntryStatus entry;
+    entry.kind = S_ISDIR(status->st_mode)   ? Kind::Folder
+                 : S_ISREG(status->st_mode) ? Kind::File
+                 : S_ISLNK(status->st_mode) ? Kind::Link
+                                            : Kind::Other;
+    entry.volume = status->st_dev;
+    entry.index = status->st_ino;
+    entry.native = *status;
+    return entry;
+}
+
+std::optional<Kind> TargetKindOf(const Path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        posix::FailWithErrno(path);
+        return std::nullopt;
+    }
+    return S_ISDIR(status.st_mode) ? Kind::Folder : S_ISREG(status.st_mode) ? Kind::File : Kind::Other;
+}
+
+DWORD AttributesOf(const Path& path, const EntryStatus& status)
+{
+    return posix::AttributesOf(path, status.native, posix::HostBaseName(path));
+}
+
+std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
+{
+    auto read = posix::ReadHostFolder(folder);
+    if (!read) {
+        // The folder itself missing is a path not found, whatever its parent.
+        if (errno == ENOENT) {
+            posix::FailWith(ErrorPathNotFound);
+        } else {
+            posix::FailWithErrno();
+        }
+        return std::nullopt;
+    }
+    std::vector<ListedEntry> entries;
+    entries.reserve(read->size());
+    for (posix::HostFolderEntry& entry : *read) {
+        const bool mayBeFolder = posix::MayBeFolder(entry);
+        entries.push_back({std::move(entry.name), mayBeFolder});
+    }
+    return entries;
+}
+
+bool MakeFolder(const Path& path) { return ::mkdir(path.c_str(), 0700) == 0 || posix::FailWithErrno(path); }
+
+bool RemoveFolder(const Path& path) { return ::rmdir(path.c_str()) == 0 || posix::FailWithErrno(path); }
+
+bool Rename(const Path& from, const Path& to, Placement placement)
+{
+    const bool renamed = placement == Placement::KeepExisting ? posix::RenameNoReplace(from, to)
+                                                              : ::rename(from.c_str(), to.c_str()) == 0;
+    return renamed || posix::FailWithErrno(to);
+}
+
+bool CopyEntry(const Path& from, const EntryStatus& status, const Path& to, Placement placement, bool durable)
+{
+    return posix::CopyEntry(from, status.native, to, HostPlacement(placement), durable) || posix::FailWithErrno(to);
+}
+
+bool MoveEntryAcross(const Path& from, const EntryStatus& status, const Path& to, Placement placement)
+{
+    return posix::MoveEntryAcross(from, status.native, to, HostPlacement(placement)) || posix::FailWithErrno(to);
+}
+
+bool CopyFolderAttributes(const Path& from, const EntryStatus& status, const Path& to)
+{
+    return posix::CopyFolderAttributes(from, status.native, to) || posix::FailWithErrno(to);
+}
+
+}  // namespace win32::host
