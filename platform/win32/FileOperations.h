@@ -18,7 +18,7 @@ bool DeleteFileW(const WideString& path);
 bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists);
 
 // Moves or renames a file, folder or link. Fails when `to` exists, even for an
-// instant between a test and the move. Across file systems a file is copied and
+// instant between a test and the move; a name moved onto itself succeeds. Across file systems a file is copied and
 // then removed; a folder fails.
 bool MoveFileW(const WideString& from, const WideString& to);
 

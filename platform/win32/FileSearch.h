@@ -31,13 +31,17 @@ private:
 };
 
 // Starts a search of the folder part of `pattern` for the names that its last part
-// matches: "*" any run, "?" one character, letters without regard to case, "*.*"
-// every name. A last part without wildcards looks up that one entry. Plain files
-// are always delivered; an entry with the hidden, system, volume or folder bit only
-// when that bit is in `attributeMask`. In a folder search "." and ".." come first,
-// as folders, when the pattern takes them. False, with the handle closed, when
-// nothing is found; otherwise `entry` holds the first entry and the handle stays
-// open until FindClose or its destruction.
+// matches by the rules of Windows searches: "*" any run, "?" one character, letters
+// without regard to case, "*.*" every name, and the DOS rules Windows keeps: a
+// pattern ending in "." takes names without an extension ("*." finds "a"), ".*" may
+// take an empty extension ("aa*.*" finds "aa"), "?"s before a "." or the end may
+// take nothing ("??." finds "a" and "aa"). A last part without wildcards looks up
+// that one entry. Plain files are always delivered; an entry with the hidden,
+// system, volume or folder bit only when that bit is in `attributeMask`. In a
+// folder search "." and ".." come first, as folders, when the pattern takes them,
+// except in a drive's root, which has neither. False, with the handle closed and
+// the last error set, when nothing is found; otherwise `entry` holds the first
+// entry and the handle stays open until FindClose or its destruction.
 bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // FindFirst that may leave out entries that are not folders, as FindFirstFileExW does

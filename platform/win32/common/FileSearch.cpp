@@ -1,4 +1,5 @@
-// Folder searches on every host: the host's listing order, "." and ".." first, Win32 patterns and masks.
+// Folder searches on every host: the host's listing order, "." and ".." first (but in a drive's root), Win32
+// patterns and masks.
 #include "win32/FileSearch.h"
 
 #include "win32/LastError.h"
@@ -25,16 +26,26 @@ bool Fail(DWORD code)
     return false;
 }
 
+// Whether the folder part of a pattern ("D:\\", "\\", "/") names the root of a drive, where
+// Windows lists no "." and "..".
+bool IsDriveRoot(std::u16string_view folder)
+{
+    while (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.remove_suffix(1);
+    return folder.empty() || (folder.size() == 2 && folder[1] == u':');
+}
+
 }  // namespace
 
 class FindHandle::Search {
 public:
-    Search(Path folder, WideString pattern, DWORD mask, std::vector<host::ListedEntry> entries, bool foldersOnly)
+    Search(Path folder, std::u16string_view pattern, DWORD mask, std::vector<host::ListedEntry> entries,
+           bool foldersOnly, bool driveRoot)
         : folder_(std::move(folder)),
-          pattern_(std::move(pattern)),
+          pattern_(pattern),
           mask_(mask),
           entries_(std::move(entries)),
-          foldersOnly_(foldersOnly)
+          foldersOnly_(foldersOnly),
+          position_(driveRoot ? 2 : 0)
     {
     }
 
@@ -57,7 +68,7 @@ public:
 private:
     bool Deliver(WideString name, const Path& path, TSearchRec& entry) const
     {
-        if (!MatchesWin32Pattern(pattern_, name)) return false;
+        if (!pattern_.Matches(name)) return false;
         const auto status = host::StatusOf(path);
         if (!status) return false;  // gone since the folder was read
         const DWORD attributes = host::AttributesOf(path, *status);
@@ -68,11 +79,11 @@ private:
     }
 
     Path folder_;
-    WideString pattern_;
+    Win32Pattern pattern_;
     DWORD mask_;
     std::vector<host::ListedEntry> entries_;
     bool foldersOnly_;
-    std::size_t position_ = 0;
+    std::size_t position_;  // 0 and 1 stand for "." and "..", which a drive's root lacks
 };
 
 FindHandle::FindHandle() = default;
@@ -105,7 +116,8 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
     if (!path) return false;
     auto entries = host::ListFolder(*path);
     if (!entries) return false;
-    auto started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(*entries), foldersOnly);
+    auto started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(*entries), foldersOnly,
+                                                        IsDriveRoot(folder));
     if (!started->Next(entry)) return Fail(ErrorFileNotFound);
     search = std::move(started);
     return true;

@@ -63,9 +63,7 @@ struct SourceEntries {
 SourceEntries ExpandSource(const WideString& item)
 {
     const PatternParts parts = SplitPattern(item);
-    const WideString& pattern = parts.last;
-
-    if (!HasWildcards(pattern)) {
+    if (!HasWildcards(parts.last)) {
         const auto found = host::HostPathOf(item);
         if (!found) return {};
         const Path entry = host::WithoutTrailingSeparators(*found);
@@ -77,9 +75,9 @@ SourceEntries ExpandSource(const WideString& item)
     if (!folder) return {};
     auto entries = host::ListFolder(*folder);
     if (!entries) return {};
-    std::erase_if(*entries, [&](const host::ListedEntry& listed) {
-        return !MatchesWin32Pattern(pattern, host::WindowsNameOf(listed.name));
-    });
+    const Win32Pattern pattern(parts.last);
+    std::erase_if(*entries,
+                  [&](const host::ListedEntry& listed) { return !pattern.Matches(host::WindowsNameOf(listed.name)); });
     return {*folder, std::move(*entries)};
 }
 

@@ -4,11 +4,39 @@
 #include "tnt/WideString.h"
 
 #include <string_view>
+#include <vector>
 
 namespace win32::common {
 
-// "*" any run of characters, "?" exactly one, letters without regard to case,
-// and "*.*" every name, dotless ones included.
+// A search pattern as Windows reads it: "*" any run of characters, "?" one, letters without
+// regard to case, and the older DOS rules that Windows keeps for searches: "*.*" is every
+// name; a pattern ending in "." takes names without an extension ("*." finds "a");
+// ".*" and "?" before a "." or the end may take nothing ("aa*.*" finds "aa", "??." finds
+// "a" and "aa"); a "*" before a "." never takes the name's last ".".
+class Win32Pattern {
+public:
+    explicit Win32Pattern(std::u16string_view pattern);
+    bool Matches(std::u16string_view name) const;
+
+    // One element of the pattern after the rewriting.
+    enum class Token : char {
+        Literal,  // one character, without regard to case
+        Star,     // any run of characters
+        DosStar,  // "*" before a ".": any run that does not take the name's last "."
+        DosQm,    // "?": one character that is not a "."; at a "." or the end, the run of them takes nothing
+        DosDot,   // "." before "*" or "?": a "." or, past the end of the name, nothing
+    };
+    struct Element {
+        Token token;
+        char16_t character;
+    };
+
+private:
+    std::vector<Element> elements_;
+    bool dos_ = false;
+};
+
+// Win32Pattern(pattern).Matches(name), for a single name.
 bool MatchesWin32Pattern(std::u16string_view pattern, std::u16string_view name);
 
 bool HasWildcards(std::u16string_view text);

@@ -34,6 +34,8 @@ bool MoveFileW(const WideString& from, const WideString& to)
     const auto target = WindowsPathToHost(to);
     if (!source) return FailForPath(from);
     if (!target) return FailForPath(to);
+    // A name moved onto itself: Windows has nothing to do and succeeds.
+    if (*source == *target) return LinkStatus(*source) || FailWithErrno(*source);
     if (RenameNoReplace(*source, *target)) return true;
     if (errno != EXDEV) return FailedRename(*source, *target);
     const auto status = LinkStatus(*source);

@@ -225,6 +225,16 @@ TEST(MoveFile, RenamesFilesFoldersAndLinksKeepingTheirInodes)
     EXPECT_EQ(ReadFile(drive.Host("outside/target")), "target");
 }
 
+TEST(MoveFile, ANameMovedOntoItselfSucceedsAndStaysAsItWas)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("file"), "file");
+    const auto before = Snapshot(drive.Root());
+    EXPECT_TRUE(MoveFileW(drive.Windows("file"), drive.Windows("file")));
+    EXPECT_EQ(Snapshot(drive.Root()), before);
+    EXPECT_FALSE(MoveFileW(drive.Windows("missing"), drive.Windows("missing")));
+}
+
 class MoveFileRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(MoveFileRefusal, FailsAndChangesNothing)

@@ -100,6 +100,56 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"exactMissing", "none.jpg", faAnyFile, {}}),
     [](const testing::TestParamInfo<MaskCase>& item) { return item.param.label; });
 
+// The DOS rules that Windows keeps for search patterns, on names with dots in every place.
+struct DosPatternCase {
+    const char* label;
+    std::u16string pattern;
+    std::set<std::u16string> found;
+};
+
+const std::set<std::u16string> AllNames{u"..a", u"..a.a", u".a",    u".a..a", u".a.a", u".aaa", u"a",
+                                        u"a..a", u"a.a",  u"a.a.a", u"aa",    u"aaa",  u"aaaa"};
+
+class FileSearchDosRules : public testing::TestWithParam<DosPatternCase> {};
+
+TEST_P(FileSearchDosRules, FindWhatWindowsFinds)
+{
+    const TempDrive drive;
+    for (const std::u16string& name : AllNames) WriteFile(drive.Host("names/" + std::string(name.begin(), name.end())));
+    std::set<std::u16string> found = AsSet(Search(drive.Windows("names\\") + GetParam().pattern, faAnyFile));
+    found.erase(u".");
+    found.erase(u"..");
+    EXPECT_EQ(found, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FileSearchDosRules,
+    testing::Values(DosPatternCase{"star", u"*", AllNames}, DosPatternCase{"starDotStar", u"*.*", AllNames},
+                    DosPatternCase{"starDotStarDot", u"*.*.", AllNames},
+                    DosPatternCase{"threeStars", u"*.*.*", AllNames},
+                    DosPatternCase{"noExtension", u"*.", {u"a", u"aa", u"aaa", u"aaaa"}},
+                    DosPatternCase{"emptyExtension", u"aa*.*", {u"aa", u"aaa", u"aaaa"}},
+                    DosPatternCase{"upToTwoCharacters", u"??.", {u"a", u"aa"}},
+                    DosPatternCase{"oneCharacter", u"?", {u"a"}}, DosPatternCase{"upToOneAfterA", u"a?", {u"a", u"aa"}},
+                    DosPatternCase{"oneAndOne", u"?.?", {u"a", u".a", u"a.a"}},
+                    DosPatternCase{"dotNames", u".*", {u"..a", u"..a.a", u".a", u".a..a", u".a.a", u".aaa"}},
+                    DosPatternCase{"extensionA",
+                                   u"*.a",
+                                   {u"..a", u"..a.a", u".a", u".a..a", u".a.a", u"a..a", u"a.a", u"a.a.a"}},
+                    DosPatternCase{"caseBlindPrefix", u"A*", {u"a", u"a..a", u"a.a", u"a.a.a", u"aa", u"aaa", u"aaaa"}}),
+    [](const testing::TestParamInfo<DosPatternCase>& item) { return std::string(item.param.label); });
+
+TEST(FileSearchRoot, ADrivesRootListsNoDotEntries)
+{
+    const TempDrive drive;
+    WriteFile(drive.Host("file"));
+    for (const std::u16string& pattern : {drive.Windows("*"), drive.Windows("*.*")}) {
+        EXPECT_EQ(Search(pattern, faAnyFile), (std::vector<std::u16string>{u"file"}));
+    }
+    fs::create_directory(drive.Host("sub"));
+    EXPECT_EQ(Search(drive.Windows("sub\\*"), faAnyFile), (std::vector<std::u16string>{u".", u".."}));
+}
+
 TEST_F(FileSearch, FolderSearchPassesOverFilesAndKeepsEveryFolderTheMaskTakes)
 {
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*.*"), faDirectory, FindFirstFolders)),
