@@ -27,6 +27,7 @@ inline constexpr DWORD ErrorInvalidName = 123;
 inline constexpr DWORD ErrorDirNotEmpty = 145;
 inline constexpr DWORD ErrorAlreadyExists = 183;
 inline constexpr DWORD ErrorBadExeFormat = 193;
+inline constexpr DWORD ErrorEnvVarNotFound = 203;
 inline constexpr DWORD ErrorFilenameExcedRange = 206;
 inline constexpr DWORD ErrorFileTooLarge = 223;
 inline constexpr DWORD ErrorDirectory = 267;

@@ -1,14 +1,20 @@
 // The drives a fuzz target maps, the same whatever the machine sets: two nested roots and one
-// with a trailing "/".
+// with a trailing "/", through the tests' drive seam.
 #pragma once
 
-#include <cstdlib>
-#include <string>
+#include "DriveSeam.h"
 
+#include <memory>
+#include <vector>
+
+// Maps the fixed drives for the rest of the run; every other letter keeps its default.
 inline void SetFixedDrives()
 {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("TAMBORELS_DRIVE_") + letter).c_str());
-    setenv("TAMBORELS_DRIVE_D", "/srv/pack-drive", 1);
-    setenv("TAMBORELS_DRIVE_E", "/srv/pack-drive/inner", 1);
-    setenv("TAMBORELS_DRIVE_F", "/tmp/f-drive/", 1);
+    static std::vector<std::unique_ptr<testing_support::DriveSeam>> seams;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        seams.push_back(std::make_unique<testing_support::DriveSeam>(letter, std::nullopt));
+    }
+    seams.push_back(std::make_unique<testing_support::DriveSeam>('D', "/srv/pack-drive"));
+    seams.push_back(std::make_unique<testing_support::DriveSeam>('E', "/srv/pack-drive/inner"));
+    seams.push_back(std::make_unique<testing_support::DriveSeam>('F', "/tmp/f-drive/"));
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetFixedDrives();
     // And a root that is not ASCII.
-    setenv("TAMBORELS_DRIVE_G", "/srv/d\xC3\xA9p\xF4t", 1);
+    static const testing_support::DriveSeam notAscii('G', "/srv/d\xC3\xA9p\xF4t");
     return 0;
 }
 

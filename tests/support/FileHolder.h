@@ -2,24 +2,24 @@
 #pragma once
 
 #include <filesystem>
-
-#include <sys/types.h>
+#include <memory>
 
 namespace testing_support {
 
 class FileHolder {
 public:
-    // Forks a child that opens `path` for reading and waits; returns once it holds the file.
+    // Starts a process that opens `path` for reading and waits; returns once it holds the file.
     explicit FileHolder(const std::filesystem::path& path);
     ~FileHolder();
     FileHolder(const FileHolder&) = delete;
     FileHolder& operator=(const FileHolder&) = delete;
 
-    // Ends the child and reaps it.
+    // Ends the process.
     void Release();
 
 private:
-    pid_t child_ = -1;
+    class Holder;
+    std::unique_ptr<Holder> holder_;
 };
 
 }  // namespace testing_support

@@ -3,8 +3,9 @@
 
 #include "win32/CodePage.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,27 +13,33 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-TempDrive::TempDrive(char letter, const fs::path& base) : letter_(letter)
+namespace {
+
+// A new empty folder under `base`, by a name that no other test took.
+fs::path MakeUniqueFolder(const fs::path& base)
 {
-    std::string pattern = ((base.empty() ? fs::temp_directory_path() : base) / "tamborels-drive-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary drive");
-    root_ = pattern;
-    const std::string variable = std::string("TAMBORELS_DRIVE_") + letter_;
-    if (const char* value = std::getenv(variable.c_str())) {
-        previous_ = value;
-        hadPrevious_ = true;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tamborels-drive-%08x", static_cast<unsigned>(random()));
+        const fs::path folder = base / name;
+        if (fs::create_directory(folder)) return folder;
     }
-    ::setenv(variable.c_str(), root_.c_str(), 1);
+    throw std::runtime_error("cannot make a temporary drive under " + base.string());
+}
+
+}  // namespace
+
+TempDrive::TempDrive(char letter, const fs::path& base)
+    : letter_(letter),
+      root_(MakeUniqueFolder(base.empty() ? fs::temp_directory_path() : base)),
+      seam_(std::make_unique<DriveSeam>(letter, root_))
+{
 }
 
 TempDrive::~TempDrive()
 {
-    const std::string variable = std::string("TAMBORELS_DRIVE_") + letter_;
-    if (hadPrevious_) {
-        ::setenv(variable.c_str(), previous_.c_str(), 1);
-    } else {
-        ::unsetenv(variable.c_str());
-    }
+    seam_.reset();
     RemoveTree(root_);
 }
 

@@ -1,7 +1,10 @@
 // TempDrive: a fresh host folder that stands for one drive letter for the life of a test.
 #pragma once
 
+#include "DriveSeam.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace testing_support {
@@ -9,7 +12,7 @@ namespace testing_support {
 class TempDrive {
 public:
     // Makes a new empty folder under the temporary folder (or under `base` when
-    // given) and points TAMBORELS_DRIVE_<letter> at it.
+    // given) and points drive `letter` at it.
     explicit TempDrive(char letter = 'T', const std::filesystem::path& base = {});
     ~TempDrive();
     TempDrive(const TempDrive&) = delete;
@@ -24,8 +27,7 @@ public:
 private:
     char letter_;
     std::filesystem::path root_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    std::unique_ptr<DriveSeam> seam_;
 };
 
 // Writes `content` to the host file `path`, creating its folders.

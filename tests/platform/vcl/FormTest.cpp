@@ -3,11 +3,11 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/headless/HeadlessDriver.h"
 
+#include "DriveSeam.h"
 #include "ParamLabel.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -191,33 +191,12 @@ TEST(Application, RunWithoutAMainFormReturnsAtOnce)
     EXPECT_FALSE(session.App().Terminated());
 }
 
-// Points drive Q: at a host folder for the life of the object.
-class DriveQ {
-public:
-    explicit DriveQ(const std::filesystem::path& root)
-    {
-        if (const char* value = std::getenv("TAMBORELS_DRIVE_Q")) previous_ = value;
-        ::setenv("TAMBORELS_DRIVE_Q", root.c_str(), 1);
-    }
-    ~DriveQ()
-    {
-        if (previous_) {
-            ::setenv("TAMBORELS_DRIVE_Q", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("TAMBORELS_DRIVE_Q");
-        }
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
-
 TEST(Application, ExeNameIsTheProgramFileInWindowsForm)
 {
     Session session;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     const std::string name = self.filename().string();
-    const DriveQ drive(self.parent_path());
+    const testing_support::DriveSeam drive('Q', self.parent_path());
     EXPECT_EQ(session.App().ExeName(), "Q:\\" + name);
     EXPECT_EQ(session.App().Title(), name) << "an untitled application is called after its file";
     session.App().SetTitle("Tamborels V2 Setup");

@@ -2,13 +2,12 @@
 #include "win32/DriveMapping.h"
 #include "ParamLabel.h"
 
+#include "DriveSeam.h"
 #include "TempDrive.h"
 #include "win32/CodePage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -17,15 +16,12 @@ using testing_support::PrintTo;
 using win32::HostPathToWindows;
 using win32::WindowsPathToHost;
 
+// D: at a folder named with a final "/"; Q: and Z: at their defaults.
 class DriveMapping : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ::setenv("TAMBORELS_DRIVE_D", "/srv/pack-drive/", 1);
-        ::unsetenv("TAMBORELS_DRIVE_Q");
-        ::unsetenv("TAMBORELS_DRIVE_Z");
-    }
-    void TearDown() override { ::unsetenv("TAMBORELS_DRIVE_D"); }
+    testing_support::DriveSeam d_{'D', "/srv/pack-drive/"};
+    testing_support::DriveSeam q_{'Q', std::nullopt};
+    testing_support::DriveSeam z_{'Z', std::nullopt};
 };
 
 struct Mapping {

@@ -5,7 +5,7 @@
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
-#include "TwoFileSystems.h"
+#include "posix/TwoFileSystems.h"
 
 #include <gtest/gtest.h>
 

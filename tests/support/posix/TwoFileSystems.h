@@ -3,6 +3,7 @@
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
+#include "posix/HostStatus.h"
 
 #include <gtest/gtest.h>
 
