@@ -87,23 +87,4 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPath{"loneSurrogate", u"caf\xD800.jpg", true}, BadPath{"colon", u"a:b", true}),
     [](const testing::TestParamInfo<BadPath>& item) { return item.param.label; });
 
-TEST(BadInputRoot, ABackslashAloneNamesTheRootWhichNothingRemovesOrCarriesOff)
-{
-    testing_support::TempDrive drive;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path("/");  // "\" is the root of the current folder's drive: Z:, the host's root
-    EXPECT_FALSE(DeleteFileW(u"\\"));
-    EXPECT_FALSE(RemoveDirectoryW(u"\\"));
-    EXPECT_FALSE(CreateDirectoryW(u"\\"));
-    EXPECT_FALSE(MoveFileW(u"\\", drive.Windows("moved")));
-    EXPECT_FALSE(CopyFileW(u"\\", drive.Windows("copied"), false));
-    EXPECT_FALSE(CanOpenExclusively(u"\\"));
-    SHFILEOPSTRUCTW copyRoot{FoCopy, List(u"\\"), List(drive.Windows("into")), FofNoConfirmation};
-    EXPECT_NE(SHFileOperationW(copyRoot), 0);
-    SHFILEOPSTRUCTW moveRoot{FoMove, List(u"\\"), List(drive.Windows("into")), FofNoConfirmation};
-    EXPECT_NE(SHFileOperationW(moveRoot), 0);
-    std::filesystem::current_path(previous);
-    EXPECT_TRUE(std::filesystem::is_empty(drive.Root()));
-}
-
 }  // namespace

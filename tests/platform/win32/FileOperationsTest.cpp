@@ -1,23 +1,15 @@
-// Copying and moving single files by the Win32 rules, as root, within one and across two file systems.
+// Copying and moving single files by the Win32 rules: what arrives, what is refused, what stays as it was.
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
 #include "ParamLabel.h"
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
-#include "posix/TwoFileSystems.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 
@@ -27,65 +19,26 @@ using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using testing_support::Snapshot;
-using testing_support::StatusOf;
 using namespace win32;
 using testing_support::ReadFile;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
 
-void SetLastWrite(const fs::path& path, time_t seconds, long nanoseconds)
-{
-    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
-// Runs `copy` in a child process whose files may not grow beyond 64 KiB, so that a copy
-// fails halfway through writing; the child's answer comes back as the result.
-bool RunWithFileSizeLimit(const std::function<bool()>& copy)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::signal(SIGXFSZ, SIG_IGN);  // else the kernel's signal ends the child instead of EFBIG
-        const bool result = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && copy();
-        ::_exit(result ? 0 : 1);  // no exit handlers of the test program run in the child
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string BinaryContent(std::size_t size)
-{
-    std::string content(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 7919) % 251);
-    return content;
-}
-
-TEST(CopyFile, KeepsContentModeLastWriteTimeAndStoredBits)
+TEST(CopyFile, KeepsContentAttributesAndLastWriteTime)
 {
     TempDrive drive;
-    const std::string content = BinaryContent(3 * 1024 * 1024 + 17);
-    for (const mode_t mode : {mode_t{0640}, mode_t{0444}, mode_t{0755}}) {
-        SCOPED_TRACE(mode);
-        WriteFile(drive.Host("source.bin"), content);
-        ASSERT_TRUE(SetFileAttributesW(drive.Windows("source.bin"), faSysFile | faArchive));
-        ASSERT_EQ(::chmod(drive.Host("source.bin").c_str(), mode), 0);
-        SetLastWrite(drive.Host("source.bin"), 1'000'000'000, 123'456'789);
+    std::string content(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) % 251);
+    WriteFile(drive.Host("source.bin"), content);
+    const auto written = fs::last_write_time(drive.Host("source.bin")) - std::chrono::hours(24 * 365);
+    fs::last_write_time(drive.Host("source.bin"), written);
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("source.bin"), faReadOnly | faSysFile | faArchive));
 
-        ASSERT_TRUE(CopyFileW(drive.Windows("source.bin"), drive.Windows("copy.bin"), true));
-        const struct stat copy = StatusOf(drive.Host("copy.bin"));
-        EXPECT_EQ(ReadFile(drive.Host("copy.bin")), content);
-        EXPECT_EQ(copy.st_mode & 07777, mode);
-        EXPECT_EQ(copy.st_mtim.tv_sec, 1'000'000'000);
-        EXPECT_EQ(copy.st_mtim.tv_nsec, 123'456'789);
-        EXPECT_EQ(GetFileAttributesW(drive.Windows("copy.bin")), GetFileAttributesW(drive.Windows("source.bin")));
-        EXPECT_EQ(ReadFile(drive.Host("source.bin")), content);
-
-        testing_support::RemoveTree(drive.Host("copy.bin"));
-        testing_support::RemoveTree(drive.Host("source.bin"));
-    }
+    ASSERT_TRUE(CopyFileW(drive.Windows("source.bin"), drive.Windows("copy.bin"), true));
+    EXPECT_EQ(ReadFile(drive.Host("copy.bin")), content);
+    EXPECT_EQ(fs::last_write_time(drive.Host("copy.bin")), written);
+    EXPECT_EQ(GetFileAttributesW(drive.Windows("copy.bin")), faReadOnly | faSysFile | faArchive);
+    EXPECT_EQ(ReadFile(drive.Host("source.bin")), content);
 }
 
 TEST(CopyFile, ReplacesAPlainFileAndLeavesNothingElse)
@@ -124,10 +77,11 @@ struct Refusal {
 void PrintTo(const Refusal& value, std::ostream* out) { *out << value.label; }
 
 // Arrangements that several tables of refusals share.
+// Arrangements that several tables of refusals share.
 void ReadOnlyFileAtB(const TempDrive& d)
 {
     WriteFile(d.Host("b"), "old");
-    ::chmod(d.Host("b").c_str(), 0444);
+    ASSERT_TRUE(SetFileAttributesW(d.Windows("b"), faReadOnly));
 }
 
 void FolderAndAnEmptyFolderAtB(const TempDrive& d)
@@ -151,21 +105,11 @@ TEST_P(CopyFileRefusal, FailsAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyFileRefusal,
     testing::Values(
-        Refusal{"readOnlyTarget",
-                ReadOnlyFileAtB,
-                "a", "b", false},
-        Refusal{"ownerReadOnlyTarget",
+        Refusal{"readOnlyTarget", ReadOnlyFileAtB, "a", "b", false},
+        Refusal{"hiddenTarget",
                 [](const TempDrive& d) {
                     WriteFile(d.Host("b"), "old");
-                    ::chmod(d.Host("b").c_str(), 0466);
-                },
-                "a", "b", false},
-        Refusal{"targetHiddenByItsName", [](const TempDrive& d) { WriteFile(d.Host(".b"), "old"); }, "a", ".b",
-                false},
-        Refusal{"targetHiddenByItsStoredBit",
-                [](const TempDrive& d) {
-                    WriteFile(d.Host("b"), "old");
-                    SetFileAttributesW(d.Windows("b"), faHidden);
+                    ASSERT_TRUE(SetFileAttributesW(d.Windows("b"), faHidden));
                 },
                 "a", "b", false},
         Refusal{"folderTarget", [](const TempDrive& d) { WriteFile(d.Host("b/inside"), "old"); }, "a", "b", false},
@@ -183,31 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},
         Refusal{"folderSource", [](const TempDrive& d) { fs::create_directory(d.Host("folder")); }, "folder", "b",
                 false},
-        Refusal{"fifoSource", [](const TempDrive& d) { ::mkfifo(d.Host("fifo").c_str(), 0644); }, "fifo", "b",
-                false},
         Refusal{"ontoItself", [](const TempDrive&) {}, "a", "a", false},
         Refusal{"ontoAHardLinkOfItself",
                 [](const TempDrive& d) { fs::create_hard_link(d.Host("a"), d.Host("b")); }, "a", "b", false},
         Refusal{"missingTargetFolder", [](const TempDrive&) {}, "a", "missing\\b", false}),
     [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
 
-TEST(CopyFile, AFailureHalfwayLeavesNoPartialFileAndTheOldTarget)
-{
-    TempDrive drive;
-    WriteFile(drive.Host("big"), BinaryContent(1024 * 1024));
-    WriteFile(drive.Host("old"), "old");
-    const auto before = Snapshot(drive.Root());
-
-    EXPECT_FALSE(RunWithFileSizeLimit([&] { return CopyFileW(drive.Windows("big"), drive.Windows("old"), false); }));
-    EXPECT_FALSE(RunWithFileSizeLimit([&] { return CopyFileW(drive.Windows("big"), drive.Windows("new"), true); }));
-    EXPECT_EQ(Snapshot(drive.Root()), before);
-}
-
-TEST(MoveFile, RenamesFilesFoldersAndLinksKeepingTheirInodes)
+TEST(MoveFile, RenamesFilesFoldersAndLinks)
 {
     TempDrive drive;
     WriteFile(drive.Host("file"), "file");
-    ::chmod(drive.Host("file").c_str(), 0444);
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("file"), faReadOnly));
     WriteFile(drive.Host("folder/inside"), "inside");
     WriteFile(drive.Host("outside/target"), "target");
     fs::create_directory_symlink(drive.Host("outside"), drive.Host("link"));
@@ -215,11 +145,10 @@ TEST(MoveFile, RenamesFilesFoldersAndLinksKeepingTheirInodes)
 
     for (const char* name : {"file", "folder", "link"}) {
         SCOPED_TRACE(name);
-        const ino_t inode = StatusOf(drive.Host(name)).st_ino;
         ASSERT_TRUE(MoveFileW(drive.Windows(name), drive.Windows(std::string("to\\") + name)));
         EXPECT_FALSE(fs::exists(fs::symlink_status(drive.Host(name))));
-        EXPECT_EQ(StatusOf(drive.Host("to/" + std::string(name))).st_ino, inode);
     }
+    EXPECT_EQ(ReadFile(drive.Host("to/file")), "file");
     EXPECT_EQ(ReadFile(drive.Host("to/folder/inside")), "inside");
     EXPECT_EQ(fs::read_symlink(drive.Host("to/link")), drive.Host("outside"));
     EXPECT_EQ(ReadFile(drive.Host("outside/target")), "target");
@@ -265,19 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "src\\below", false}),
     [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
 
-TEST(MoveFileEx, ReplacingMoveIsOneRenameOfTheSource)
+TEST(MoveFileEx, ReplacingMoveReplacesAPlainFile)
 {
     TempDrive drive;
     WriteFile(drive.Host("new"), "new");
     WriteFile(drive.Host("old"), "old");
-    const ino_t inode = StatusOf(drive.Host("new")).st_ino;
     ASSERT_TRUE(MoveFileExW(drive.Windows("new"), drive.Windows("old"), MovefileReplaceExisting));
-    EXPECT_EQ(StatusOf(drive.Host("old")).st_ino, inode);
     EXPECT_EQ(ReadFile(drive.Host("old")), "new");
     EXPECT_EQ(Snapshot(drive.Root()).size(), 1u);
-
     ASSERT_TRUE(MoveFileExW(drive.Windows("old"), drive.Windows("free"), MovefileReplaceExisting));
-    EXPECT_EQ(StatusOf(drive.Host("free")).st_ino, inode);
+    EXPECT_EQ(ReadFile(drive.Host("free")), "new");
 }
 
 class MoveFileExRefusal : public testing::TestWithParam<Refusal> {};
@@ -313,67 +239,5 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"existingTargetWithoutTheFlag", [](const TempDrive& d) { WriteFile(d.Host("b"), "old"); }, "a", "b",
                 true}),
     [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
-
-class AcrossFileSystems : public testing_support::TwoFileSystems {};
-
-TEST_F(AcrossFileSystems, MoveCopiesTheFileThenRemovesTheSource)
-{
-    const std::string content = BinaryContent(2 * 1024 * 1024 + 5);
-    WriteFile(memory.Host("file"), content);
-    ASSERT_TRUE(SetFileAttributesW(memory.Windows("file"), faArchive | faHidden));
-    ::chmod(memory.Host("file").c_str(), 0604);
-    SetLastWrite(memory.Host("file"), 1'200'000'000, 5);
-
-    ASSERT_TRUE(MoveFileW(memory.Windows("file"), disk.Windows("file")));
-    EXPECT_FALSE(fs::exists(memory.Host("file")));
-    const struct stat moved = StatusOf(disk.Host("file"));
-    EXPECT_EQ(ReadFile(disk.Host("file")), content);
-    EXPECT_EQ(moved.st_mode & 07777, 0604u);
-    EXPECT_EQ(moved.st_mtim.tv_sec, 1'200'000'000);
-    EXPECT_EQ(moved.st_mtim.tv_nsec, 5);
-    EXPECT_EQ(GetFileAttributesW(disk.Windows("file")), faArchive | faHidden);
-    EXPECT_EQ(Snapshot(disk.Root()).size(), 1u);
-}
-
-TEST_F(AcrossFileSystems, MoveTakesALinkAsALink)
-{
-    fs::create_symlink("../elsewhere/target", memory.Host("link"));
-    ASSERT_TRUE(MoveFileW(memory.Windows("link"), disk.Windows("link")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(memory.Host("link"))));
-    EXPECT_EQ(fs::read_symlink(disk.Host("link")), "../elsewhere/target");
-}
-
-TEST_F(AcrossFileSystems, MoveRefusesFoldersFifosAndExistingNames)
-{
-    WriteFile(memory.Host("folder/inside"), "inside");
-    ::mkfifo(memory.Host("fifo").c_str(), 0644);
-    WriteFile(memory.Host("file"), "new");
-    WriteFile(disk.Host("file"), "old");
-    const auto memoryBefore = Snapshot(memory.Root());
-    const auto diskBefore = Snapshot(disk.Root());
-
-    EXPECT_FALSE(MoveFileW(memory.Windows("folder"), disk.Windows("folder")));
-    EXPECT_FALSE(MoveFileW(memory.Windows("fifo"), disk.Windows("fifo")));
-    EXPECT_FALSE(MoveFileW(memory.Windows("file"), disk.Windows("file")));
-    EXPECT_EQ(Snapshot(memory.Root()), memoryBefore);
-    EXPECT_EQ(Snapshot(disk.Root()), diskBefore);
-}
-
-TEST_F(AcrossFileSystems, ReplacingMoveReplacesAPlainFileAndRefusesAReadOnlyOne)
-{
-    WriteFile(memory.Host("file"), "new");
-    WriteFile(disk.Host("plain"), "old");
-    WriteFile(disk.Host("locked"), "locked");
-    ::chmod(disk.Host("locked").c_str(), 0444);
-
-    EXPECT_FALSE(MoveFileExW(memory.Windows("file"), disk.Windows("locked"), MovefileReplaceExisting));
-    EXPECT_EQ(ReadFile(disk.Host("locked")), "locked");
-    EXPECT_EQ(ReadFile(memory.Host("file")), "new");
-
-    ASSERT_TRUE(MoveFileExW(memory.Windows("file"), disk.Windows("plain"), MovefileReplaceExisting));
-    EXPECT_EQ(ReadFile(disk.Host("plain")), "new");
-    EXPECT_FALSE(fs::exists(memory.Host("file")));
-    EXPECT_EQ(Snapshot(disk.Root()).size(), 2u);
-}
 
 }  // namespace

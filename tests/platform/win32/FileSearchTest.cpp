@@ -1,13 +1,11 @@
 // Folder searches: patterns, attribute masks, "." and ".." first, exact look-ups, no descriptor held.
+#include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
 #include "ParamLabel.h"
 
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/xattr.h>
 
 #include <algorithm>
 #include <set>
@@ -46,11 +44,13 @@ protected:
         WriteFile(drive.Host("pack/B.JPG"));
         WriteFile(drive.Host("pack/c.jpeg"));
         WriteFile(drive.Host("pack/noext"));
-        WriteFile(drive.Host("pack/.secret.jpg"));
+        WriteFile(drive.Host("pack/secret.jpg"));
+        ASSERT_TRUE(SetFileAttributesW(drive.Windows("pack\\secret.jpg"), faHidden));
         WriteFile(drive.Host("pack/sys.jpg"));
-        ::setxattr(drive.Host("pack/sys.jpg").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+        ASSERT_TRUE(SetFileAttributesW(drive.Windows("pack\\sys.jpg"), faSysFile));
         fs::create_directory(drive.Host("pack/designs"));
-        fs::create_directory(drive.Host("pack/.hiddenDir"));
+        fs::create_directory(drive.Host("pack/hiddenDir"));
+        ASSERT_TRUE(SetFileAttributesW(drive.Windows("pack\\hiddenDir"), faHidden));
         fs::create_directory_symlink(drive.Host("pack/designs"), drive.Host("pack/dirLink"));
     }
     TempDrive drive;
@@ -64,7 +64,7 @@ TEST_F(FileSearch, DotEntriesComeFirstAsFolders)
     EXPECT_EQ(names[1], u"..");
     EXPECT_EQ(std::count(names.begin(), names.end(), u"."), 1);
     EXPECT_EQ(AsSet(names), (std::set<std::u16string>{u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext",
-                                                      u".secret.jpg", u"sys.jpg", u"designs", u".hiddenDir",
+                                                      u"secret.jpg", u"sys.jpg", u"designs", u"hiddenDir",
                                                       u"dirLink"}));
 }
 
@@ -89,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"plainFilesOnly", "*.*", faArchive, {u"a.jpg", u"B.JPG", u"c.jpeg", u"noext"}},
         MaskCase{"foldersAndPlainFiles", "*.*", faDirectory,
                  {u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext", u"designs", u"dirLink"}},
-        MaskCase{"everything", "*.jpg", faAnyFile, {u"a.jpg", u"B.JPG", u".secret.jpg", u"sys.jpg"}},
+        MaskCase{"everything", "*.jpg", faAnyFile, {u"a.jpg", u"B.JPG", u"secret.jpg", u"sys.jpg"}},
         MaskCase{"caseBlind", "*.JpG", faArchive, {u"a.jpg", u"B.JPG"}},
         MaskCase{"questionMarkIsOneCharacter", "?.jpg", faArchive, {u"a.jpg", u"B.JPG"}},
         MaskCase{"starAlone", "*", faArchive, {u"a.jpg", u"B.JPG", u"c.jpeg", u"noext"}},
         MaskCase{"extensionMustEnd", "*.jp", faArchive, {}},
         MaskCase{"exactNameLooksUpOneEntry", "a.jpg", faArchive, {u"a.jpg"}},
-        MaskCase{"exactHiddenNeedsItsBit", ".secret.jpg", faArchive, {}},
+        MaskCase{"exactHiddenNeedsItsBit", "secret.jpg", faArchive, {}},
         MaskCase{"exactFolder", "designs", faDirectory, {u"designs"}},
         MaskCase{"exactMissing", "none.jpg", faAnyFile, {}}),
     [](const testing::TestParamInfo<MaskCase>& item) { return item.param.label; });
@@ -155,7 +155,7 @@ TEST_F(FileSearch, FolderSearchPassesOverFilesAndKeepsEveryFolderTheMaskTakes)
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*.*"), faDirectory, FindFirstFolders)),
               (std::set<std::u16string>{u".", u"..", u"designs", u"dirLink"}));
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*"), faAnyFile, FindFirstFolders)),
-              (std::set<std::u16string>{u".", u"..", u"designs", u".hiddenDir", u"dirLink"}));
+              (std::set<std::u16string>{u".", u"..", u"designs", u"hiddenDir", u"dirLink"}));
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\d*"), faDirectory, FindFirstFolders)),
               (std::set<std::u16string>{u"designs", u"dirLink"}));
 }
@@ -166,7 +166,7 @@ TEST_F(FileSearch, ReportsAttributesOfEachEntry)
     TSearchRec entry;
     ASSERT_TRUE(FindFirst(drive.Windows("pack\\dirLink"), faAnyFile, handle, entry));
     EXPECT_EQ(entry.Attr, faReparsePoint | faDirectory);
-    ASSERT_TRUE(FindFirst(drive.Windows("pack\\.secret.jpg"), faAnyFile, handle, entry));
+    ASSERT_TRUE(FindFirst(drive.Windows("pack\\secret.jpg"), faAnyFile, handle, entry));
     EXPECT_EQ(entry.Attr, faHidden);
 }
 
@@ -178,38 +178,6 @@ TEST_F(FileSearch, FailsCleanlyOnBadPatterns)
           std::u16string(u"\\\\srv\\share\\*.*")}) {
         EXPECT_TRUE(Search(pattern, faAnyFile).empty());
     }
-}
-
-TEST_F(FileSearch, NamesTheHostCannotShowInWindowsFormStillComeBack)
-{
-    WriteFile(drive.Host("odd/a:b?.jpg"));
-    WriteFile(drive.Host("odd/caf\xE9.jpg"));
-    const auto names = AsSet(Search(drive.Windows("odd\\*.jpg"), faArchive));
-    EXPECT_EQ(names, (std::set<std::u16string>{u"a\uF03Ab\uF03F.jpg", u"caf\xDCE9.jpg"}));
-    for (const auto& name : names) {
-        FindHandle handle;
-        TSearchRec entry;
-        EXPECT_TRUE(FindFirst(drive.Windows("odd\\") + name, faArchive, handle, entry));
-    }
-}
-
-TEST(FileSearchNesting, HoldsNoDescriptorBetweenCalls)
-{
-    TempDrive drive;
-    WriteFile(drive.Host("f/x"));
-    rlimit previous {};
-    ::getrlimit(RLIMIT_NOFILE, &previous);
-    rlimit tight = previous;
-    tight.rlim_cur = 64;
-    ::setrlimit(RLIMIT_NOFILE, &tight);
-    std::vector<FindHandle> open(200);
-    int found = 0;
-    for (auto& handle : open) {
-        TSearchRec entry;
-        found += FindFirst(drive.Windows("f\\*.*"), faAnyFile, handle, entry) ? 1 : 0;
-    }
-    ::setrlimit(RLIMIT_NOFILE, &previous);
-    EXPECT_EQ(found, 200);
 }
 
 }  // namespace

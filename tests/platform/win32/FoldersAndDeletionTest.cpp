@@ -1,12 +1,11 @@
 // Folder creation and removal, and file deletion, by the Win32 rules also when running as root.
+#include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
 #include "win32/Folders.h"
 
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -43,7 +42,7 @@ TEST(RemoveDirectory, RemovesOnlyEmptyWritableFoldersAndLinks)
     fs::create_directories(drive.Host("empty"));
     fs::create_directories(drive.Host("full/sub"));
     fs::create_directories(drive.Host("frozen"));
-    ::chmod(drive.Host("frozen").c_str(), 0555);
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
     WriteFile(drive.Host("outside/keep.jpg"));
     fs::create_directory_symlink(drive.Host("outside"), drive.Host("link"));
     WriteFile(drive.Host("file"));
@@ -66,7 +65,7 @@ TEST(DeleteFile, RefusesReadOnlyFilesFoldersAndMissingNames)
     TempDrive drive;
     WriteFile(drive.Host("plain"));
     WriteFile(drive.Host("locked"));
-    ::chmod(drive.Host("locked").c_str(), 0444);
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("locked"), faReadOnly));
     fs::create_directory(drive.Host("folder"));
     WriteFile(drive.Host("outside/keep"));
     fs::create_symlink(drive.Host("outside/keep"), drive.Host("fileLink"));

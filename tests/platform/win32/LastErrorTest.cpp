@@ -148,16 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     ErrorLockViolation},
         FailureCase{"startAMissingProgram", [](const TempDrive&) { return NotStarted("\"T:\\missing\"", "T:\\"); },
-                    ErrorFileNotFound},
-        FailureCase{"startInAMissingFolder",
-                    [](const TempDrive&) { return NotStarted("\"/bin/true\"", "T:\\missing"); }, ErrorDirectory},
-        FailureCase{"startAFileThatIsNoProgram",
-                    [](const TempDrive& d) {
-                        WriteFile(d.Host("garbage"), "\x01\x02 neither a program nor a script");
-                        fs::permissions(d.Host("garbage"), fs::perms::owner_all);
-                        return NotStarted("\"T:\\garbage\"", "T:\\");
-                    },
-                    ErrorBadExeFormat}),
+                    ErrorFileNotFound}),
     [](const testing::TestParamInfo<FailureCase>& item) { return std::string(item.param.label); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Starting, waiting for and closing processes: failed starts, time-outs, the child's folder, words,
 // descriptors, session and signals, and no zombie left behind.
 #include "win32/CommandLine.h"
+#include "win32/LastError.h"
 #include "win32/Process.h"
 #include "win32/posix/UniqueFd.h"
 #include "ParamLabel.h"
@@ -167,6 +168,19 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedStart{"folderIsAFile", "/bin/true", "T:\\plain.txt"},
                     FailedStart{"uncFolder", "/bin/true", "\\\\server\\share"}),
     [](const testing::TestParamInfo<FailedStart>& item) { return item.param.label; });
+
+// The last-error codes of failed starts, as CreateProcessA gives them.
+TEST_F(ProcessTest, AFailedStartSaysWhy)
+{
+    PROCESS_INFORMATION info;
+    SetLastError(ErrorSuccess);
+    EXPECT_FALSE(Start("\"/bin/true\"", "T:\\missing", info));
+    EXPECT_EQ(GetLastError(), ErrorDirectory) << "a working folder that cannot be entered";
+    EXPECT_FALSE(Start("\"T:\\garbage\"", "T:\\work", info));
+    EXPECT_EQ(GetLastError(), ErrorBadExeFormat) << "a file that is no program";
+    EXPECT_FALSE(Start("\"T:\\plain.txt\"", "T:\\work", info));
+    EXPECT_EQ(GetLastError(), ErrorAccessDenied) << "a file nobody may run";
+}
 
 TEST_F(ProcessTest, ChildThatEndsAtOnceIsWaitedForAtOnce)
 {
