@@ -36,7 +36,15 @@ bench: deps
 	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-windows
+
+# The Windows build (cmake/mingw-w64.cmake): the units, the shared platform layer, the platform's
+# contract tests and the test support, compiled for Windows in build-windows/.
+.PHONY: build-windows
+test: build-windows
+build-windows: deps
+	cmake --preset windows
+	cmake --build --preset windows
 
 # The fuzz targets (tests/fuzz): built with clang in build-fuzz/, each run for a bounded time.
 .PHONY: test-fuzz
