@@ -6,18 +6,16 @@
 
 namespace win32 {
 
-// The attribute word of `path`, or InvalidFileAttributes when it cannot be read.
-// Folder from the entry's type; read-only when its owner may not write; hidden
-// when its name begins with "." or the stored hidden bit is set; system and
-// archive as stored; faNormal when no other bit is set. A link reads as
+// The attribute word of `path`, or InvalidFileAttributes (with the last error set)
+// when it cannot be read: folder, read-only, hidden, system and archive as the
+// entry has them, faNormal when no other bit is set. A link reads as
 // faReparsePoint, with faDirectory when it leads to a folder, and is never followed.
 DWORD GetFileAttributesW(const WideString& path);
 
 // Writes the read-only, hidden, system and archive bits of `attributes`; every
-// other bit is ignored, as Win32 ignores it. Clearing read-only gives the owner
-// the right to write; setting it takes every write right away. Fails for a
-// missing path, and where a hidden, system or archive bit must be stored on a
-// file system that keeps no extended attributes.
+// other bit is ignored, as Win32 ignores it. A link keeps no bits of its own:
+// asking it to take one fails. Fails for a missing path, and where the volume
+// cannot keep a bit.
 bool SetFileAttributesW(const WideString& path, DWORD attributes);
 
 }  // namespace win32

@@ -55,13 +55,11 @@ struct PROCESS_INFORMATION {
 
 // Starts the program that the first word of `commandLine` names (a Windows path,
 // split by the rules of CommandLineToArgvW) with the other words as its
-// arguments (in them, the stand-in of a character that no Windows name can hold
-// becomes that character again, as the host spells the name), in the folder `currentDirectory` (a Windows path). The child gets
-// no console of ours: its standard input, output and error are the null device,
-// it runs in a session of its own and inherits no other descriptor. With
-// StartfUseShowWindow and SwHide its window would stay hidden; here it has
-// none. False at once, with nothing to wait for, when the program or the folder
-// does not exist or the program cannot be run.
+// arguments, in the folder `currentDirectory` (a Windows path). The child gets
+// no console of ours and inherits none of our handles; with StartfUseShowWindow
+// and SwHide its window stays hidden. False at once, with nothing to wait for and
+// the last error set, when the program or the folder does not exist or the
+// program cannot be run.
 bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
                     const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation);
 

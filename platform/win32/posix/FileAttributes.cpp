@@ -1,4 +1,8 @@
-// Attribute word read and write on POSIX hosts: mode bits for read-only, user.DOSATTRIB for the rest.
+// Attribute word read and write on Linux hosts. Folder from the entry's type; read-only when its owner may
+// not write, and written so: clearing it gives the owner the right to write, setting it takes every write
+// right away; hidden when the name begins with "." or the stored hidden bit is set; hidden, system and
+// archive stored in user.DOSATTRIB, as Samba and Wine keep them, which fails on a file system without
+// extended attributes.
 #include "win32/FileAttributes.h"
 
 #include "win32/DriveMapping.h"

@@ -1,4 +1,7 @@
-// Processes on Linux hosts: fork and exec with a race-free failure report, pidfd handles, reaping.
+// Processes on Linux hosts: fork and exec with a race-free failure report, pidfd handles, reaping. A
+// child's standard input, output and error are the null device, it runs in a session of its own and
+// inherits no other descriptor: it has no console and no window. In its arguments, the stand-in of a
+// character that no Windows name can hold becomes that character again, as the host spells the name.
 #include "win32/Process.h"
 
 #include "win32/CodePage.h"
