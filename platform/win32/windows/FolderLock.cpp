@@ -1,0 +1,65 @@
+// LockFolderW on Windows hosts: a named mutex for the folder's final path, which the system drops with its owner.
+#include "win32/FolderLock.h"
+
+#include "win32/CaseFolding.h"
+#include "win32/windows/WinEntry.h"
+#include "win32/windows/WinErrors.h"
+#include "win32/windows/WinText.h"
+
+#include <cstdint>
+#include <cwchar>
+
+namespace win32 {
+
+using namespace windows;
+
+// Holding the mutex's handle is holding the lock: the mutex lives while a handle does.
+class FolderLock::Hold {
+public:
+    explicit Hold(UniqueHandle mutex) : mutex_(std::move(mutex)) {}
+
+private:
+    UniqueHandle mutex_;
+};
+
+FolderLock::FolderLock() = default;
+FolderLock::FolderLock(std::unique_ptr<Hold> hold) : hold_(std::move(hold)) {}
+FolderLock::FolderLock(FolderLock&&) noexcept = default;
+FolderLock& FolderLock::operator=(FolderLock&&) noexcept = default;
+FolderLock::~FolderLock() = default;
+
+FolderLock LockFolderW(const WideString& path)
+{
+    if (path.empty()) {
+        FailWith(ERROR_PATH_NOT_FOUND);
+        return {};
+    }
+    // The folder's final path, whatever link or spelling named it, without regard to case.
+    const UniqueHandle folder = OpenEntry(ApiText(path), FILE_READ_ATTRIBUTES, true);
+    wchar_t final[32768];
+    const ::DWORD length =
+        folder.Valid() ? ::GetFinalPathNameByHandleW(folder.Get(), final, 32768, FILE_NAME_NORMALIZED) : 0;
+    if (length == 0 || length >= 32768) return {};
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileInformationByHandle(folder.Get(), &information) == FALSE) return {};
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        FailWith(ERROR_DIRECTORY);
+        return {};
+    }
+    // A mutex name is short: the path's FNV-1a hash stands for it.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (::DWORD i = 0; i < length; ++i) {
+        hash = (hash ^ UpperCaseUnit(static_cast<char16_t>(final[i]))) * 1099511628211ULL;
+    }
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Local\\tamborels-setup-%016llx", static_cast<unsigned long long>(hash));
+    UniqueHandle mutex(::CreateMutexW(nullptr, FALSE, name));
+    if (!mutex.Valid()) return {};
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        FailWith(ERROR_LOCK_VIOLATION);
+        return {};
+    }
+    return FolderLock(std::make_unique<FolderLock::Hold>(std::move(mutex)));
+}
+
+}  // namespace win32

@@ -1,0 +1,99 @@
+// Entries on Windows hosts: opened with backup semantics and the reparse point itself, read through the handle.
+#include "win32/windows/WinEntry.h"
+
+#include <winioctl.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace win32::windows {
+
+namespace {
+
+// The classic path limit, less room for a file name of 8.3 that folders must leave.
+constexpr std::size_t ShortPathLimit = MAX_PATH - 12;
+
+// The layout of the reparse data of a symbolic link or a junction, as the kernel hands it out.
+struct ReparseHeader {
+    ULONG tag;
+    USHORT dataLength;
+    USHORT reserved;
+};
+struct LinkReparseData {
+    USHORT substituteNameOffset;
+    USHORT substituteNameLength;
+    USHORT printNameOffset;
+    USHORT printNameLength;
+};
+
+}  // namespace
+
+std::wstring ApiPath(const std::wstring& path)
+{
+    if (path.size() < ShortPathLimit || path.rfind(L"\\\\?\\", 0) == 0) return path;
+    std::vector<wchar_t> full(path.size() + MAX_PATH);
+    const ::DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<::DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return path;
+    return L"\\\\?\\" + std::wstring(full.data(), length);
+}
+
+UniqueHandle OpenEntry(const std::wstring& path, ::DWORD access, bool follow)
+{
+    const ::DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return UniqueHandle(::CreateFileW(ApiPath(path).c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      flags, nullptr));
+}
+
+std::optional<WinStatus> EntryStatus(const std::wstring& path, bool follow)
+{
+    const UniqueHandle entry = OpenEntry(path, FILE_READ_ATTRIBUTES, follow);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!entry.Valid() || ::GetFileInformationByHandle(entry.Get(), &information) == FALSE) return std::nullopt;
+    WinStatus status;
+    status.attributes = information.dwFileAttributes;
+    status.volume = information.dwVolumeSerialNumber;
+    status.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    status.creation = information.ftCreationTime;
+    status.lastAccess = information.ftLastAccessTime;
+    status.lastWrite = information.ftLastWriteTime;
+    return status;
+}
+
+std::optional<std::wstring> LinkTarget(const std::wstring& path)
+{
+    const UniqueHandle entry = OpenEntry(path, FILE_READ_ATTRIBUTES);
+    if (!entry.Valid()) return std::nullopt;
+    std::vector<std::byte> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    ::DWORD returned = 0;
+    if (::DeviceIoControl(entry.Get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                          static_cast<::DWORD>(buffer.size()), &returned, nullptr) == FALSE) {
+        return std::nullopt;
+    }
+    const auto* header = reinterpret_cast<const ReparseHeader*>(buffer.data());
+    const auto* link = reinterpret_cast<const LinkReparseData*>(buffer.data() + sizeof(ReparseHeader));
+    // A symbolic link carries a flags word before its names; a junction does not.
+    std::size_t names = sizeof(ReparseHeader) + sizeof(LinkReparseData);
+    if (header->tag == IO_REPARSE_TAG_SYMLINK) {
+        names += sizeof(ULONG);
+    } else if (header->tag != IO_REPARSE_TAG_MOUNT_POINT) {
+        return std::nullopt;
+    }
+    const auto* text = reinterpret_cast<const wchar_t*>(buffer.data() + names);
+    // The print name is the target as it was written; the substitute name the kernel's form.
+    if (link->printNameLength > 0) {
+        return std::wstring(text + link->printNameOffset / sizeof(wchar_t), link->printNameLength / sizeof(wchar_t));
+    }
+    return std::wstring(text + link->substituteNameOffset / sizeof(wchar_t),
+                        link->substituteNameLength / sizeof(wchar_t));
+}
+
+DWORD AttributeWord(::DWORD attributes)
+{
+    // A link keeps no bits of its own: it is a reparse point, and a folder when it leads to one.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return faReparsePoint | (attributes & faDirectory);
+    const DWORD bits = attributes & (faReadOnly | faHidden | faSysFile | faDirectory | faArchive | faReparsePoint);
+    return bits == 0 ? faNormal : bits;
+}
+
+}  // namespace win32::windows
