@@ -18,7 +18,8 @@ public:
 
 private:
     char letter_;
-    std::optional<std::u16string> previous_;
+    // What undoing the seam needs: the value to put back on Linux, our definition to take off on Windows.
+    std::optional<std::u16string> undo_;
 };
 
 }  // namespace testing_support

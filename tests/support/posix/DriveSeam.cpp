@@ -13,13 +13,13 @@ std::u16string VariableOf(char letter) { return win32::AnsiToWide(std::string("T
 }  // namespace
 
 DriveSeam::DriveSeam(char letter, const std::optional<std::filesystem::path>& folder)
-    : letter_(letter), previous_(win32::GetEnvironmentVariableW(VariableOf(letter)))
+    : letter_(letter), undo_(win32::GetEnvironmentVariableW(VariableOf(letter)))
 {
     std::optional<std::u16string> value;
     if (folder) value = win32::AnsiToWide(folder->string());
     win32::SetEnvironmentVariableW(VariableOf(letter_), value);
 }
 
-DriveSeam::~DriveSeam() { win32::SetEnvironmentVariableW(VariableOf(letter_), previous_); }
+DriveSeam::~DriveSeam() { win32::SetEnvironmentVariableW(VariableOf(letter_), undo_); }
 
 }  // namespace testing_support

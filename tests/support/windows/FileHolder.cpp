@@ -1,0 +1,78 @@
+// FileHolder on Windows hosts: hold_file.exe, beside the test program, opens the file, tells us through a
+// named event, and sleeps until it is ended.
+#include "FileHolder.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+namespace {
+
+std::wstring HelperBesideUs()
+{
+    std::vector<wchar_t> name(MAX_PATH);
+    DWORD length = 0;
+    while ((length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()))) >= name.size()) {
+        name.resize(name.size() * 2);
+    }
+    std::wstring path(name.data(), length);
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"hold_file.exe";
+}
+
+}  // namespace
+
+class FileHolder::Holder {
+public:
+    explicit Holder(const std::filesystem::path& path)
+    {
+        static unsigned counter = 0;
+        const std::wstring event = L"tamborels-holder-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(counter++);
+        const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+        if (ready == nullptr) throw std::runtime_error("cannot make the holder's event");
+        std::wstring line = L"\"" + HelperBesideUs() + L"\" \"" + path.wstring() + L"\" " + event;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        const bool running = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                              &startup, &started) != FALSE;
+        if (running) {
+            ::CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+        const HANDLE waited[2] = {ready, process_};
+        const DWORD woke = running ? ::WaitForMultipleObjects(2, waited, FALSE, 10000) : WAIT_FAILED;
+        ::CloseHandle(ready);
+        if (woke != WAIT_OBJECT_0) {
+            End();
+            throw std::runtime_error("the holder could not open " + path.string());
+        }
+    }
+    ~Holder() { End(); }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+private:
+    void End()
+    {
+        if (process_ == nullptr) return;
+        ::TerminateProcess(process_, 1);
+        ::WaitForSingleObject(process_, INFINITE);
+        ::CloseHandle(process_);
+        process_ = nullptr;
+    }
+
+    HANDLE process_ = nullptr;
+};
+
+FileHolder::FileHolder(const std::filesystem::path& path) : holder_(std::make_unique<Holder>(path)) {}
+
+FileHolder::~FileHolder() = default;
+
+void FileHolder::Release() { holder_.reset(); }
+
+}  // namespace testing_support
