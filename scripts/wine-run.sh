@@ -16,13 +16,16 @@ flock 9
 
 if [[ ! -f $WINEPREFIX/.tamborels-ready ]]; then
   # Every stream on /dev/null: the prefix's first process leaves a helper that would keep a pipe open.
-  wineboot -i </dev/null >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1 9>&-
   # A crash must end the program, never wait in a dialog.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 9>&-
   touch "$WINEPREFIX/.tamborels-ready"
 fi
-# A server that stays: without it each start costs seconds.
-wineserver -p </dev/null >/dev/null 2>&1 || true
+# A server that stays: without it each start costs seconds. The services it starts with the first
+# program inherit that program's descriptors, and would hold a pipe of the caller or our lock: a
+# program of our own with every stream on /dev/null, and the lock closed, starts them.
+wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
 
 scratch=$(mktemp -d)
 letters=(d e q s t)
@@ -37,5 +40,5 @@ for letter in "${letters[@]}"; do
 done
 
 status=0
-wine "$program" "$@" </dev/null || status=$?
+wine "$program" "$@" </dev/null 9>&- || status=$?
 exit "$status"

@@ -1,6 +1,7 @@
 // The attribute word: read from the entry, written back by the Win32 rules, links never followed.
 #include "win32/FileAttributes.h"
 
+#include "Links.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,6 @@ TEST(FileAttributes, ReadFromTheEntry)
     fs::create_directory(drive.Host("folder"));
     fs::create_directory(drive.Host("frozen"));
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
-    fs::create_directory_symlink(drive.Host("folder"), drive.Host("folderLink"));
-    fs::create_symlink(drive.Host("plain.jpg"), drive.Host("fileLink"));
-    fs::create_symlink(drive.Host("nowhere"), drive.Host("danglingLink"));
 
     EXPECT_EQ(GetFileAttributesW(drive.Windows("plain.jpg")), faNormal);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("locked.jpg")), faReadOnly);
@@ -33,10 +31,21 @@ TEST(FileAttributes, ReadFromTheEntry)
     EXPECT_EQ(GetFileAttributesW(drive.Windows("folder")), faDirectory);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("folder\\")), faDirectory);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("frozen")), faDirectory | faReadOnly);
+    EXPECT_EQ(GetFileAttributesW(drive.Windows("folder\\.")), faDirectory);
+}
+
+TEST(FileAttributes, ALinkReadsAsAReparsePointWhateverItLeadsTo)
+{
+    TAMBORELS_NEEDS_LINKS();
+    TempDrive drive;
+    WriteFile(drive.Host("plain.jpg"));
+    fs::create_directory(drive.Host("folder"));
+    testing_support::MakeFolderLink(drive.Host("folder"), drive.Host("folderLink"));
+    testing_support::MakeLink(drive.Host("plain.jpg"), drive.Host("fileLink"));
+    testing_support::MakeLink(drive.Host("nowhere"), drive.Host("danglingLink"));
     EXPECT_EQ(GetFileAttributesW(drive.Windows("folderLink")), faReparsePoint | faDirectory);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("fileLink")), faReparsePoint);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("danglingLink")), faReparsePoint);
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("folder\\.")), faDirectory);
 }
 
 TEST(FileAttributes, FailedReadsGiveEveryBit)
@@ -67,9 +76,10 @@ TEST(FileAttributes, HiddenSystemAndArchiveAreStoredAndCleared)
 
 TEST(FileAttributes, LinksAreNeverFollowedWhenWritten)
 {
+    TAMBORELS_NEEDS_LINKS();
     TempDrive drive;
     WriteFile(drive.Host("target"));
-    fs::create_symlink(drive.Host("target"), drive.Host("link"));
+    testing_support::MakeLink(drive.Host("target"), drive.Host("link"));
     EXPECT_TRUE(SetFileAttributesW(drive.Windows("link"), faReparsePoint));
     EXPECT_FALSE(SetFileAttributesW(drive.Windows("link"), faReadOnly));
     EXPECT_FALSE(SetFileAttributesW(drive.Windows("link"), faSysFile));

@@ -3,6 +3,7 @@
 #include "win32/FileOperations.h"
 #include "ParamLabel.h"
 
+#include "Links.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
 
@@ -53,11 +54,12 @@ TEST(CopyFile, ReplacesAPlainFileAndLeavesNothingElse)
 
 TEST(CopyFile, FollowsALinkSourceAndReplacesALinkTargetWithoutWritingThroughIt)
 {
+    TAMBORELS_NEEDS_LINKS();
     TempDrive drive;
     WriteFile(drive.Host("outside/real"), "real");
     WriteFile(drive.Host("outside/aim"), "aim");
-    fs::create_symlink(drive.Host("outside/real"), drive.Host("sourceLink"));
-    fs::create_symlink(drive.Host("outside/aim"), drive.Host("targetLink"));
+    testing_support::MakeLink(drive.Host("outside/real"), drive.Host("sourceLink"));
+    testing_support::MakeLink(drive.Host("outside/aim"), drive.Host("targetLink"));
 
     ASSERT_TRUE(CopyFileW(drive.Windows("sourceLink"), drive.Windows("targetLink"), false));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(drive.Host("targetLink"))));
@@ -96,7 +98,11 @@ TEST_P(CopyFileRefusal, FailsAndChangesNothing)
 {
     TempDrive drive;
     WriteFile(drive.Host("a"), "source");
-    GetParam().arrange(drive);
+    try {
+        GetParam().arrange(drive);
+    } catch (const testing_support::NoLinksHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
     const auto before = Snapshot(drive.Root());
     EXPECT_FALSE(CopyFileW(drive.Windows(GetParam().from), drive.Windows(GetParam().to), GetParam().keepExisting));
     EXPECT_EQ(Snapshot(drive.Root()), before);
@@ -117,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"linkToFolderTarget",
                 [](const TempDrive& d) {
                     fs::create_directory(d.Host("folder"));
-                    fs::create_directory_symlink(d.Host("folder"), d.Host("b"));
+                    testing_support::MakeFolderLink(d.Host("folder"), d.Host("b"));
                 },
                 "a", "b", false},
         Refusal{"existingTargetWhenAskedToFail", [](const TempDrive& d) { WriteFile(d.Host("b"), "old"); }, "a", "b",
                 true},
         Refusal{"danglingLinkWhenAskedToFail",
-                [](const TempDrive& d) { fs::create_symlink(d.Host("nowhere"), d.Host("b")); }, "a", "b", true},
+                [](const TempDrive& d) { testing_support::MakeLink(d.Host("nowhere"), d.Host("b")); }, "a", "b", true},
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},
         Refusal{"folderSource", [](const TempDrive& d) { fs::create_directory(d.Host("folder")); }, "folder", "b",
                 false},
@@ -139,18 +145,26 @@ TEST(MoveFile, RenamesFilesFoldersAndLinks)
     WriteFile(drive.Host("file"), "file");
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("file"), faReadOnly));
     WriteFile(drive.Host("folder/inside"), "inside");
-    WriteFile(drive.Host("outside/target"), "target");
-    fs::create_directory_symlink(drive.Host("outside"), drive.Host("link"));
     fs::create_directory(drive.Host("to"));
 
-    for (const char* name : {"file", "folder", "link"}) {
+    for (const char* name : {"file", "folder"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(MoveFileW(drive.Windows(name), drive.Windows(std::string("to\\") + name)));
         EXPECT_FALSE(fs::exists(fs::symlink_status(drive.Host(name))));
     }
     EXPECT_EQ(ReadFile(drive.Host("to/file")), "file");
     EXPECT_EQ(ReadFile(drive.Host("to/folder/inside")), "inside");
-    EXPECT_EQ(fs::read_symlink(drive.Host("to/link")), drive.Host("outside"));
+}
+
+TEST(MoveFile, RenamesALinkAsALink)
+{
+    TAMBORELS_NEEDS_LINKS();
+    TempDrive drive;
+    WriteFile(drive.Host("outside/target"), "target");
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("link"));
+    ASSERT_TRUE(MoveFileW(drive.Windows("link"), drive.Windows("moved")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(drive.Host("link"))));
+    EXPECT_EQ(fs::read_symlink(drive.Host("moved")), drive.Host("outside"));
     EXPECT_EQ(ReadFile(drive.Host("outside/target")), "target");
 }
 
@@ -170,7 +184,11 @@ TEST_P(MoveFileRefusal, FailsAndChangesNothing)
 {
     TempDrive drive;
     WriteFile(drive.Host("a"), "source");
-    GetParam().arrange(drive);
+    try {
+        GetParam().arrange(drive);
+    } catch (const testing_support::NoLinksHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
     const auto before = Snapshot(drive.Root());
     EXPECT_FALSE(MoveFileW(drive.Windows(GetParam().from), drive.Windows(GetParam().to)));
     EXPECT_EQ(Snapshot(drive.Root()), before);
@@ -187,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"folderOntoEmptyFolder",
                 FolderAndAnEmptyFolderAtB,
                 "src", "b", false},
-        Refusal{"danglingLink", [](const TempDrive& d) { fs::create_symlink(d.Host("nowhere"), d.Host("b")); }, "a",
+        Refusal{"danglingLink", [](const TempDrive& d) { testing_support::MakeLink(d.Host("nowhere"), d.Host("b")); }, "a",
                 "b", false},
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},
         Refusal{"folderIntoItself", [](const TempDrive& d) { WriteFile(d.Host("src/inside")); }, "src",
@@ -212,7 +230,11 @@ TEST_P(MoveFileExRefusal, FailsAndChangesNothing)
 {
     TempDrive drive;
     WriteFile(drive.Host("a"), "source");
-    GetParam().arrange(drive);
+    try {
+        GetParam().arrange(drive);
+    } catch (const testing_support::NoLinksHere& reason) {
+        GTEST_SKIP() << reason.what();
+    }
     const auto before = Snapshot(drive.Root());
     const DWORD flags = GetParam().keepExisting ? 0 : MovefileReplaceExisting;
     EXPECT_FALSE(MoveFileExW(drive.Windows(GetParam().from), drive.Windows(GetParam().to), flags));
@@ -232,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"linkToFolderTarget",
                 [](const TempDrive& d) {
                     fs::create_directory(d.Host("folder"));
-                    fs::create_directory_symlink(d.Host("folder"), d.Host("b"));
+                    testing_support::MakeFolderLink(d.Host("folder"), d.Host("b"));
                 },
                 "a", "b", false},
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},

@@ -3,6 +3,7 @@
 #include "win32/FileSearch.h"
 #include "ParamLabel.h"
 
+#include "Links.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,18 @@ protected:
         fs::create_directory(drive.Host("pack/designs"));
         fs::create_directory(drive.Host("pack/hiddenDir"));
         ASSERT_TRUE(SetFileAttributesW(drive.Windows("pack\\hiddenDir"), faHidden));
-        fs::create_directory_symlink(drive.Host("pack/designs"), drive.Host("pack/dirLink"));
+        if (testing_support::LinksAvailable()) {
+            testing_support::MakeFolderLink(drive.Host("pack/designs"), drive.Host("pack/dirLink"));
+        }
     }
+
+    // `names` as the fixture's folder gives them: without the link where the host makes none.
+    static std::set<std::u16string> Found(std::set<std::u16string> names)
+    {
+        if (!testing_support::LinksAvailable()) names.erase(u"dirLink");
+        return names;
+    }
+
     TempDrive drive;
 };
 
@@ -63,9 +74,8 @@ TEST_F(FileSearch, DotEntriesComeFirstAsFolders)
     EXPECT_EQ(names[0], u".");
     EXPECT_EQ(names[1], u"..");
     EXPECT_EQ(std::count(names.begin(), names.end(), u"."), 1);
-    EXPECT_EQ(AsSet(names), (std::set<std::u16string>{u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext",
-                                                      u"secret.jpg", u"sys.jpg", u"designs", u"hiddenDir",
-                                                      u"dirLink"}));
+    EXPECT_EQ(AsSet(names), Found({u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext", u"secret.jpg", u"sys.jpg",
+                                   u"designs", u"hiddenDir", u"dirLink"}));
 }
 
 struct MaskCase {
@@ -80,7 +90,7 @@ class FileSearchMasks : public FileSearch, public testing::WithParamInterface<Ma
 TEST_P(FileSearchMasks, DeliverWhatThePatternAndMaskTake)
 {
     EXPECT_EQ(AsSet(Search(drive.Windows(std::string("pack\\") + GetParam().pattern), GetParam().mask)),
-              GetParam().expected);
+              Found(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,21 +163,22 @@ TEST(FileSearchRoot, ADrivesRootListsNoDotEntries)
 TEST_F(FileSearch, FolderSearchPassesOverFilesAndKeepsEveryFolderTheMaskTakes)
 {
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*.*"), faDirectory, FindFirstFolders)),
-              (std::set<std::u16string>{u".", u"..", u"designs", u"dirLink"}));
+              Found({u".", u"..", u"designs", u"dirLink"}));
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*"), faAnyFile, FindFirstFolders)),
-              (std::set<std::u16string>{u".", u"..", u"designs", u"hiddenDir", u"dirLink"}));
-    EXPECT_EQ(AsSet(Search(drive.Windows("pack\\d*"), faDirectory, FindFirstFolders)),
-              (std::set<std::u16string>{u"designs", u"dirLink"}));
+              Found({u".", u"..", u"designs", u"hiddenDir", u"dirLink"}));
+    EXPECT_EQ(AsSet(Search(drive.Windows("pack\\d*"), faDirectory, FindFirstFolders)), Found({u"designs", u"dirLink"}));
 }
 
 TEST_F(FileSearch, ReportsAttributesOfEachEntry)
 {
     FindHandle handle;
     TSearchRec entry;
-    ASSERT_TRUE(FindFirst(drive.Windows("pack\\dirLink"), faAnyFile, handle, entry));
-    EXPECT_EQ(entry.Attr, faReparsePoint | faDirectory);
     ASSERT_TRUE(FindFirst(drive.Windows("pack\\secret.jpg"), faAnyFile, handle, entry));
     EXPECT_EQ(entry.Attr, faHidden);
+    if (testing_support::LinksAvailable()) {
+        ASSERT_TRUE(FindFirst(drive.Windows("pack\\dirLink"), faAnyFile, handle, entry));
+        EXPECT_EQ(entry.Attr, faReparsePoint | faDirectory);
+    }
 }
 
 TEST_F(FileSearch, FailsCleanlyOnBadPatterns)

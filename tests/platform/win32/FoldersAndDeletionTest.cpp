@@ -3,6 +3,7 @@
 #include "win32/FileOperations.h"
 #include "win32/Folders.h"
 
+#include "Links.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,13 @@ TEST(CreateDirectoryTree, CreatesEveryMissingParentAndAcceptsWhatExists)
     EXPECT_FALSE(CreateDirectoryTreeW(u"\\\\server\\share\\x"));
 }
 
-TEST(RemoveDirectory, RemovesOnlyEmptyWritableFoldersAndLinks)
+TEST(RemoveDirectory, RemovesOnlyEmptyWritableFolders)
 {
     TempDrive drive;
     fs::create_directories(drive.Host("empty"));
     fs::create_directories(drive.Host("full/sub"));
     fs::create_directories(drive.Host("frozen"));
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
-    WriteFile(drive.Host("outside/keep.jpg"));
-    fs::create_directory_symlink(drive.Host("outside"), drive.Host("link"));
     WriteFile(drive.Host("file"));
 
     EXPECT_TRUE(RemoveDirectoryW(drive.Windows("empty\\")));
@@ -54,7 +53,14 @@ TEST(RemoveDirectory, RemovesOnlyEmptyWritableFoldersAndLinks)
     EXPECT_TRUE(fs::exists(drive.Host("frozen")));
     EXPECT_FALSE(RemoveDirectoryW(drive.Windows("file")));
     EXPECT_FALSE(RemoveDirectoryW(drive.Windows("missing")));
+}
 
+TEST(RemoveDirectory, RemovesALinkToAFolderAsALink)
+{
+    TAMBORELS_NEEDS_LINKS();
+    TempDrive drive;
+    WriteFile(drive.Host("outside/keep.jpg"));
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("link"));
     EXPECT_TRUE(RemoveDirectoryW(drive.Windows("link\\")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive.Host("link"))));
     EXPECT_TRUE(fs::exists(drive.Host("outside/keep.jpg")));
@@ -67,9 +73,6 @@ TEST(DeleteFile, RefusesReadOnlyFilesFoldersAndMissingNames)
     WriteFile(drive.Host("locked"));
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("locked"), faReadOnly));
     fs::create_directory(drive.Host("folder"));
-    WriteFile(drive.Host("outside/keep"));
-    fs::create_symlink(drive.Host("outside/keep"), drive.Host("fileLink"));
-    fs::create_directory_symlink(drive.Host("outside"), drive.Host("folderLink"));
 
     EXPECT_TRUE(DeleteFileW(drive.Windows("plain")));
     EXPECT_FALSE(fs::exists(drive.Host("plain")));
@@ -78,7 +81,15 @@ TEST(DeleteFile, RefusesReadOnlyFilesFoldersAndMissingNames)
     EXPECT_FALSE(DeleteFileW(drive.Windows("folder")));
     EXPECT_FALSE(DeleteFileW(drive.Windows("missing")));
     EXPECT_FALSE(DeleteFileW(drive.Windows("a\nb")));
+}
 
+TEST(DeleteFile, DeletesALinkToAFileAndRefusesALinkToAFolder)
+{
+    TAMBORELS_NEEDS_LINKS();
+    TempDrive drive;
+    WriteFile(drive.Host("outside/keep"));
+    testing_support::MakeLink(drive.Host("outside/keep"), drive.Host("fileLink"));
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("folderLink"));
     EXPECT_TRUE(DeleteFileW(drive.Windows("fileLink")));
     EXPECT_TRUE(fs::exists(drive.Host("outside/keep")));
     EXPECT_FALSE(DeleteFileW(drive.Windows("folderLink")));

@@ -3,6 +3,7 @@
 #include "win32/ShellFileOperation.h"
 #include "ParamLabel.h"
 
+#include "Links.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
 
@@ -74,11 +75,12 @@ TEST_P(ShellFunction, AWildcardTakesEveryEntryItMatchesHiddenOnesTooIntoANewFold
 
 TEST_P(ShellFunction, LinksAreTakenAsLinksAndNeverFollowed)
 {
+    TAMBORELS_NEEDS_LINKS();
     TempDrive drive;
     WriteFile(drive.Host("outside/kept.txt"), "kept");
     fs::create_directory(drive.Host("src"));
-    fs::create_directory_symlink(drive.Host("outside"), drive.Host("src/folderLink"));
-    fs::create_symlink(drive.Host("outside/kept.txt"), drive.Host("src/fileLink"));
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("src/folderLink"));
+    testing_support::MakeLink(drive.Host("outside/kept.txt"), drive.Host("src/fileLink"));
 
     ASSERT_EQ(Shell(GetParam(), {drive.Windows("src\\*")}, drive.Windows("dest")), 0);
     EXPECT_EQ(fs::read_symlink(drive.Host("dest/folderLink")), drive.Host("outside"));
