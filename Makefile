@@ -38,13 +38,18 @@ bench: deps
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-windows
 
-# The Windows build (cmake/mingw-w64.cmake): the units, the shared platform layer, the platform's
-# contract tests and the test support, compiled for Windows in build-windows/.
-.PHONY: build-windows
-test: build-windows
+# The Windows build (cmake/mingw-w64.cmake) in build-windows/: the units, the platform layer with its
+# Windows primitives, and the platform's contract tests, which run under Wine (scripts/wine-run.sh).
+.PHONY: build-windows test-windows
+test: test-windows
 build-windows: deps
 	cmake --preset windows
 	cmake --build --preset windows
+
+# The lasting wineserver of the runs goes with the tests, and so do its services.
+test-windows: build-windows
+	ctest --preset windows; status=$$?; \
+	  WINEPREFIX=$(CURDIR)/build-windows/wine-prefix wineserver -k 2>/dev/null || true; exit $$status
 
 # The fuzz targets (tests/fuzz): built with clang in build-fuzz/, each run for a bounded time.
 .PHONY: test-fuzz

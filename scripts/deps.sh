@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(g++ make cmake googletest libgtest-dev libgmock-dev libfltk1.3-dev xvfb xdotool imagemagick tar)
 # The demo's pictures are labelled in DejaVu Sans: ImageMagick's default font comes only with recommended packages.
 packages+=(fonts-dejavu-core)
-# The Windows program's compiler (the posix thread model, for std::thread and friends).
-packages+=(g++-mingw-w64-x86-64-posix)
+# The Windows program's compiler (the posix thread model, for std::thread and friends), and Wine,
+# which runs its tests here.
+packages+=(g++-mingw-w64-x86-64-posix wine wine64)
 # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
 packages+=(clang libclang-rt-14-dev)
 # `deps.sh bench`: what the benchmarks need besides.

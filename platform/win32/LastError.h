@@ -20,6 +20,7 @@ inline constexpr DWORD ErrorSharingViolation = 32;
 inline constexpr DWORD ErrorLockViolation = 33;
 inline constexpr DWORD ErrorNotSupported = 50;
 inline constexpr DWORD ErrorBadNetPath = 53;
+inline constexpr DWORD ErrorBadDevType = 66;
 inline constexpr DWORD ErrorFileExists = 80;
 inline constexpr DWORD ErrorInvalidParameter = 87;
 inline constexpr DWORD ErrorDiskFull = 112;

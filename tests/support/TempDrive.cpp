@@ -39,6 +39,10 @@ std::string ReadFile(const fs::path& path)
 void RemoveTree(const fs::path& path)
 {
     std::error_code error;
+    // Windows deletes no read-only file: every entry, the first too, gets its write right back.
+    if (!fs::is_symlink(fs::symlink_status(path, error))) {
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
+    }
     for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);

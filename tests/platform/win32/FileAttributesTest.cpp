@@ -2,6 +2,8 @@
 #include "win32/FileAttributes.h"
 
 #include "Links.h"
+#include "Attributes.h"
+#include "Wine.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace win32;
+using testing_support::BesideArchive;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
 
@@ -22,16 +25,22 @@ TEST(FileAttributes, ReadFromTheEntry)
     WriteFile(drive.Host("stored.jpg"));
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("stored.jpg"), faHidden | faSysFile | faArchive));
     fs::create_directory(drive.Host("folder"));
-    fs::create_directory(drive.Host("frozen"));
-    ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
 
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("plain.jpg")), faNormal);
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("locked.jpg")), faReadOnly);
+    EXPECT_EQ(BesideArchive(GetFileAttributesW(drive.Windows("plain.jpg"))), 0u);
+    EXPECT_EQ(BesideArchive(GetFileAttributesW(drive.Windows("locked.jpg"))), faReadOnly);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("stored.jpg")), faHidden | faSysFile | faArchive);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("folder")), faDirectory);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("folder\\")), faDirectory);
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("frozen")), faDirectory | faReadOnly);
     EXPECT_EQ(GetFileAttributesW(drive.Windows("folder\\.")), faDirectory);
+}
+
+TEST(FileAttributes, AFolderKeepsItsReadOnlyBit)
+{
+    TAMBORELS_NOT_UNDER_WINE("keeps no read-only bit on a folder");
+    TempDrive drive;
+    fs::create_directory(drive.Host("frozen"));
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
+    EXPECT_EQ(GetFileAttributesW(drive.Windows("frozen")), faDirectory | faReadOnly);
 }
 
 TEST(FileAttributes, ALinkReadsAsAReparsePointWhateverItLeadsTo)
@@ -71,7 +80,7 @@ TEST(FileAttributes, HiddenSystemAndArchiveAreStoredAndCleared)
     EXPECT_EQ(GetFileAttributesW(drive.Windows("f")), faHidden | faArchive);
 
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("f"), 0));
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("f")), faNormal);
+    EXPECT_EQ(BesideArchive(GetFileAttributesW(drive.Windows("f"))), 0u);
 }
 
 TEST(FileAttributes, LinksAreNeverFollowedWhenWritten)
@@ -83,7 +92,7 @@ TEST(FileAttributes, LinksAreNeverFollowedWhenWritten)
     EXPECT_TRUE(SetFileAttributesW(drive.Windows("link"), faReparsePoint));
     EXPECT_FALSE(SetFileAttributesW(drive.Windows("link"), faReadOnly));
     EXPECT_FALSE(SetFileAttributesW(drive.Windows("link"), faSysFile));
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("target")), faNormal);
+    EXPECT_EQ(BesideArchive(GetFileAttributesW(drive.Windows("target"))), 0u);
     EXPECT_FALSE(SetFileAttributesW(drive.Windows("missing"), faNormal));
 }
 

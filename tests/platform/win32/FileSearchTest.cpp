@@ -4,6 +4,7 @@
 #include "ParamLabel.h"
 
 #include "Links.h"
+#include "Attributes.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST_F(FileSearch, ReportsAttributesOfEachEntry)
     FindHandle handle;
     TSearchRec entry;
     ASSERT_TRUE(FindFirst(drive.Windows("pack\\secret.jpg"), faAnyFile, handle, entry));
-    EXPECT_EQ(entry.Attr, faHidden);
+    EXPECT_EQ(testing_support::BesideArchive(entry.Attr), faHidden);
     if (testing_support::LinksAvailable()) {
         ASSERT_TRUE(FindFirst(drive.Windows("pack\\dirLink"), faAnyFile, handle, entry));
         EXPECT_EQ(entry.Attr, faReparsePoint | faDirectory);

@@ -4,6 +4,7 @@
 #include "win32/Folders.h"
 
 #include "Links.h"
+#include "Wine.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,23 @@ TEST(RemoveDirectory, RemovesOnlyEmptyWritableFolders)
     TempDrive drive;
     fs::create_directories(drive.Host("empty"));
     fs::create_directories(drive.Host("full/sub"));
-    fs::create_directories(drive.Host("frozen"));
-    ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
     WriteFile(drive.Host("file"));
 
     EXPECT_TRUE(RemoveDirectoryW(drive.Windows("empty\\")));
     EXPECT_FALSE(fs::exists(drive.Host("empty")));
     EXPECT_FALSE(RemoveDirectoryW(drive.Windows("full")));
-    EXPECT_FALSE(RemoveDirectoryW(drive.Windows("frozen")));
-    EXPECT_TRUE(fs::exists(drive.Host("frozen")));
     EXPECT_FALSE(RemoveDirectoryW(drive.Windows("file")));
     EXPECT_FALSE(RemoveDirectoryW(drive.Windows("missing")));
+}
+
+TEST(RemoveDirectory, RefusesAReadOnlyFolder)
+{
+    TAMBORELS_NOT_UNDER_WINE("keeps no read-only bit on a folder");
+    TempDrive drive;
+    fs::create_directories(drive.Host("frozen"));
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("frozen"), faReadOnly));
+    EXPECT_FALSE(RemoveDirectoryW(drive.Windows("frozen")));
+    EXPECT_TRUE(fs::exists(drive.Host("frozen")));
 }
 
 TEST(RemoveDirectory, RemovesALinkToAFolderAsALink)

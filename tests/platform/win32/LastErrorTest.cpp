@@ -36,11 +36,13 @@ void Arrange(const TempDrive& drive)
     fs::create_directory(drive.Host("empty"));
 }
 
-// One failing call: false (or its failure value) is what it must give.
+// One failing call: false (or its failure value) is what it must give, and the code why.
 struct FailureCase {
     const char* label;
     std::function<bool(const TempDrive&)> fails;
     DWORD code;
+    // A second code that says the same, where hosts word it differently (a server that is not there).
+    DWORD alsoRight = ErrorSuccess;
 };
 
 class LastError : public testing::TestWithParam<FailureCase> {};
@@ -51,7 +53,9 @@ TEST_P(LastError, TellsWhyTheCallFailed)
     Arrange(drive);
     SetLastError(ErrorSuccess);
     EXPECT_TRUE(GetParam().fails(drive)) << "the call did not fail";
-    EXPECT_EQ(GetLastError(), GetParam().code);
+    const DWORD code = GetLastError();
+    EXPECT_TRUE(code == GetParam().code || (GetParam().alsoRight != ErrorSuccess && code == GetParam().alsoRight))
+        << "the code is " << code;
 }
 
 bool NoAttributes(const std::u16string& path) { return GetFileAttributesW(path) == InvalidFileAttributes; }
@@ -72,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TempDrive& d) { return NoAttributes(d.Windows("missing\\file")); }, ErrorPathNotFound},
         FailureCase{"attributesOfAnEmptyPath", [](const TempDrive&) { return NoAttributes(u""); }, ErrorPathNotFound},
         FailureCase{"attributesOnAServer", [](const TempDrive&) { return NoAttributes(u"\\\\server\\share\\x"); },
-                    ErrorBadNetPath},
+                    ErrorBadNetPath, ErrorBadDevType},
         FailureCase{"attributesOfAnInvalidName", [](const TempDrive& d) { return NoAttributes(d.Windows("a<b")); },
                     ErrorInvalidName},
         FailureCase{"deleteAReadOnlyFile", [](const TempDrive& d) { return !DeleteFileW(d.Windows("readonly")); },

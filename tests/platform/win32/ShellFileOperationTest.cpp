@@ -4,6 +4,7 @@
 #include "ParamLabel.h"
 
 #include "Links.h"
+#include "Attributes.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
 
@@ -69,7 +70,7 @@ TEST_P(ShellFunction, AWildcardTakesEveryEntryItMatchesHiddenOnesTooIntoANewFold
 
     ASSERT_EQ(Shell(GetParam(), {drive.Windows("src\\*.*")}, drive.Windows("new\\deep")), 0);
     EXPECT_EQ(Snapshot(drive.Host("new/deep")), before);
-    EXPECT_EQ(GetFileAttributesW(drive.Windows("new\\deep\\hidden.txt")), faHidden);
+    EXPECT_EQ(testing_support::BesideArchive(GetFileAttributesW(drive.Windows("new\\deep\\hidden.txt"))), faHidden);
     EXPECT_EQ(fs::is_empty(drive.Host("src")), GetParam() == FoMove);
 }
 

@@ -1,4 +1,5 @@
-// Every file service meets bad paths with a failure result, never a crash and never a stray file.
+// Every file service meets paths that no Windows name can hold (as this host maps them) with a failure result,
+// never a crash and never a stray file.
 #include "win32/ExclusiveOpen.h"
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
