@@ -1,11 +1,11 @@
-// TavrelLib10 for POSIX hosts: each record becomes one UTF-8 line of <log name>.log in the temporary folder.
+// TavrelLib10, our own: each record becomes one UTF-8 line of <log name>.log in the temporary folder.
 #include "U_TavrelHeader.h"
 
 #include "CountedWideString.h"
 
 #include "win32/CodePage.h"
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -23,41 +23,48 @@ WideString ReadText(TavrelText text)
 }
 
 // A log name is a file name, never a path: anything that could leave the
-// temporary folder is replaced.
+// temporary folder, on either host, is replaced.
 std::string LogFileName(const WideString& logName)
 {
     std::string name = logName.empty() ? "TavrelLib10" : win32::WideToAnsi(logName);
     for (char& c : name) {
-        if (c == '/' || c == '\0') c = '_';
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
     }
     if (name.front() == '.') name.front() = '_';
     return name + ".log";
 }
 
-std::string TemporaryFolder()
+// $TMPDIR or /tmp on Linux, the user's temporary folder on Windows.
+std::filesystem::path TemporaryFolder()
 {
-    const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : folder;
 }
 
 }  // namespace
 
+// What the library shows the program: its two functions, and nothing of what it links in.
+#if defined(_WIN32)
+#define TAVREL_EXPORT __declspec(dllexport)
+#else
+#define TAVREL_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
 
-__attribute__((visibility("default"))) void TAVREL_CALL TavrelInsert(TavrelText logName, TavrelText text,
-                                                                      std::int32_t, std::int32_t, std::int32_t,
-                                                                      TavrelText, TavrelText, std::int32_t,
-                                                                      std::int32_t)
+TAVREL_EXPORT void TAVREL_CALL TavrelInsert(TavrelText logName, TavrelText text, std::int32_t, std::int32_t,
+                                            std::int32_t, TavrelText, TavrelText, std::int32_t, std::int32_t)
 {
     const std::string fileName = LogFileName(ReadText(logName));
     const std::string line = win32::WideToAnsi(ReadText(text));
     const std::lock_guard lock(logsGuard);
     auto [log, added] = openLogs.try_emplace(fileName);
-    if (added) log->second.open(TemporaryFolder() + "/" + fileName, std::ios::app | std::ios::binary);
+    if (added) log->second.open(TemporaryFolder() / fileName, std::ios::app | std::ios::binary);
     log->second << line << '\n';
 }
 
-__attribute__((visibility("default"))) void TAVREL_CALL TavrelFinalize()
+TAVREL_EXPORT void TAVREL_CALL TavrelFinalize()
 {
     const std::lock_guard lock(logsGuard);
     openLogs.clear();
