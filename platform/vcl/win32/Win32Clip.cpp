@@ -1,0 +1,135 @@
+// Our own copy-files clip for the Win32 driver, where shell32 has none: two folders and a sheet flying between
+// them, the model's frame drawn with GDI into a buffer, as the FLTK driver draws it.
+#include "vcl/ComCtrls.h"
+#include "vcl/win32/Win32Driver.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace vcl::windows {
+
+namespace {
+
+const COLORREF FolderBack = RGB(214, 170, 60);
+const COLORREF FolderFront = RGB(247, 212, 104);
+const COLORREF FolderEdge = RGB(138, 98, 20);
+const COLORREF SheetEdge = RGB(96, 96, 96);
+const COLORREF SheetLine = RGB(120, 140, 200);
+
+constexpr int FolderWidth = 46;
+constexpr int FolderHeight = 34;
+
+// Fills and outlines a polygon in the two colours, and leaves the device's pen and brush as they were.
+void Polygon(HDC device, const POINT* points, int count, COLORREF fill, COLORREF edge)
+{
+    const HBRUSH brush = ::CreateSolidBrush(fill);
+    const HPEN pen = ::CreatePen(PS_SOLID, 1, edge);
+    const HGDIOBJ oldBrush = ::SelectObject(device, brush);
+    const HGDIOBJ oldPen = ::SelectObject(device, pen);
+    ::Polygon(device, points, count);
+    ::SelectObject(device, oldPen);
+    ::SelectObject(device, oldBrush);
+    ::DeleteObject(pen);
+    ::DeleteObject(brush);
+}
+
+void Line(HDC device, int x1, int y1, int x2, int y2, COLORREF colour)
+{
+    const HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+    const HGDIOBJ old = ::SelectObject(device, pen);
+    ::MoveToEx(device, x1, y1, nullptr);
+    ::LineTo(device, x2, y2);
+    ::SelectObject(device, old);
+    ::DeleteObject(pen);
+}
+
+// The back of an open folder with its tab; the sheet passes in front of it.
+void FolderBackAt(HDC device, int left, int bottom)
+{
+    const int top = bottom - FolderHeight;
+    const POINT body[4] = {{left, top + 5}, {left + FolderWidth, top + 5}, {left + FolderWidth, bottom}, {left, bottom}};
+    Polygon(device, body, 4, FolderBack, FolderEdge);
+    const POINT tab[4] = {{left, top + 5}, {left, top}, {left + 17, top}, {left + 19, top + 5}};
+    Polygon(device, tab, 4, FolderBack, FolderEdge);
+}
+
+// The front flap, slanted open; it hides the lower part of a sheet inside the folder.
+void FolderFrontAt(HDC device, int left, int bottom)
+{
+    const int top = bottom - FolderHeight + 14;
+    const POINT flap[4] = {{left - 4, top}, {left + FolderWidth - 4, top}, {left + FolderWidth, bottom}, {left, bottom}};
+    Polygon(device, flap, 4, FolderFront, FolderEdge);
+}
+
+// A point of the sheet, `x` and `y` from its centre (cx, cy) before it is turned by `radians`.
+POINT Turned(double cx, double cy, double radians, double x, double y)
+{
+    return {static_cast<LONG>(std::lround(cx + x * std::cos(radians) - y * std::sin(radians))),
+            static_cast<LONG>(std::lround(cy + x * std::sin(radians) + y * std::cos(radians)))};
+}
+
+// A sheet with a few written lines, centred on (cx, cy) and turned by `degrees`.
+void SheetAt(HDC device, double cx, double cy, double degrees)
+{
+    constexpr double HalfWidth = 8;
+    constexpr double HalfHeight = 10;
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const POINT corners[4] = {Turned(cx, cy, radians, -HalfWidth, -HalfHeight),
+                              Turned(cx, cy, radians, HalfWidth, -HalfHeight),
+                              Turned(cx, cy, radians, HalfWidth, HalfHeight),
+                              Turned(cx, cy, radians, -HalfWidth, HalfHeight)};
+    Polygon(device, corners, 4, RGB(255, 255, 255), SheetEdge);
+    for (int line = 0; line < 4; ++line) {
+        const double y = -HalfHeight + 5 + 4 * line;
+        const POINT from = Turned(cx, cy, radians, -HalfWidth + 3, y);
+        const POINT to = Turned(cx, cy, radians, HalfWidth - (line == 3 ? 7 : 3), y);
+        Line(device, from.x, from.y, to.x, to.y, SheetLine);
+    }
+}
+
+void DrawFrame(HDC device, int width, int height, int frame, int frameCount)
+{
+    const int bottom = height - 6;
+    const int fromLeft = 28;
+    const int toLeft = width - 28 - FolderWidth;
+    FolderBackAt(device, fromLeft, bottom);
+    FolderBackAt(device, toLeft, bottom);
+    // The sheet starts deep in one folder, arcs over, and ends deep in the other.
+    const double t = frameCount > 1 ? static_cast<double>(frame) / (frameCount - 1) : 0.0;
+    const double startX = fromLeft + FolderWidth / 2.0;
+    const double endX = toLeft + FolderWidth / 2.0;
+    const double inFolder = bottom - 14.0;
+    const double lift = height - 30.0;
+    SheetAt(device, startX + (endX - startX) * t, inFolder - lift * std::sin(std::numbers::pi * t), -35.0 + 70.0 * t);
+    FolderFrontAt(device, fromLeft, bottom);
+    FolderFrontAt(device, toLeft, bottom);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ClipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) return 1;
+    if (message != WM_PAINT) return ::DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    const HDC device = ::BeginPaint(window, &paint);
+    RECT client;
+    ::GetClientRect(window, &client);
+    // Drawn into a buffer first, so that a frame never flickers.
+    const HDC buffer = ::CreateCompatibleDC(device);
+    const HBITMAP picture = ::CreateCompatibleBitmap(device, client.right, client.bottom);
+    const HGDIOBJ old = ::SelectObject(buffer, picture);
+    ::FillRect(buffer, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    const auto* animate = reinterpret_cast<const TAnimate*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (animate != nullptr && animate->FrameCount() > 0) {
+        DrawFrame(buffer, client.right, client.bottom, animate->CurrentFrame(), animate->FrameCount());
+    }
+    ::BitBlt(device, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+    ::SelectObject(buffer, old);
+    ::DeleteObject(picture);
+    ::DeleteDC(buffer);
+    ::EndPaint(window, &paint);
+    return 0;
+}
+
+}  // namespace vcl::windows
