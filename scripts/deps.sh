@@ -8,6 +8,8 @@ packages+=(fonts-dejavu-core)
 # The Windows program's compiler (the posix thread model, for std::thread and friends), and Wine,
 # which runs its tests here.
 packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+# Its bin\tar.exe: bsdtar, built from Debian's source package of libarchive with its patches applied.
+packages+=(dpkg-dev)
 # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
 packages+=(clang libclang-rt-14-dev)
 # `deps.sh bench`: what the benchmarks need besides.
