@@ -2,6 +2,7 @@
 #include "FaultDrive.h"
 
 #include "KeptCopies.h"
+#include "SystemTar.h"
 #include "TreeSnapshot.h"
 
 #include <sys/stat.h>

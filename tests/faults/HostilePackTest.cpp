@@ -2,6 +2,7 @@
 #include "FaultDrive.h"
 #include "HostileTar.h"
 #include "ParamLabel.h"
+#include "TarListing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
-// The installation run end to end on the headless driver: real packs unpacked by the system tar, the disk and every box checked.
+// The installation run end to end on the headless driver: real packs unpacked by the host's tar, the disk and every box checked.
 #include "SetupWindows.h"
 
+#include "Attributes.h"
 #include "CapturingTavrelLib.h"
 #include "HostileTar.h"
 #include "KeptCopies.h"
+#include "Links.h"
 #include "Packs.h"
 #include "ParamLabel.h"
 #include "TempDrive.h"
@@ -368,7 +370,8 @@ TEST_F(InstallationRun, HiddenAndSystemJpegFilesAreBackedUpToo)
                                                                   {"marked.jpg", "marked hidden"},
                                                                   {"system.jpg", "marked system"},
                                                                   {"rose.jpg", "the user's rose"}}));
-    EXPECT_EQ(win32::GetFileAttributesW(u"D:\\Mervadex\\Library\\Tamborels_OLD\\system.jpg"), win32::faSysFile);
+    const win32::DWORD backedUp = win32::GetFileAttributesW(u"D:\\Mervadex\\Library\\Tamborels_OLD\\system.jpg");
+    EXPECT_EQ(testing_support::BesideArchive(backedUp), win32::faSysFile);
 }
 
 // A JPEG file that cannot make room in the backup stays, while "Masks" moved: the pack would
@@ -603,9 +606,18 @@ struct ArchiveNameCase {
 
 class ArchiveName : public InstallationRun, public testing::WithParamInterface<ArchiveNameCase> {};
 
+// Whether a file of the host can be named `name`: Windows forbids a double quote in a name.
+bool HostNamesCanBe(const std::string& name)
+{
+    const TempDrive scratch('T');
+    const bool made = std::ofstream(scratch.Host(name)).is_open();
+    return made && fs::exists(scratch.Host(name));
+}
+
 TEST_P(ArchiveName, IsOneArgumentWhateverItHolds)
 {
     const ArchiveNameCase& c = GetParam();
+    if (!HostNamesCanBe(c.name)) GTEST_SKIP() << "no file of this host can be named " << c.name;
     fs::create_directories(D().Host(Library));
     Setup().AddArchive(c.name, fixtures::Pack("Q"));
     // What a split name would open instead: an archive in the target folder and one above it.
@@ -688,6 +700,7 @@ class HostileArchive : public InstallationRun, public testing::WithParamInterfac
 
 TEST_P(HostileArchive, CannotReachOutsideTheTarget)
 {
+    TAMBORELS_NEEDS_LINKS();
     const HostileCase& c = GetParam();
     const TempDrive outside('E');
     fixtures::Write(outside.Root(), fixtures::Pack("outside"));
@@ -714,6 +727,7 @@ INSTANTIATE_TEST_SUITE_P(
 // name of the pack's top folder cannot send tar outside.
 TEST_F(InstallationRun, ALinkInTheTargetNamedLikeThePacksTopFolderCannotRedirectTar)
 {
+    TAMBORELS_NEEDS_LINKS();
     const TempDrive outside('E');
     fixtures::Write(outside.Root(), {File("victim.txt", "outside")});
     fixtures::Write(D().Host(Library), {Link("mx5300alfa", outside.Root().string())});
@@ -731,6 +745,7 @@ TEST_F(InstallationRun, ALinkInTheTargetNamedLikeThePacksTopFolderCannotRedirect
 // among it cannot lead a later archive outside.
 TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
 {
+    TAMBORELS_NEEDS_LINKS();
     const TempDrive outside('E');
     fixtures::Write(outside.Root(), {File("victim.txt", "outside")});
     fs::create_directories(D().Host(Library));
@@ -751,6 +766,7 @@ TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
 
 TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
 {
+    TAMBORELS_NEEDS_LINKS();
     const TempDrive outside('E');
     fixtures::Write(outside.Root(), fixtures::Pack("outside"));
     fs::create_directories(D().Host(Services));

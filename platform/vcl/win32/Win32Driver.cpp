@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <utility>
 
 namespace vcl::windows {
@@ -23,6 +24,50 @@ void CALLBACK ServeModelWhileBoxIsOpen(HWND, UINT, UINT_PTR, DWORD)
     if (activeDriver == nullptr) return;
     activeDriver->Guarded([] { Application->ProcessMessages(); });
 }
+
+// The system's Yes/No box takes no Esc; the question of the setup takes it as No, as its VCL box did.
+LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
+        ::PostMessageW(::GetAncestor(message->hwnd, GA_ROOT), WM_COMMAND, IDNO, 0);
+        return TRUE;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A timer of this thread, killed with the object.
+class ThreadTimer {
+public:
+    ThreadTimer(UINT milliseconds, TIMERPROC tick) : id_(::SetTimer(nullptr, 0, milliseconds, tick)) {}
+    ~ThreadTimer()
+    {
+        if (id_ != 0) ::KillTimer(nullptr, id_);
+    }
+    ThreadTimer(const ThreadTimer&) = delete;
+    ThreadTimer& operator=(const ThreadTimer&) = delete;
+
+private:
+    UINT_PTR id_;
+};
+
+// A message filter of this thread's dialogs, taken off with the object.
+class DialogKeyHook {
+public:
+    explicit DialogKeyHook(HOOKPROC filter)
+        : hook_(::SetWindowsHookExW(WH_MSGFILTER, filter, nullptr, ::GetCurrentThreadId()))
+    {
+    }
+    ~DialogKeyHook()
+    {
+        if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
+    }
+    DialogKeyHook(const DialogKeyHook&) = delete;
+    DialogKeyHook& operator=(const DialogKeyHook&) = delete;
+
+private:
+    HHOOK hook_;
+};
 
 class Win32Box : public BoxPeer {
 public:
@@ -102,10 +147,14 @@ ScreenExtent Win32Driver::ScreenSize() { return {::GetSystemMetrics(SM_CXSCREEN)
 
 std::unique_ptr<BoxPeer> Win32Driver::OpenBox(const BoxRequest& request)
 {
-    const UINT_PTR ticker = ::SetTimer(nullptr, 0, 100, ServeModelWhileBoxIsOpen);
-    const int pressed = ::MessageBoxW(::GetActiveWindow(), WideOf(request.Text).c_str(), WideOf(request.Caption).c_str(),
-                                      BoxStyle(request));
-    ::KillTimer(nullptr, ticker);
+    int pressed = 0;
+    {
+        const ThreadTimer ticker(100, ServeModelWhileBoxIsOpen);
+        std::optional<DialogKeyHook> escape;
+        if (request.Buttons.size() == 2) escape.emplace(EscapeAnswersNo);
+        pressed = ::MessageBoxW(::GetActiveWindow(), WideOf(request.Text).c_str(), WideOf(request.Caption).c_str(),
+                                BoxStyle(request));
+    }
     HandOnCaught();
     switch (pressed) {
     case IDYES: return std::make_unique<Win32Box>(mrYes);

@@ -2,28 +2,14 @@
 // named event, and sleeps until it is ended.
 #include "FileHolder.h"
 
+#include "windows/BesideProgram.h"
+
 #include <windows.h>
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace testing_support {
-
-namespace {
-
-std::wstring HelperBesideUs()
-{
-    std::vector<wchar_t> name(MAX_PATH);
-    DWORD length = 0;
-    while ((length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()))) >= name.size()) {
-        name.resize(name.size() * 2);
-    }
-    std::wstring path(name.data(), length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"hold_file.exe";
-}
-
-}  // namespace
 
 class FileHolder::Holder {
 public:
@@ -34,7 +20,7 @@ public:
                                    std::to_wstring(counter++);
         const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
         if (ready == nullptr) throw std::runtime_error("cannot make the holder's event");
-        std::wstring line = L"\"" + HelperBesideUs() + L"\" \"" + path.wstring() + L"\" " + event;
+        std::wstring line = L"\"" + BesideProgram("hold_file.exe").wstring() + L"\" \"" + path.wstring() + L"\" " + event;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};

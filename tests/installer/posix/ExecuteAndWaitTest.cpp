@@ -1,4 +1,4 @@
-// ExecuteAndWait with real children: one-second waits, messages between them, failed starts, handler errors.
+// ExecuteAndWait with real children (the shell of Linux hosts): one-second waits, messages between them, failed starts, handler errors.
 #include "SetupWindows.h"
 
 #include "ParamLabel.h"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds bin/tar.exe of the Windows program: bsdtar from Debian's own source package of libarchive,
+# cross-built with mingw-w64 into one static program (no compression libraries: the packs are plain
+# tar). The source comes through a source list of this build's own, derived from the machine's apt
+# sources, so no address is written into the tree. Usage: build-bsdtar.sh <build folder>; the program
+# lands in <build folder>/bin/tar.exe, and a second run finds it there.
+set -euo pipefail
+
+build=$(realpath "${1:?usage: build-bsdtar.sh <build folder>}")
+out=$build/bin/tar.exe
+[[ -x $out ]] && exit 0
+
+work=$build/bsdtar
+apt=$work/apt
+mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial" "$work/source"
+: >"$apt/sources.list"
+
+# The machine's Debian sources, as deb-src.
+for sources in /etc/apt/sources.list.d/*.sources; do
+  [[ -f $sources ]] || continue
+  grep -q 'debian' "$sources" || continue
+  sed -e 's/^Types: deb$/Types: deb-src/' "$sources" >"$apt/parts/$(basename "$sources")"
+done
+if [[ -f /etc/apt/sources.list ]]; then
+  sed -n -e 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list >"$apt/sources.list"
+fi
+options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Debug::NoLocking=1")
+apt-get "${options[@]}" -qq update
+(cd "$work/source" && apt-get "${options[@]}" -qq source --download-only libarchive)
+
+# Unpacked with Debian's own patches applied: its security fixes are part of the package. apt has
+# checked every file against the archive's signed index, so dpkg-source need not check again.
+rm -rf "$work/tree"
+dpkg-source --no-check -x "$work"/source/libarchive_*.dsc "$work/tree" >"$work/unpack.log"
+
+# A step's log, shown when the step fails.
+logged() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { tail -n 30 "$log"; echo "build-bsdtar.sh: failed; the whole log is $log" >&2; exit 1; }
+}
+
+cd "$work/tree"
+# Debian's patches touch Makefile.am and configure.ac only for libarchive's own tests and its pkg-config
+# file; the generated files of the release serve bsdtar as they are, so they stay newer than their
+# sources and make does not ask for the autotools.
+touch aclocal.m4
+touch configure Makefile.in config.h.in
+logged "$work/configure.log" ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix CFLAGS=-O2 \
+  --enable-static --disable-shared \
+  --enable-bsdtar=static --disable-bsdcpio --disable-bsdcat --disable-acl --disable-xattr \
+  --without-zlib --without-bz2lib --without-libb2 --without-iconv --without-lz4 --without-zstd \
+  --without-lzma --without-cng --without-openssl --without-xml2 --without-expat --without-mbedtls \
+  --without-nettle
+logged "$work/make.log" make -j2 bsdtar.exe
+mkdir -p "$build/bin"
+x86_64-w64-mingw32-strip -o "$out" bsdtar.exe
