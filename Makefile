@@ -38,10 +38,23 @@ bench: deps
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-windows
 
-# The Windows build (cmake/mingw-w64.cmake) in build-windows/: the units, the platform layer with its
-# Windows primitives, and the platform's contract tests, which run under Wine (scripts/wine-run.sh).
-.PHONY: build-windows test-windows
+# The Windows build (cmake/mingw-w64.cmake) in build-windows/: the program, its DLL and bin/tar.exe
+# (bsdtar from Debian's libarchive sources), the platform layer with its Windows primitives, and the
+# tests, which run under Wine (scripts/wine-run.sh).
+.PHONY: windows dist run-windows build-windows test-windows
 test: test-windows
+windows: deps
+	cmake --preset windows
+	cmake --build --preset windows --target tamborels-setup bsdtar
+
+# The setup folder a pack maker ships, as build-windows/dist/tamborels-setup-windows.zip.
+dist: windows
+	scripts/windows-dist.sh build-windows
+
+# The demo of `make run`, by the Windows program under Wine.
+run-windows: windows
+	@scripts/demo.sh build-windows
+
 build-windows: deps
 	cmake --preset windows
 	cmake --build --preset windows

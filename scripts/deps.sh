@@ -6,10 +6,12 @@ packages=(g++ make cmake googletest libgtest-dev libgmock-dev libfltk1.3-dev xvf
 # The demo's pictures are labelled in DejaVu Sans: ImageMagick's default font comes only with recommended packages.
 packages+=(fonts-dejavu-core)
 # The Windows program's compiler (the posix thread model, for std::thread and friends), and Wine,
-# which runs its tests here.
-packages+=(g++-mingw-w64-x86-64-posix wine wine64)
+# which runs its tests here, with Wine's own fonts (those of the Windows layout, "MS Sans Serif" among them).
+packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 # Its bin\tar.exe: bsdtar, built from Debian's source package of libarchive with its patches applied.
 packages+=(dpkg-dev)
+# `make dist` packs the Windows setup folder into a zip.
+packages+=(zip unzip)
 # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
 packages+=(clang libclang-rt-14-dev)
 # `deps.sh bench`: what the benchmarks need besides.

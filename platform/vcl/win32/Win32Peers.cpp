@@ -4,6 +4,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/win32/Win32Driver.h"
 
+#include <algorithm>
 #include <commctrl.h>
 
 #include <map>
@@ -174,13 +175,38 @@ private:
     HWND window_ = nullptr;
 };
 
+// A label shows its whole caption on one line, as the VCL's self-sizing labels do: where the
+// system's font for the layout's is wider than the one the layout was made with, the label grows.
 class LabelPeer : public ChildPeer {
 public:
-    LabelPeer(TLabel& label, Win32FormPeer& form) : ChildPeer(label, form, L"STATIC", SS_LEFT), label_(label) {}
+    LabelPeer(TLabel& label, Win32FormPeer& form)
+        : ChildPeer(label, form, L"STATIC", SS_LEFTNOWORDWRAP), label_(label)
+    {
+    }
     std::optional<COLORREF> TextColor() const override { return ColorOf(label_.Font().Color); }
 
 protected:
-    void SyncKind() override { SetText(label_.Caption()); }
+    void SyncKind() override
+    {
+        SetText(label_.Caption());
+        const SIZE text = TextExtent(WideOf(label_.Caption()));
+        if (text.cx > label_.Width() || text.cy > label_.Height()) {
+            ::SetWindowPos(Window(), nullptr, 0, 0, std::max<int>(text.cx, label_.Width()),
+                           std::max<int>(text.cy, label_.Height()), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+
+private:
+    SIZE TextExtent(const std::wstring& text) const
+    {
+        SIZE extent{0, 0};
+        const HDC device = ::GetDC(Window());
+        const HGDIOBJ old = ::SelectObject(device, reinterpret_cast<HGDIOBJ>(::SendMessageW(Window(), WM_GETFONT, 0, 0)));
+        ::GetTextExtentPoint32W(device, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(device, old);
+        ::ReleaseDC(Window(), device);
+        return extent;
+    }
 
 private:
     TLabel& label_;
