@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Writes <build>/dist/tamborels-setup-windows.zip: the setup folder that a pack maker ships, made of the
-# Windows build's program, its DLL and bin\tar.exe, and a README.txt. The archives are the pack maker's.
+# Writes <build>/dist/tamborels-setup-windows.zip (or the zip file given second): the setup folder that
+# a pack maker ships, made of the Windows build's program, its DLL and bin\tar.exe, without their debug
+# information, and a README.txt. The archives are the pack maker's.
 set -euo pipefail
 
-build=$(realpath "${1:?usage: windows-dist.sh <Windows build folder>}")
+build=$(realpath "${1:?usage: windows-dist.sh <Windows build folder> [zip file]}")
+zip_file=$(realpath -m "${2:-$build/dist/tamborels-setup-windows.zip}")
 for file in tamborels-setup.exe TavrelLib10.dll tar.exe; do
   [[ -f $build/bin/$file ]] || { echo "windows-dist.sh: $build/bin/$file is missing: run make windows" >&2; exit 1; }
 done
@@ -12,7 +14,9 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 folder=$staging/tamborels-setup
 mkdir -p "$folder/bin"
-cp "$build/bin/tamborels-setup.exe" "$build/bin/TavrelLib10.dll" "$folder/"
+for file in tamborels-setup.exe TavrelLib10.dll; do
+  x86_64-w64-mingw32-strip -o "$folder/$file" "$build/bin/$file"
+done
 cp "$build/bin/tar.exe" "$folder/bin/"
 # Windows line ends: the file is read in Notepad.
 sed 's/$/\r/' >"$folder/README.txt" <<'TEXT'
@@ -39,8 +43,7 @@ bin\tar.exe is bsdtar of libarchive (BSD licence), built from Debian's
 libarchive source package.
 TEXT
 
-mkdir -p "$build/dist"
-zip_file=$build/dist/tamborels-setup-windows.zip
+mkdir -p "$(dirname "$zip_file")"
 rm -f "$zip_file"
 (cd "$staging" && zip -q -r -X "$zip_file" tamborels-setup)
 echo "Wrote $zip_file:"

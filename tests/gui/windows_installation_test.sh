@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # GUI test of the Windows program under Wine and an Xvfb server of its own: one whole installation
-# through its real Win32 windows (Tab to Next >>, Return; each message confirmed with Return), the
-# setup folder on S: as a pack maker ships it, then drive D: checked file by file. Exits 77 (skipped)
+# through its real Win32 windows (Tab to Next >>, Return; each message confirmed with Return), from the
+# setup folder that `make dist` ships, unpacked on S: with a pack added, then drive D: checked file by file. Exits 77 (skipped)
 # when Wine, Xvfb or xdotool is missing.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -12,7 +12,7 @@ if [[ $# -ne 1 ]]; then
   echo "usage: $0 <build folder of the Windows program>" >&2
   exit 2
 fi
-for tool in wine Xvfb xdotool tar; do
+for tool in wine Xvfb xdotool tar zip unzip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -34,11 +34,11 @@ fail() {
 start_private_xvfb "$work" || fail "Xvfb did not start"
 wine_open_prefix "$build"
 
-# The setup folder, in a path with blanks: the program, its DLL, bin\tar.exe and one pack.
-setup="$work/S/setup files"
-mkdir -p "$setup/bin" "$work/pack/mx5300alfa/services/tamborels/designs/shapes"
-cp "$build/bin/tamborels-setup.exe" "$build/bin/TavrelLib10.dll" "$setup/"
-cp "$build/bin/tar.exe" "$setup/bin/"
+# The shipped setup folder, in a path with blanks, and one pack added to it.
+"$here/../../scripts/windows-dist.sh" "$build" "$work/dist.zip" >/dev/null
+mkdir -p "$work/S/setup files" "$work/pack/mx5300alfa/services/tamborels/designs/shapes"
+unzip -q "$work/dist.zip" -d "$work/S/setup files"
+setup="$work/S/setup files/tamborels-setup"
 content=$work/pack/mx5300alfa/services/tamborels
 echo "new cover" >"$content/cover.jpg"
 echo "new rose" >"$content/designs/rose.jpg"
@@ -55,7 +55,7 @@ echo "old mask" >"$library/Masks/square.png"
 wine_map_drive d "$drive"
 wine_map_drive s "$work/S"
 
-wine 'S:\setup files\tamborels-setup.exe' </dev/null >"$work/wine.log" 2>&1 9>&- &
+wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine.log" 2>&1 9>&- &
 running=$!
 started+=("$running")
 main=$(window_named "Tamborels v2") || fail "the main window did not appear"
