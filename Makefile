@@ -28,12 +28,15 @@ run: deps
 	cmake --build --preset release --target tamborels-setup
 	@scripts/demo.sh build
 
-# `make bench BENCH_SMALL=1` leaves out n = 100,000; the table goes to build/bench/results.md.
+# `make bench BENCH_SMALL=1` leaves out n = 100,000; the table goes to build/bench/results.md. The Windows
+# program's whole installation runs under Wine there too.
 bench: deps
 	@scripts/deps.sh bench
 	cmake --preset release -DTAMBORELS_BENCH=ON
 	cmake --build --preset release --target bench_tools
-	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build
+	cmake --preset windows -DTAMBORELS_BENCH=ON
+	cmake --build --preset windows --target bench_tools
+	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build build-windows
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-windows

@@ -35,6 +35,13 @@ for path in sorted(out.glob("install-*-*.json"), key=lambda p: (p.stem.split("-"
     rows.append((f"Whole installation, {layout} layout", int(n), results["tamborels"]["mean"],
                  results["shell"]["mean"], "shell script"))
 
+# The Windows program under Wine beside the Linux one: Wine's own cost included, for the record (no goal).
+for path in sorted(out.glob("wine-*.json"), key=lambda p: int(p.stem.split("-")[1])):
+    n = int(path.stem.split("-")[1])
+    results = {r["command"]: r for r in json.loads(path.read_text())["results"]}
+    rows.append(("Windows program under Wine, whole installation, library layout", n, results["wine"]["mean"],
+                 results["linux"]["mean"], "Linux program"))
+
 tools = {"DeleteDirectory": "rm -r", "SearchFiles": "find", "CollectFiles": "find",
          "MoveListedFiles": "mv", "Shell move": "mv"}
 tool_start = None
