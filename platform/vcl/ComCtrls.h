@@ -40,6 +40,7 @@ public:
     int FrameCount() const { return clip_.FrameCount; }
     int FrameWidth() const { return clip_.FrameWidth; }
     int FrameHeight() const { return clip_.FrameHeight; }
+    int FrameIntervalMs() const { return clip_.FrameIntervalMs; }
     // The frame on show.
     int CurrentFrame() const { return frame_; }
 

@@ -9,7 +9,7 @@ if [[ $# -ne 1 ]]; then
   echo "usage: $0 <tamborels-setup>" >&2
   exit 2
 fi
-for tool in Xvfb xdotool tar; do
+for tool in Xvfb xdotool tar import compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -34,7 +34,9 @@ start_private_xvfb "$work" || fail "Xvfb did not start"
 setup="$work/setup files"
 mkdir -p "$setup/bin" "$work/pack/mx5300alfa/services/tamborels/designs/shapes"
 cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
-ln -s "$(command -v tar)" "$setup/bin/tar"
+# A tar that takes two seconds, so that the progress window is watched while the run waits for it.
+printf '#!/bin/sh\nsleep 2\nexec %s "$@"\n' "$(command -v tar)" >"$setup/bin/tar"
+chmod +x "$setup/bin/tar"
 content=$work/pack/mx5300alfa/services/tamborels
 echo "new cover" >"$content/cover.jpg"
 echo "new rose" >"$content/designs/rose.jpg"
@@ -78,6 +80,21 @@ while kill -0 "$running" 2>/dev/null; do
     xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null | grep -qx "$box" || break
     sleep 0.1
   done
+  # After the backup message the run waits for tar, handling messages once a second: the clip
+  # plays on by itself meanwhile, so four pictures in a row, 0.15 s apart, differ at least three times.
+  if [[ $messages -eq 1 ]]; then
+    progress=$(window_named "VELNO Tamborels v2") || fail "the progress window is gone during the wait for tar"
+    for shot in 1 2 3 4 5; do
+      import -window "$progress" "$work/wait-$shot.png"
+      sleep 0.15
+    done
+    changes=0
+    for shot in 2 3 4 5; do
+      differing=$(compare -metric AE "$work/wait-$((shot - 1)).png" "$work/wait-$shot.png" null: 2>&1 || true)
+      [[ ${differing%% *} != 0 ]] && changes=$((changes + 1))
+    done
+    [[ $changes -ge 3 ]] || fail "the clip stood still while the run waited for tar ($changes changes in 4)"
+  fi
 done
 wait "$running" || fail "the setup program did not end cleanly"
 [[ $messages -eq 2 ]] || fail "$messages messages instead of 2"

@@ -2,6 +2,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/fltk/ClipPlayer.h"
 #include "vcl/fltk/CopyFilesClip.h"
 #include "vcl/fltk/FltkDriver.h"
 
@@ -11,6 +12,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +20,13 @@
 namespace vcl::fltk {
 
 namespace {
+
+// A widget that draws into its window from a thread of its own, and must stop before the window goes.
+class DrawsOnItsOwn {
+public:
+    virtual ~DrawsOnItsOwn() = default;
+    virtual void StopDrawing() = 0;
+};
 
 // A form's window. Esc is not a way to close it (FLTK's default would hide it);
 // the close button asks the form, which runs its close query.
@@ -28,6 +37,18 @@ public:
     {
         end();
         callback(&FormWindow::CloseRequested, this);
+    }
+    // FLTK's destructor hides the window too, but no longer through this class.
+    ~FormWindow() override { hide(); }
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    void hide() override
+    {
+        for (int index = 0; index < children(); ++index) {
+            if (auto* drawing = dynamic_cast<DrawsOnItsOwn*>(child(index))) drawing->StopDrawing();
+        }
+        Fl_Double_Window::hide();
     }
 
 private:
@@ -245,28 +266,49 @@ private:
 };
 
 // The clip's current frame, centred in the control when it asks for it.
-class ClipWidget : public Fl_Widget {
+// The clip: drawn by FLTK when the window is painted, and played on a thread of its own while the
+// animation is active, so that it moves while the program does not handle its messages.
+class ClipWidget : public Fl_Widget, public DrawsOnItsOwn {
 public:
     explicit ClipWidget(TAnimate& animate) : Fl_Widget(0, 0, 0, 0), animate_(animate) { clear_visible_focus(); }
 
-    void draw() override
+    void draw() override { DrawFrame(x(), y(), player_ ? player_->Frame() : animate_.CurrentFrame()); }
+
+    // A hidden window is no place to copy frames into.
+    void StopDrawing() override { player_.reset(); }
+
+    // Starts the player once the animation is active and the window is on the screen; stops it with the animation.
+    void FollowAnimation()
+    {
+        if (!animate_.Active() || !visible_r() || window() == nullptr || fl_xid(window()) == 0 ||
+            animate_.FrameCount() == 0) {
+            player_.reset();
+            return;
+        }
+        if (player_) return;
+        const ClipPlace place{fl_xid(window()), x(), y(), w(), h()};
+        player_ = std::make_unique<ClipPlayer>(place, animate_.FrameCount(), animate_.FrameIntervalMs(),
+                                               animate_.CurrentFrame(),
+                                               [this](int frame, int, int) { DrawFrame(0, 0, frame); });
+        if (!player_->Playing()) player_.reset();
+    }
+
+private:
+    void DrawFrame(int left, int top, int frame) const
     {
         // Transparent: the window's own colour shows around the picture.
         fl_color(animate_.Transparent() && parent() != nullptr ? parent()->color() : FL_WHITE);
-        fl_rectf(x(), y(), w(), h());
+        fl_rectf(left, top, w(), h());
         if (animate_.FrameCount() == 0) return;
-        int left = x();
-        int top = y();
         if (animate_.Center()) {
             left += (w() - animate_.FrameWidth()) / 2;
             top += (h() - animate_.FrameHeight()) / 2;
         }
-        DrawCopyFilesFrame(left, top, animate_.FrameWidth(), animate_.FrameHeight(), animate_.CurrentFrame(),
-                           animate_.FrameCount());
+        DrawCopyFilesFrame(left, top, animate_.FrameWidth(), animate_.FrameHeight(), frame, animate_.FrameCount());
     }
 
-private:
     TAnimate& animate_;
+    std::unique_ptr<ClipPlayer> player_;
 };
 
 // A sunken bar filled with blocks up to the position, as the classic Windows bar draws it.
@@ -301,6 +343,9 @@ public:
     ClipPeer(TAnimate& animate, Fl_Group& container) : WidgetPeer(animate, container, MakeWidget<ClipWidget>(animate))
     {
     }
+
+protected:
+    void SyncKind() override { Shown().FollowAnimation(); }
 };
 
 class BarPeer : public WidgetPeer<BarWidget> {
