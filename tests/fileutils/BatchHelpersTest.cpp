@@ -1,14 +1,12 @@
 // CollectFiles, MoveListedFiles and ClearFileAttributes on small real trees.
 #include "U_Functions.h"
 
+#include "Links.h"
 #include "TempDrive.h"
 
 #include "win32/FileAttributes.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <set>
 
@@ -34,13 +32,12 @@ protected:
         WriteFile(drive.Host("t/B.JPG"));
         WriteFile(drive.Host("t/c.png"));
         WriteFile(drive.Host("t/.hidden.jpg"));
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("t/.hidden.jpg"), win32::faHidden));
         WriteFile(drive.Host("t/sys.jpg"));
-        ::setxattr(drive.Host("t/sys.jpg").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("t/sys.jpg"), win32::faSysFile));
         WriteFile(drive.Host("t/designs/d.jpg"));
         WriteFile(drive.Host("t/.hiddenSub/h.jpg"));
-        WriteFile(drive.Host("outside/o.jpg"));
-        fs::create_directory_symlink(drive.Host("outside"), drive.Host("t/link"));
-        fs::create_directory_symlink(drive.Host("t"), drive.Host("t/designs/loop"));
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("t/.hiddenSub"), win32::faHidden));
     }
     TempDrive drive;
 };
@@ -56,6 +53,17 @@ TEST_F(CollectFilesTest, ListsPlainFilesDirectlyInTheFolder)
 
 TEST_F(CollectFilesTest, RecursesIntoPlainSubFoldersOnlyByFullPath)
 {
+    TTntStringList list;
+    EXPECT_EQ(CollectFiles(drive.Windows("t"), &list, u"*.jpg", true, false, true), 3);
+    EXPECT_EQ(ItemSet(list), (std::set<std::u16string>{u"a.jpg", u"B.JPG", drive.Windows("t\\designs\\d.jpg")}));
+}
+
+TEST_F(CollectFilesTest, NeverRecursesThroughLinks)
+{
+    TAMBORELS_NEEDS_LINKS();
+    WriteFile(drive.Host("outside/o.jpg"));
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("t/link"));
+    testing_support::MakeFolderLink(drive.Host("t"), drive.Host("t/designs/loop"));
     TTntStringList list;
     EXPECT_EQ(CollectFiles(drive.Windows("t"), &list, u"*.jpg", true, false, true), 3);
     EXPECT_EQ(ItemSet(list), (std::set<std::u16string>{u"a.jpg", u"B.JPG", drive.Windows("t\\designs\\d.jpg")}));
@@ -127,7 +135,7 @@ TEST_F(MoveListedFilesTest, ReplacesAReadOnlyTargetOnlyWhenAsked)
 {
     WriteFile(drive.Host("t/a.jpg"), "new");
     WriteFile(drive.Host("t_OLD/a.jpg"), "old");
-    ::chmod(drive.Host("t_OLD/a.jpg").c_str(), 0444);
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("t_OLD/a.jpg"), win32::faReadOnly));
     TTntStringList list;
     list.Add(drive.Windows("t\\a.jpg"));
 

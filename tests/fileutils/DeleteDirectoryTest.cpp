@@ -2,17 +2,19 @@
 #include "U_FileUtils.h"
 
 #include "CapturingTavrelLib.h"
+#include "DeepTree.h"
 #include "FileHolder.h"
+#include "Links.h"
 #include "TempDrive.h"
 #include "U_LogBase.h"
+#include "Wine.h"
 
+#include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <fstream>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -134,7 +136,7 @@ TEST_F(DeleteDirectory, LinesOfDeletedFilesAfterTheLastKeptEntryNeverReachTheLog
     WriteFile(drive.Host("full/a.jpg"));
     WriteFile(drive.Host("full/b.jpg"));
     WriteFile(drive.Host("full/ro.jpg"));
-    ::chmod(drive.Host("full/ro.jpg").c_str(), 0444);
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("full/ro.jpg"), win32::faReadOnly));
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("full\\"), true, true, false, true));
     EXPECT_FALSE(fs::exists(drive.Host("full")));
     const std::u16string f = drive.Windows("full\\");
@@ -170,6 +172,7 @@ TEST_F(DeleteDirectory, AFileInUseIsSparedWhenAskedAndDeletedLinesComeOutAheadOf
 
 TEST_F(DeleteDirectory, AFileInUseIsTriedWhenNotSparedAndGoes)
 {
+    TAMBORELS_NOT_UNDER_WINE("keeps a deleted file's name until the process that holds it open lets go");
     WriteFile(drive.Host("busy/held.jpg"));
     testing_support::FileHolder holder(drive.Host("busy/held.jpg"));
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("busy"), true, true, false, true));
@@ -221,9 +224,12 @@ TEST_F(DeleteDirectory, NestedCallsLogInsideTheirParentsBlock)
 
 TEST_F(DeleteDirectory, ReadOnlyFoldersLoseTheBitAndGo)
 {
+    TAMBORELS_NOT_UNDER_WINE("keeps no read-only bit on a folder");
     fs::create_directories(drive.Host("q/rod"));
-    ::chmod(drive.Host("q/rod").c_str(), 0555);
-    ::chmod(drive.Host("q").c_str(), 0555);
+    for (const char* folder : {"q/rod", "q"}) {
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows(folder), win32::faReadOnly));
+        ASSERT_EQ(win32::GetFileAttributesW(drive.Windows(folder)), win32::faDirectory | win32::faReadOnly);
+    }
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("q"), true, true, false, true));
     EXPECT_FALSE(fs::exists(drive.Host("q")));
 }
@@ -262,12 +268,13 @@ TEST_F(DeleteDirectory, RefusesWhatIsNoFolderWithoutALine)
 
 TEST_F(DeleteDirectory, LinksGoAsLinksAndWhatTheyLeadToStays)
 {
+    TAMBORELS_NEEDS_LINKS();
     WriteFile(drive.Host("outside/keep.jpg"));
     WriteFile(drive.Host("outside/deep/keep2.jpg"));
     WriteFile(drive.Host("tree/own.jpg"));
-    fs::create_directory_symlink(drive.Host("outside"), drive.Host("tree/folderLink"));
-    fs::create_symlink(drive.Host("outside/keep.jpg"), drive.Host("tree/fileLink"));
-    fs::create_directory_symlink(drive.Host("outside"), drive.Host("rootLink"));
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("tree/folderLink"));
+    testing_support::MakeLink(drive.Host("outside/keep.jpg"), drive.Host("tree/fileLink"));
+    testing_support::MakeFolderLink(drive.Host("outside"), drive.Host("rootLink"));
 
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("tree"), true, true, false, true));
     EXPECT_FALSE(fs::exists(fs::symlink_status(drive.Host("tree"))));
@@ -280,13 +287,12 @@ TEST_F(DeleteDirectory, LinksGoAsLinksAndWhatTheyLeadToStays)
 
 TEST_F(DeleteDirectory, AWideFolderGoes)
 {
+    TAMBORELS_NOT_UNDER_WINE("reads the whole folder for each file it creates: the 50,000 would take seven minutes");
     GlobalLog->Active = false;
     fs::create_directory(drive.Host("wide"));
     for (int i = 0; i < 50000; ++i) {
-        const fs::path file = drive.Host("wide/f" + std::to_string(i));
-        std::FILE* out = std::fopen(file.c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        std::fclose(out);
+        std::ofstream file(drive.Host("wide/f" + std::to_string(i)));
+        ASSERT_TRUE(file.is_open());
     }
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("wide"), true, true, false, true));
     EXPECT_FALSE(fs::exists(drive.Host("wide")));
@@ -294,16 +300,9 @@ TEST_F(DeleteDirectory, AWideFolderGoes)
 
 TEST_F(DeleteDirectory, ADeepTreeGoesWithoutACrash)
 {
+    TAMBORELS_NOT_UNDER_WINE("looks a missing name up a folder at a time: 2,000 deep, each look-up takes 0.25 s");
     GlobalLog->Active = false;
-    // Built a level at a time from inside, as no single host path may name the bottom.
-    const fs::path previous = fs::current_path();
-    fs::create_directory(drive.Host("deep"));
-    fs::current_path(drive.Host("deep"));
-    for (int i = 0; i < 2000; ++i) {
-        ASSERT_EQ(::mkdir("d", 0777), 0);
-        ASSERT_EQ(::chdir("d"), 0);
-    }
-    fs::current_path(previous);
+    testing_support::MakeDeepTree(drive.Host("deep"), 2000);
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("deep"), true, true, false, true));
     EXPECT_FALSE(fs::exists(drive.Host("deep")));
 }

@@ -6,10 +6,9 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Masks.h"
+#include "win32/FileAttributes.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/xattr.h>
 
 #include <set>
 
@@ -35,8 +34,9 @@ protected:
         WriteFile(drive.Host("setup/readme.txt"));
         WriteFile(drive.Host("setup/bin/tar"));
         fs::create_directory(drive.Host("setup/.hiddenFolder"));
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("setup/.hiddenFolder"), win32::faHidden));
         fs::create_directory(drive.Host("setup/systemFolder"));
-        ::setxattr(drive.Host("setup/systemFolder").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("setup/systemFolder"), win32::faSysFile));
     }
     TempDrive drive;
     TWinControl window{nullptr};

@@ -1,45 +1,59 @@
 // TFileUtils' small operations: removal, attributes, free numbered names, copy or move, in-use and dates.
 #include "U_FileUtils.h"
 
+#include "Attributes.h"
 #include "FileHolder.h"
+#include "FileStamps.h"
 #include "TempDrive.h"
+#include "Wine.h"
 
 #include "win32/FileAttributes.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
+#include <cstdio>
+#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::BesideArchive;
 using testing_support::ReadFile;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
 
-bool IsReadOnly(const fs::path& path)
+// `relative` on `drive` is read-only, by the attribute word the setup itself reads.
+bool IsReadOnly(const TempDrive& drive, const std::string& relative)
 {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
+    const win32::DWORD attributes = win32::GetFileAttributesW(drive.Windows(relative));
+    return attributes != win32::InvalidFileAttributes && (attributes & win32::faReadOnly) != 0;
 }
 
 TEST(RemoveFile, ClearsReadOnlyAndDeletesButNeverAFolder)
 {
     TempDrive drive;
     WriteFile(drive.Host("ro.tar"));
-    ::chmod(drive.Host("ro.tar").c_str(), 0444);
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("ro.tar"), win32::faReadOnly));
     fs::create_directory(drive.Host("folder"));
-    ::chmod(drive.Host("folder").c_str(), 0555);
 
     EXPECT_TRUE(TFileUtils::RemoveFile(drive.Windows("ro.tar")));
     EXPECT_FALSE(fs::exists(drive.Host("ro.tar")));
     EXPECT_FALSE(TFileUtils::RemoveFile(drive.Windows("missing.tar")));
     EXPECT_FALSE(TFileUtils::RemoveFile(drive.Windows("folder")));
     EXPECT_TRUE(fs::is_directory(drive.Host("folder")));
-    EXPECT_FALSE(IsReadOnly(drive.Host("folder"))) << "the folder lost its read-only bit on the way";
+}
+
+TEST(RemoveFile, AReadOnlyFolderStaysButLosesTheBit)
+{
+    TAMBORELS_NOT_UNDER_WINE("keeps no read-only bit on a folder");
+    TempDrive drive;
+    fs::create_directory(drive.Host("folder"));
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("folder"), win32::faReadOnly));
+    ASSERT_TRUE(IsReadOnly(drive, "folder"));
+
+    EXPECT_FALSE(TFileUtils::RemoveFile(drive.Windows("folder")));
+    EXPECT_TRUE(fs::is_directory(drive.Host("folder")));
+    EXPECT_FALSE(IsReadOnly(drive, "folder")) << "the folder lost its read-only bit on the way";
 }
 
 TEST(DelAttributes, ClearsOnlyTheBitsAsked)
@@ -48,7 +62,7 @@ TEST(DelAttributes, ClearsOnlyTheBitsAsked)
     WriteFile(drive.Host("f"));
     ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("f"), win32::faReadOnly | win32::faHidden));
     EXPECT_TRUE(TFileUtils::DelAttributes(drive.Windows("f"), 1));
-    EXPECT_EQ(win32::GetFileAttributesW(drive.Windows("f")), win32::faHidden);
+    EXPECT_EQ(BesideArchive(win32::GetFileAttributesW(drive.Windows("f"))), win32::faHidden);
     EXPECT_FALSE(TFileUtils::DelAttributes(drive.Windows("missing"), 1));
 }
 
@@ -81,19 +95,19 @@ TEST(CopyOrMove, SingleFilesLoseTheReadOnlyBit)
 {
     TempDrive drive;
     WriteFile(drive.Host("setup/pack.tar"), "new");
-    ::chmod(drive.Host("setup/pack.tar").c_str(), 0444);
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("setup/pack.tar"), win32::faReadOnly));
     WriteFile(drive.Host("target/pack.tar"), "old");
 
     EXPECT_TRUE(TFileUtils::CopyOrMove(drive.Windows("setup\\pack.tar"), drive.Windows("target"), false, false));
     EXPECT_EQ(ReadFile(drive.Host("target/pack.tar")), "new");
-    EXPECT_FALSE(IsReadOnly(drive.Host("target/pack.tar")));
-    EXPECT_TRUE(IsReadOnly(drive.Host("setup/pack.tar"))) << "the source keeps its bits";
+    EXPECT_FALSE(IsReadOnly(drive, "target/pack.tar"));
+    EXPECT_TRUE(IsReadOnly(drive, "setup/pack.tar")) << "the source keeps its bits";
 
     EXPECT_FALSE(TFileUtils::CopyOrMove(drive.Windows("setup\\pack.tar"), drive.Windows("target\\"), true, false))
         << "a move does not overwrite";
     EXPECT_TRUE(TFileUtils::CopyOrMove(drive.Windows("setup\\pack.tar"), drive.Windows("target\\"), true, true));
     EXPECT_EQ(ReadFile(drive.Host("target/pack_001.tar")), "new");
-    EXPECT_FALSE(IsReadOnly(drive.Host("target/pack_001.tar")));
+    EXPECT_FALSE(IsReadOnly(drive, "target/pack_001.tar"));
     EXPECT_FALSE(fs::exists(drive.Host("setup/pack.tar")));
 }
 
@@ -101,12 +115,12 @@ TEST(CopyOrMove, FoldersAndPatternsGoThroughTheShellWhichChangesNoAttributes)
 {
     TempDrive drive;
     WriteFile(drive.Host("t/Masks/m1.png"));
-    ::chmod(drive.Host("t/Masks/m1.png").c_str(), 0444);
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("t/Masks/m1.png"), win32::faReadOnly));
     WriteFile(drive.Host("t/mx5300alfa/services/tamborels/a.jpg"));
     WriteFile(drive.Host("t/mx5300alfa/services/tamborels/designs/d.des"));
 
     EXPECT_TRUE(TFileUtils::CopyOrMove(drive.Windows("t\\Masks\\"), drive.Windows("t_OLD\\"), true, false));
-    EXPECT_TRUE(IsReadOnly(drive.Host("t_OLD/Masks/m1.png")));
+    EXPECT_TRUE(IsReadOnly(drive, "t_OLD/Masks/m1.png"));
     EXPECT_FALSE(fs::exists(drive.Host("t/Masks")));
 
     EXPECT_TRUE(TFileUtils::CopyOrMove(drive.Windows("t\\mx5300alfa\\services\\tamborels\\*.*"), drive.Windows("t\\"),
@@ -132,7 +146,7 @@ TEST(FileInUse, AnythingThatCannotBeOpenedAloneIsInUse)
     WriteFile(drive.Host("free.jpg"));
     WriteFile(drive.Host("held.jpg"));
     WriteFile(drive.Host("ro.jpg"));
-    ::chmod(drive.Host("ro.jpg").c_str(), 0444);
+    ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("ro.jpg"), win32::faReadOnly));
     fs::create_directory(drive.Host("folder"));
     testing_support::FileHolder holder(drive.Host("held.jpg"));
 
@@ -145,25 +159,41 @@ TEST(FileInUse, AnythingThatCannotBeOpenedAloneIsInUse)
     EXPECT_FALSE(TFileUtils::FileInUse(drive.Windows("held.jpg")));
 }
 
-TEST(GetFileDate, PicksTheTimeByKindAndLeavesTheDateOnFailure)
-{
+// A file created now, last read ten days and last written twenty days into 1970.
+class GetFileDate : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(drive.Host("f"));
+        ASSERT_TRUE(testing_support::SetAccessAndWriteTimes(drive.Host("f"), 86400 * 10, 86400 * 20));
+    }
+
+    TDateTime DateOfKind(int kind) const
+    {
+        TDateTime date = 0;
+        EXPECT_TRUE(TFileUtils::GetFileDate(drive.Windows("f"), kind, date)) << "kind " << kind;
+        return date;
+    }
+
     TempDrive drive;
-    WriteFile(drive.Host("f"));
-    const timespec stamps[2] = {{86400 * 10, 0}, {86400 * 20, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, drive.Host("f").c_str(), stamps, 0), 0);
+};
 
-    TDateTime date = 0;
-    ASSERT_TRUE(TFileUtils::GetFileDate(drive.Windows("f"), 1, date));
-    const TDateTime lastWrite = date;
-    ASSERT_TRUE(TFileUtils::GetFileDate(drive.Windows("f"), 2, date));
-    EXPECT_NEAR(date - lastWrite, -10.0, 1e-6);
-    ASSERT_TRUE(TFileUtils::GetFileDate(drive.Windows("f"), 0, date));
-    const TDateTime creation = date;
-    EXPECT_GT(creation, lastWrite);
-    ASSERT_TRUE(TFileUtils::GetFileDate(drive.Windows("f"), 7, date));
-    EXPECT_EQ(date, creation);
+TEST_F(GetFileDate, OnePicksTheLastWriteAndTwoTheLastAccess)
+{
+    EXPECT_NEAR(DateOfKind(2) - DateOfKind(1), -10.0, 1e-6);
+}
 
-    date = 42;
+TEST_F(GetFileDate, ZeroAndEveryOtherKindPickTheCreation)
+{
+    TAMBORELS_NOT_UNDER_WINE("gives a file its last write time as its creation time");
+    const TDateTime creation = DateOfKind(0);
+    EXPECT_GT(creation, DateOfKind(1));
+    EXPECT_EQ(DateOfKind(7), creation);
+}
+
+TEST_F(GetFileDate, AFailureLeavesTheDate)
+{
+    TDateTime date = 42;
     EXPECT_FALSE(TFileUtils::GetFileDate(drive.Windows("missing"), 0, date));
     EXPECT_EQ(date, 42);
 }

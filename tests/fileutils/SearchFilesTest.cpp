@@ -2,15 +2,18 @@
 #include "U_WFileListBox.h"
 #include "ParamLabel.h"
 
+#include "HostNames.h"
+#include "Links.h"
+#include "OpenHandles.h"
 #include "TempDrive.h"
+#include "Wine.h"
 
 #include "vcl/Masks.h"
+#include "win32/FileAttributes.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/xattr.h>
-#include <unistd.h>
-
+#include <fstream>
 #include <set>
 
 namespace {
@@ -70,14 +73,22 @@ protected:
         WriteFile(drive.Host("setup/A.TAR"));
         WriteFile(drive.Host("setup/readme.txt"));
         WriteFile(drive.Host("setup/.hidden.tar"));
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("setup/.hidden.tar"), win32::faHidden));
         WriteFile(drive.Host("setup/system.tar"));
-        ::setxattr(drive.Host("setup/system.tar").c_str(), "user.DOSATTRIB", "0x4", 3, 0);
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("setup/system.tar"), win32::faSysFile));
         WriteFile(drive.Host("setup/sub/c.tar"));
         WriteFile(drive.Host("setup/.hiddenSub/d.tar"));
-        WriteFile(drive.Host("elsewhere/outside.tar"));
-        fs::create_directory_symlink(drive.Host("elsewhere"), drive.Host("setup/link"));
-        fs::create_directory_symlink(drive.Host("setup"), drive.Host("setup/sub/loop"));
+        ASSERT_TRUE(win32::SetFileAttributesW(drive.Windows("setup/.hiddenSub"), win32::faHidden));
     }
+
+    // Every file of the fixture, by full path, as a recursive search lists it.
+    std::set<std::u16string> EveryFile() const
+    {
+        return {drive.Windows("setup\\b.tar"),      drive.Windows("setup\\A.TAR"),
+                drive.Windows("setup\\.hidden.tar"), drive.Windows("setup\\system.tar"),
+                drive.Windows("setup\\sub\\c.tar"), drive.Windows("setup\\.hiddenSub\\d.tar")};
+    }
+
     TempDrive drive;
 };
 
@@ -92,18 +103,25 @@ TEST_F(SearchFilesTest, ListsMatchingFilesHiddenAndSystemIncluded)
     EXPECT_TRUE(ItemSet(list).count(drive.Windows("setup\\b.tar")));
 }
 
-TEST_F(SearchFilesTest, RecursesIntoHiddenFoldersButNeverThroughLinks)
+TEST_F(SearchFilesTest, RecursesIntoHiddenFolders)
 {
     TTntStringList list;
     EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"*.tar", sfRecurse));
-    EXPECT_EQ(ItemSet(list),
-              (std::set<std::u16string>{drive.Windows("setup\\b.tar"), drive.Windows("setup\\A.TAR"),
-                                        drive.Windows("setup\\.hidden.tar"), drive.Windows("setup\\system.tar"),
-                                        drive.Windows("setup\\sub\\c.tar"),
-                                        drive.Windows("setup\\.hiddenSub\\d.tar")}));
+    EXPECT_EQ(ItemSet(list), EveryFile());
 
     EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"c.tar", sfRecurse | sfNamesOnly));
     EXPECT_EQ(Items(list), std::vector<std::u16string>{u"c.tar"}) << "bare names from sub-folders too";
+}
+
+TEST_F(SearchFilesTest, NeverRecursesThroughLinks)
+{
+    TAMBORELS_NEEDS_LINKS();
+    WriteFile(drive.Host("elsewhere/outside.tar"));
+    testing_support::MakeFolderLink(drive.Host("elsewhere"), drive.Host("setup/link"));
+    testing_support::MakeFolderLink(drive.Host("setup"), drive.Host("setup/sub/loop"));
+    TTntStringList list;
+    EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"*.tar", sfRecurse));
+    EXPECT_EQ(ItemSet(list), EveryFile());
 }
 
 TEST_F(SearchFilesTest, EachFileOnceWhateverTheMasks)
@@ -129,8 +147,9 @@ TEST_F(SearchFilesTest, FailsForAMissingFolderOrNoList)
 
 TEST_F(SearchFilesTest, NamesOutsideTheCodePageStillMatchByTheirExtension)
 {
-    WriteFile(drive.Host("odd/caf\xE9.tar"));
-    WriteFile(drive.Host("odd/\xE6\x97\xA5.tar"));
+    TAMBORELS_NOT_UNDER_WINE("makes no file whose name holds a lone surrogate");
+    WriteFile(drive.Root() / "odd" / testing_support::NameOutsideTheCodePage());
+    WriteFile(drive.Root() / "odd" / fs::path(u"\u65E5.tar"));
     TTntStringList list;
     EXPECT_TRUE(SearchFiles(drive.Windows("odd"), &list, u"*.tar", sfNamesOnly));
     EXPECT_EQ(list.Count(), 2);
@@ -138,15 +157,16 @@ TEST_F(SearchFilesTest, NamesOutsideTheCodePageStillMatchByTheirExtension)
 
 TEST_F(SearchFilesTest, AnInvalidMaskRaisesAfterTheSearchIsClosed)
 {
-    const auto openDescriptors = [] {
-        int count = 0;
-        for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/self/fd")) ++count;
-        return count;
-    };
-    const int before = openDescriptors();
     TTntStringList list;
-    EXPECT_THROW(SearchFiles(drive.Windows("setup"), &list, u"*.tar;[", sfRecurse), EMaskException);
-    EXPECT_EQ(openDescriptors(), before);
+    const auto search = [&] {
+        EXPECT_THROW(SearchFiles(drive.Windows("setup"), &list, u"*.tar;[", sfRecurse), EMaskException);
+    };
+    // Counted from the second search on: mingw-w64's runtime keeps two handles made for the process's first
+    // exception.
+    search();
+    const int before = testing_support::OpenHandleCount();
+    search();
+    EXPECT_EQ(testing_support::OpenHandleCount(), before);
 }
 
 }  // namespace
@@ -155,13 +175,12 @@ namespace {
 
 TEST(SearchFilesLarge, AFolderOfAHundredThousandFilesIsSearchedWhole)
 {
+    TAMBORELS_NOT_UNDER_WINE("reads the whole folder for each file it creates: the 100,000 would take half an hour");
     TempDrive drive;
     fs::create_directory(drive.Host("big"));
     for (int i = 0; i < 100000; ++i) {
-        const fs::path file = drive.Host("big/f" + std::to_string(i) + (i % 2 == 0 ? ".jpg" : ".png"));
-        std::FILE* out = std::fopen(file.c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        std::fclose(out);
+        std::ofstream file(drive.Host("big/f" + std::to_string(i) + (i % 2 == 0 ? ".jpg" : ".png")));
+        ASSERT_TRUE(file.is_open());
     }
     TTntStringList list;
     EXPECT_TRUE(SearchFiles(drive.Windows("big"), &list, u"*.jpg", sfNamesOnly | sfRecurse));
