@@ -1,8 +1,11 @@
 // Our own copy-files clip for the Win32 driver, where shell32 has none: two folders and a sheet flying between
-// them, the model's frame drawn with GDI into a buffer, as the FLTK driver draws it.
+// them, drawn with GDI into a buffer, as the FLTK driver draws it, and played on a thread of its own.
+#include "vcl/win32/OwnClip.h"
+
 #include "vcl/ComCtrls.h"
 #include "vcl/win32/Win32Driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -113,23 +116,96 @@ LRESULT CALLBACK ClipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message != WM_PAINT) return ::DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     const HDC device = ::BeginPaint(window, &paint);
+    if (const auto* clip = reinterpret_cast<const OwnClip*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+        clip->Paint(device);
+    }
+    ::EndPaint(window, &paint);
+    return 0;
+}
+
+OwnClip::OwnClip(HWND parent, const TAnimate& animate) : animate_(animate)
+{
+    window_ = ::CreateWindowExW(0, ClipClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+OwnClip::~OwnClip()
+{
+    StopPlaying();
+    ::DestroyWindow(window_);
+}
+
+void OwnClip::Follow()
+{
     RECT client;
-    ::GetClientRect(window, &client);
+    ::GetClientRect(::GetParent(window_), &client);
+    ::SetWindowPos(window_, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (animate_.Active() && animate_.FrameCount() > 0) {
+        StartPlaying();
+    } else {
+        StopPlaying();
+    }
+    ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+void OwnClip::Paint(HDC device) const
+{
+    PaintFrame(device, playing_ ? playedFrame_.load() : animate_.CurrentFrame(), animate_.FrameCount());
+}
+
+void OwnClip::PaintFrame(HDC device, int frame, int frameCount) const
+{
+    RECT client;
+    ::GetClientRect(window_, &client);
     // Drawn into a buffer first, so that a frame never flickers.
     const HDC buffer = ::CreateCompatibleDC(device);
     const HBITMAP picture = ::CreateCompatibleBitmap(device, client.right, client.bottom);
     const HGDIOBJ old = ::SelectObject(buffer, picture);
     ::FillRect(buffer, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    const auto* animate = reinterpret_cast<const TAnimate*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (animate != nullptr && animate->FrameCount() > 0) {
-        DrawFrame(buffer, client.right, client.bottom, animate->CurrentFrame(), animate->FrameCount());
-    }
+    if (frameCount > 0) DrawFrame(buffer, client.right, client.bottom, frame, frameCount);
     ::BitBlt(device, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
     ::SelectObject(buffer, old);
     ::DeleteObject(picture);
     ::DeleteDC(buffer);
-    ::EndPaint(window, &paint);
-    return 0;
+}
+
+void OwnClip::StartPlaying()
+{
+    if (playing_) return;
+    playedFrame_ = animate_.CurrentFrame();
+    stop_ = false;
+    playing_ = true;
+    player_ = std::thread([this, frames = animate_.FrameCount(), interval = animate_.FrameIntervalMs()] {
+        Play(frames, interval);
+    });
+}
+
+void OwnClip::StopPlaying()
+{
+    if (!playing_) return;
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    player_.join();
+    playing_ = false;
+}
+
+// The thread: draws each frame straight into the window's device context, which any thread of the
+// program may do; the window's own painting shows the same frame. It reads nothing of the model.
+void OwnClip::Play(int frameCount, int intervalMs)
+{
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (const HDC device = ::GetDC(window_)) {
+            PaintFrame(device, playedFrame_, frameCount);
+            ::ReleaseDC(window_, device);
+        }
+        if (wake_.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return stop_; })) break;
+        playedFrame_ = (playedFrame_ + 1) % frameCount;
+    }
 }
 
 }  // namespace vcl::windows

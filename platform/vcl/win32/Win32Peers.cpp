@@ -2,12 +2,14 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/win32/OwnClip.h"
 #include "vcl/win32/Win32Driver.h"
 
 #include <algorithm>
 #include <commctrl.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace vcl::windows {
@@ -266,26 +268,19 @@ public:
         opened_ = shell_ != nullptr &&
                   ::SendMessageW(Window(), ACM_OPENW, reinterpret_cast<WPARAM>(shell_),
                                                  reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(161))) != 0;
-        if (!opened_) {
-            own_ = ::CreateWindowExW(0, ClipClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Window(), nullptr,
-                                     ::GetModuleHandleW(nullptr), nullptr);
-            ::SetWindowLongPtrW(own_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&animate_));
-        }
+        if (!opened_) own_ = std::make_unique<OwnClip>(Window(), animate_);
     }
     ~ClipPeer() override
     {
-        if (own_ != nullptr) ::DestroyWindow(own_);
+        own_.reset();
         if (shell_ != nullptr) ::FreeLibrary(shell_);
     }
 
 protected:
     void SyncKind() override
     {
-        if (!opened_) {
-            RECT client;
-            ::GetClientRect(Window(), &client);
-            ::SetWindowPos(own_, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-            ::InvalidateRect(own_, nullptr, FALSE);
+        if (own_) {
+            own_->Follow();
             return;
         }
         if (animate_.Active() == playing_) return;
@@ -302,7 +297,7 @@ private:
     HMODULE shell_ = nullptr;
     bool opened_ = false;
     bool playing_ = false;
-    HWND own_ = nullptr;
+    std::unique_ptr<OwnClip> own_;
 };
 
 class BarPeer : public ChildPeer {
