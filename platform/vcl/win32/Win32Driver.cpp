@@ -36,6 +36,19 @@ LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Presses the push button that has the keyboard focus; false where no such button has it.
+bool PressFocusedButton()
+{
+    const HWND focused = ::GetFocus();
+    if (focused == nullptr) return false;
+    wchar_t windowClass[16] = {};
+    ::GetClassNameW(focused, windowClass, 16);
+    const auto kind = ::GetWindowLongPtrW(focused, GWL_STYLE) & BS_TYPEMASK;
+    if (::lstrcmpiW(windowClass, L"Button") != 0 || (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON)) return false;
+    ::SendMessageW(focused, BM_CLICK, 0, 0);
+    return true;
+}
+
 // A timer of this thread, killed with the object.
 class ThreadTimer {
 public:
@@ -127,7 +140,9 @@ void Win32Driver::HandlePending()
 {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        // Tab, Enter and Space on the focused button, as in a dialog; Esc is left to the form.
+        // Tab and Space as in a dialog; Esc is left to the form. Enter presses the focused button
+        // itself: the dialog manager would press only a default button, and a form has none.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && PressFocusedButton()) continue;
         const HWND top = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
         if (top != nullptr && ::IsDialogMessageW(top, &message) != FALSE) continue;
         ::TranslateMessage(&message);

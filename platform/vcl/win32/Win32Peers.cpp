@@ -81,6 +81,19 @@ public:
     {
         switch (message) {
         case WM_CLOSE: driver_.Guarded([this] { form_.Close(); }); return 0;
+        case WM_ACTIVATE:
+            // The control that had the focus gets it back when the form is active again (after a
+            // box, say), as a VCL form's active control does; the first in the tab order at first.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focused = ::GetFocus();
+                if (focused != nullptr && ::IsChild(window_, focused)) lastFocused_ = focused;
+            } else {
+                const HWND next = lastFocused_ != nullptr && ::IsWindow(lastFocused_) && ::IsChild(window_, lastFocused_)
+                                      ? lastFocused_
+                                      : ::GetNextDlgTabItem(window_, nullptr, FALSE);
+                if (next != nullptr) ::SetFocus(next);
+            }
+            return 0;
         case WM_COMMAND: {
             // Esc comes as IDCANCEL and closes nothing; the close box asks the form.
             const auto target = targets_.find(LOWORD(wParam));
@@ -115,6 +128,7 @@ private:
     Win32Driver& driver_;
     TForm& form_;
     HWND window_ = nullptr;
+    HWND lastFocused_ = nullptr;
     std::map<int, CommandTarget*> targets_;
     int nextId_ = 100;
 };
