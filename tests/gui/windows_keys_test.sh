@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # GUI test of the Windows program's keys under Wine and an Xvfb server of its own: Enter presses the
 # focused button (Exit Installation, which has the focus first), Esc in the "Confirm" question answers
-# No and the main window stays, and after the box the button has the focus again, so that Enter asks
-# once more and Enter on Yes ends the program. Exits 77 (skipped) when Wine, Xvfb or xdotool is missing.
+# No and the main window stays, and after the box the button has the focus again, so that Space asks
+# once more, and Enter on Yes ends the program. Exits 77 (skipped) when Wine, Xvfb or xdotool is missing.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/x-session.sh"
@@ -61,8 +61,8 @@ xdotool search --onlyvisible --name '^Confirm$' >/dev/null 2>&1 && fail "Esc lef
 kill -0 "$running" 2>/dev/null || fail "Esc in the question ended the program"
 xdotool search --onlyvisible --name '^Tamborels v2$' >/dev/null || fail "Esc in the question closed the main window"
 
-press "$main" Return
-box=$(window_named "Confirm") || fail "after the question, Enter on Exit Installation asked nothing"
+press "$main" space
+box=$(window_named "Confirm") || fail "after the question, Space on Exit Installation asked nothing"
 press "$box" Return
 for _ in $(seq 50); do
   kill -0 "$running" 2>/dev/null || break
