@@ -28,6 +28,8 @@ bool NoLinkOnTheWay(WideString path, const std::vector<const char16_t*>& names)
     return true;
 }
 
+ArchiveOutcome Failed(std::string why) { return {false, std::move(why)}; }
+
 }  // namespace
 
 ArchiveInstallation::ArchiveInstallation(std::string setupFolder, std::string target, bool libraryLayout)
@@ -39,25 +41,28 @@ ArchiveInstallation::ArchiveInstallation(std::string setupFolder, std::string ta
     if (libraryLayout) contentFolders_.push_back(u"designs");
 }
 
-bool ArchiveInstallation::Install(const WideString& name) const
+ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
 {
     const UnpackingFolder unpacking(target_);
-    if (!unpacking.Made()) return false;
+    if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_);
     const std::string archive = win32::WideToAnsi(name);
     if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + archive), unpacking.PathW(), false, false)) {
-        return false;
+        return Failed("it could not be copied from " + setupFolder_);
     }
 
     // The archive's name is one argument, whatever it holds. A tar that failed may have
     // unpacked a part of the pack, or a cut-off file: none of it is placed.
     const std::string tar = setupFolder_ + "bin\\tar";
     const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), unpacking.Path());
-    if (exitCode != 0u) return false;
+    if (!exitCode) return Failed(tar + " could not be started");
+    if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));
 
-    if (!DirectoryExists(unpacking.Path() + "mx5300alfa") || !NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) {
-        return false;
-    }
+    if (!DirectoryExists(unpacking.Path() + "mx5300alfa")) return Failed("it holds no folder mx5300alfa");
+    if (!NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) return Failed("a link or a file stands in its folders");
     WideString content = unpacking.PathW();
     for (const char16_t* folder : contentFolders_) content += WideString(folder) + u"\\";
-    return TFileUtils::CopyOrMove(content + u"*.*", targetW_, true, false);
+    if (!TFileUtils::CopyOrMove(content + u"*.*", targetW_, true, false)) {
+        return Failed("its content could not all be moved into " + target_);
+    }
+    return {true, {}};
 }

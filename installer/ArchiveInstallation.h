@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// How one archive's turn ended: installed, or why not, in words for the install log.
+struct ArchiveOutcome {
+    bool installed = false;
+    std::string failure;  // empty when installed
+};
+
 class ArchiveInstallation {
 public:
     // `setupFolder` and `target` are 8-bit and end in "\"; with `libraryLayout` only the
@@ -14,11 +20,11 @@ public:
 
     // Copies the archive `name` of the setup folder into a fresh unpacking folder inside the
     // target, unpacks it there with the setup's tar and moves its content into the target.
-    // True only when all of that succeeded: tar started and ended with 0, the content lay
-    // where the pack's layout puts it, through no link, and every entry of it arrived.
+    // Installed only when all of that succeeded: tar started and ended with 0, the content
+    // lay where the pack's layout puts it, through no link, and every entry of it arrived.
     // Nothing of a failed tar is placed. The unpacking folder goes in any case, with the
     // copy and whatever the archive made; the archive beside the program is only read.
-    bool Install(const WideString& name) const;
+    ArchiveOutcome Install(const WideString& name) const;
 
 private:
     std::string setupFolder_;

@@ -56,10 +56,11 @@ OldContentBackup BackUpOldContent(const std::string& target, const std::string& 
     }
 
     OldContentBackup outcome;
-    outcome.hadOldContent = jpegFiles.Count() > 0 || hadMasks;
-    outcome.leftInTarget = hadMasks && DirectoryExists(masks);
-    for (int i = 0; i < jpegFiles.Count() && !outcome.leftInTarget; ++i) {
-        outcome.leftInTarget = WideFileExists(jpegFiles[i]);
+    outcome.jpegFiles = jpegFiles.Count();
+    for (int i = 0; i < jpegFiles.Count(); ++i) {
+        if (WideFileExists(jpegFiles[i])) ++outcome.jpegFilesLeft;
     }
+    outcome.masks = hadMasks;
+    outcome.masksLeft = hadMasks && DirectoryExists(masks);
     return outcome;
 }

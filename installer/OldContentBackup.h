@@ -4,13 +4,18 @@
 #include <string>
 
 struct OldContentBackup {
-    bool hadOldContent = false;  // the target held JPEG files or a "Masks" folder
-    bool leftInTarget = false;   // one of them is still there: the backup did not complete
+    int jpegFiles = 0;        // JPEG files that lay directly in the target
+    int jpegFilesLeft = 0;    // of them, those still there: they could not be moved
+    bool masks = false;       // the target held a "Masks" folder
+    bool masksLeft = false;   // it is still there
+    bool HadOldContent() const { return jpegFiles > 0 || masks; }
+    // The backup did not complete: something old is still in the way of the new content.
+    bool LeftInTarget() const { return jpegFilesLeft > 0 || masksLeft; }
 };
 
 // Moves the JPEG files lying directly in `target` (hidden and system ones too) and its
 // "Masks" folder into `backup` (both 8-bit, ending in "\"), pausing a second before
 // "Masks". Nothing already in the backup folder is replaced: an older file or folder in
 // the way steps aside under a numbered name, and whatever cannot make room stays where
-// it is, which `leftInTarget` then reports.
+// it is, which the outcome then reports.
 OldContentBackup BackUpOldContent(const std::string& target, const std::string& backup);

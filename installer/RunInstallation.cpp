@@ -3,6 +3,7 @@
 
 #include "ArchiveInstallation.h"
 #include "OldContentBackup.h"
+#include "SetupReport.h"
 #include "TargetFolder.h"
 #include "U_FileUtils.h"
 #include "U_Installing.h"
@@ -13,6 +14,7 @@
 #include "win32/CodePage.h"
 #include "win32/FolderLock.h"
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -22,6 +24,36 @@ std::string FolderPartOf(const std::string& path)
 {
     const std::size_t cut = path.find_last_of("\\:");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// What the log says of an error that escaped the run.
+std::string DescriptionOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        return known.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
+void NoteArchives(const TTntStringList& archives, const std::string& setupFolder)
+{
+    std::string names;
+    for (int i = 0; i < archives.Count(); ++i) names += (i == 0 ? "" : ", ") + win32::WideToAnsi(archives[i]);
+    Report.Note("Archives in " + setupFolder + ": " + (names.empty() ? "none" : names));
+}
+
+// Each group of old content: how much of it reached the backup folder, and what stayed behind.
+void NoteBackup(const OldContentBackup& old, const std::string& backup)
+{
+    if (old.jpegFiles > 0) {
+        Report.Note("Backed up " + std::to_string(old.jpegFiles - old.jpegFilesLeft) + " of " +
+                    std::to_string(old.jpegFiles) + " JPEG files to " + backup);
+    }
+    if (old.masks) Report.Note(std::string(old.masksLeft ? "Could not back up" : "Backed up") + " the folder Masks to " + backup);
+    if (!old.HadOldContent()) Report.Note("No old content to back up");
 }
 
 // The closing steps, on every way out of the run: the lists are released before (they are
@@ -53,48 +85,81 @@ void TFMain::RunInstallation()
 {
     const ClosingSteps closing;
     Hide();
-    fInstalling->Show();
-    fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
+    if (showProgress_) {
+        fInstalling->Show();
+        fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
+    }
     Application->ProcessMessages();
 
+    SetupExitCode ifInterrupted = SetupExitCode::BackupIncomplete;
+    try {
+        Report.Finish(InstallPack(ifInterrupted));
+    } catch (...) {
+        const std::string error = DescriptionOf(std::current_exception());
+        if (Report.Silent()) {
+            // Nobody is there to close the box that would show it.
+            Report.Problem(error);
+            Report.Finish(ifInterrupted);
+            return;
+        }
+        Report.Note("Error: " + error);
+        Report.Finish(ifInterrupted);
+        throw;
+    }
+}
+
+SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
+{
     // An empty target would name the root of the current drive, and no root has a folder
     // beside it to take the backup.
     const std::string target = TargetFolderOf(eInstallDir->Text());
     const std::optional<std::string> backup = BackupFolderOf(target);
+    Report.Note("Target folder: " + target + (LibraryTarget() ? " (the designs only)" : " (the whole content)"));
     if (!backup || !DirectoryExists(target)) {
-        ShowMessage("Installation directory does not exist!");
-        return;
+        Report.Message("Installation directory does not exist!");
+        return SetupExitCode::TargetMissing;
     }
+    Report.Note("Backup folder: " + *backup);
 
     // The archives are looked for first, so that without any the target stays as it was.
     const std::string setupFolder = FolderPartOf(Application->ExeName());
     const std::unique_ptr<TTntStringList> archives =
         TFileUtils::ListFilesByMask(win32::AnsiToWide(setupFolder), u"*.tar", this);
+    NoteArchives(*archives, setupFolder);
     if (archives->Count() == 0) {
-        ShowMessage("No Tar files found");
-        return;
+        Report.Message("No Tar files found");
+        return SetupExitCode::NoArchives;
     }
 
     // A second setup on the same target would back up the first one's new files as old ones.
     const win32::FolderLock lock = win32::LockFolderW(win32::AnsiToWide(target));
     if (!lock.Held()) {
-        ShowMessage("Another installation into " + target + " is running. Start the setup again once it has finished.");
-        return;
+        Report.Message("Another installation into " + target +
+                       " is running. Start the setup again once it has finished.");
+        return SetupExitCode::BackupIncomplete;
     }
 
     // Nothing new may arrive while old content is still in the way of it.
     const OldContentBackup old = BackUpOldContent(target, *backup);
-    if (old.leftInTarget) {
-        ShowMessage("Old Tamborels could not be moved to " + *backup);
-        return;
+    NoteBackup(old, *backup);
+    if (old.LeftInTarget()) {
+        Report.Message("Old Tamborels could not be moved to " + *backup);
+        return SetupExitCode::BackupIncomplete;
     }
-    if (old.hadOldContent) ShowMessage("Old Tamborels have been copied to " + *backup);
+    if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + *backup);
 
+    ifInterrupted = SetupExitCode::ArchivesFailed;
     const ArchiveInstallation installation(setupFolder, target, LibraryTarget());
+    int failed = 0;
     for (int i = 0; i < archives->Count(); ++i) {
-        if (!installation.Install((*archives)[i])) {
-            ShowMessage("Error extracting Tar file: " + win32::WideToAnsi((*archives)[i]));
+        const std::string name = win32::WideToAnsi((*archives)[i]);
+        const ArchiveOutcome outcome = installation.Install((*archives)[i]);
+        Report.Note("Archive " + name + ": " + (outcome.installed ? "installed" : "not installed, " + outcome.failure));
+        if (!outcome.installed) {
+            ++failed;
+            Report.Message("Error extracting Tar file: " + name);
         }
     }
-    ShowMessage("Installation finished!");
+    Report.Message("Installation finished!");
+    return failed == 0 ? SetupExitCode::Installed : SetupExitCode::ArchivesFailed;
 }

@@ -1,6 +1,9 @@
 // The target folder and its backup folder, taken apart at both kinds of separator.
 #include "TargetFolder.h"
 
+#include <algorithm>
+#include <cctype>
+
 std::string TargetFolderOf(const std::string& typed)
 {
     if (typed.empty() || typed.back() != '\\') return typed + '\\';
@@ -17,3 +20,18 @@ std::optional<std::string> BackupFolderOf(const std::string& target)
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     return folder.substr(0, nameStart) + name + "_OLD\\";
 }
+
+namespace {
+
+std::string Comparable(const std::string& folder)
+{
+    std::string comparable = folder;
+    std::ranges::replace(comparable, '/', '\\');
+    while (!comparable.empty() && comparable.back() == '\\') comparable.pop_back();
+    for (char& c : comparable) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return comparable;
+}
+
+}  // namespace
+
+bool SameFolder(const std::string& a, const std::string& b) { return Comparable(a) == Comparable(b); }

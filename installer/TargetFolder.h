@@ -12,3 +12,7 @@ std::string TargetFolderOf(const std::string& typed);
 // drive. Nothing when no folder can lie beside the target: an empty target, the root
 // of a drive, or a last name "." or "..", which would put the backup inside it.
 std::optional<std::string> BackupFolderOf(const std::string& target);
+
+// Whether the typed folders `a` and `b` are the same: letters in any case, "/" as "\",
+// trailing separators aside.
+bool SameFolder(const std::string& a, const std::string& b);

@@ -1,7 +1,7 @@
 // TfInstalling: its layout, the refusal to close, and the bar's sixth-of-what-is-left step.
 #include "U_Installing.h"
 
-#include "vcl/Dialogs.h"
+#include "SetupReport.h"
 
 TfInstalling* fInstalling = nullptr;
 
@@ -46,7 +46,7 @@ void TfInstalling::FormShow(TObject*) { tProgress->SetEnabled(true); }
 
 void TfInstalling::FormCloseQuery(TObject*, bool& CanClose)
 {
-    ShowMessage("Please, wait while installing...");
+    Report.Message("Please, wait while installing...");
     CanClose = false;
 }
 

@@ -1,6 +1,8 @@
 // TFMain: the main window's layout, folder detection, the ways out, and ExecuteAndWait.
 #include "U_Main.h"
 
+#include "SetupReport.h"
+#include "TargetFolder.h"
 #include "U_Installing.h"
 
 #include "vcl/Dialogs.h"
@@ -87,16 +89,38 @@ void TFMain::FormShow(TObject*)
         FLibraryTarget = true;
         eInstallDir->SetText(LibraryFolder);
     }
+    if (chosenFolder_) {
+        eInstallDir->SetText(*chosenFolder_);
+        if (SameFolder(*chosenFolder_, ServicesFolder)) {
+            FLibraryTarget = false;
+        } else if (SameFolder(*chosenFolder_, LibraryFolder)) {
+            FLibraryTarget = true;
+        }
+    }
 }
 
-void TFMain::FormCloseQuery(TObject*, bool& CanClose) { CanClose = ConfirmExit(); }
+void TFMain::FormCloseQuery(TObject*, bool& CanClose)
+{
+    CanClose = ConfirmExit();
+    if (CanClose) Report.Finish(SetupExitCode::Cancelled);
+}
 
 void TFMain::bExitClick(TObject*)
 {
-    if (ConfirmExit()) Application->Terminate();
+    if (ConfirmExit()) {
+        Report.Finish(SetupExitCode::Cancelled);
+        Application->Terminate();
+    }
 }
 
 void TFMain::bNextClick(TObject*) { RunInstallation(); }
+
+void TFMain::InstallUnattended(bool showProgress)
+{
+    showProgress_ = showProgress;
+    FormShow(this);
+    RunInstallation();
+}
 
 bool TFMain::ConfirmExit()
 {

@@ -1,6 +1,8 @@
 // TFMain, the setup's main window, with the installation run and ExecuteAndWait, the hidden command runner.
 #pragma once
 
+#include "SetupExitCode.h"
+
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
@@ -31,8 +33,19 @@ public:
     // True when FormShow chose the library folder: only the designs are installed.
     bool LibraryTarget() const { return FLibraryTarget; }
 
+    // The folder of /DIR: FormShow puts it in place of the one it found. Naming one of the
+    // two known folders, it brings that folder's layout; any other keeps the layout found.
+    void ChooseFolder(const std::string& folder) { chosenFolder_ = folder; }
+    // A run with nobody at the screen: the folder is chosen as showing the window would,
+    // and the installation starts at once, with the progress window or with no window.
+    void InstallUnattended(bool showProgress);
+
 private:
+    SetupExitCode InstallPack(SetupExitCode& ifInterrupted);
+
     bool FLibraryTarget = false;
+    std::optional<std::string> chosenFolder_;
+    bool showProgress_ = true;
 };
 
 extern TFMain* FMain;

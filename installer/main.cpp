@@ -1,8 +1,10 @@
-// The setup program's entry: the application, titled, with its two windows, and the message loop.
+// The setup program's entry: the application, titled, with its two windows, then the setup its switches ask for.
+#include "SetupEntry.h"
 #include "U_Installing.h"
 #include "U_Main.h"
 
 #include "vcl/Forms.h"
+#include "vcl/ProgramStart.h"
 
 int main()
 {
@@ -11,6 +13,5 @@ int main()
     Application->SetTitle("Tamborels V2 Setup");
     Application->CreateForm(FMain);
     Application->CreateForm(fInstalling);
-    Application->Run();
-    return 0;
+    return RunSetup(vcl::ProgramArguments());
 }

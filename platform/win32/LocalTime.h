@@ -8,6 +8,18 @@ using TDateTime = double;
 // The date-time value of a local date and time, to the millisecond.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
 
+// A date-time value taken apart, to the millisecond.
+struct DateTimeParts {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+    int millisecond;
+};
+DateTimeParts DecodeDateTime(TDateTime value);
+
 // The local time now, to the millisecond.
 TDateTime Now();
 

@@ -42,12 +42,16 @@ no_window_named() {
   [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true) ]]
 }
 
-# Waits up to 10 s for process $1 to end; fails unless it ended with status 0.
-ends_cleanly() {
+# Waits up to 10 s for process $1 to end; fails unless it ended with the exit code $2
+# (6: cancelled by the user; 1: no archives).
+ends_with_code() {
   for _ in $(seq 100); do
     if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      return $?
+      local status=0
+      wait "$1" || status=$?
+      [[ $status -eq $2 ]] || echo "exit code $status, expected $2" >&2
+      [[ $status -eq $2 ]]
+      return
     fi
     sleep 0.1
   done
@@ -89,7 +93,7 @@ still_running "$setup" || fail "Esc in the exit question ended the program"
 click "$main" 84 140
 window_named "Confirm" >/dev/null || fail "the second Exit Installation asked nothing"
 xdotool key Return
-ends_cleanly "$setup" || fail "Exit Installation, then Enter (Yes), did not end the program"
+ends_with_code "$setup" 6 || fail "Exit Installation, then Enter (Yes), did not end the program as cancelled"
 
 # 2. Enter presses the focused button, as Space does: the main window opens with the focus on
 #    "Exit Installation"; in the question Tab takes the focus to "&No", and Enter presses it.
@@ -103,7 +107,7 @@ still_running "$setup" || fail "Enter on the focused No ended the program"
 xdotool key Tab Return
 window_named "Tamborels V2 Setup" >/dev/null || fail "Enter on the focused Next >> started nothing"
 xdotool key Return
-ends_cleanly "$setup" || fail "Next >> by Enter did not end the program"
+ends_with_code "$setup" 1 || fail "Next >> by Enter did not end the program with no archives"
 
 # 3. The close request asks the same question: N (the "&No" accelerator) keeps the window, Y ends.
 start_setup
@@ -115,7 +119,7 @@ still_running "$setup" || fail "No to the close request ended the program"
 "$close_request" "$main"
 window_named "Confirm" >/dev/null || fail "the second close request asked nothing"
 xdotool key y
-ends_cleanly "$setup" || fail "Yes to the close request did not end the program"
+ends_with_code "$setup" 6 || fail "Yes to the close request did not end the program as cancelled"
 
 # 4. Next >> asks no question: the run starts, finds no archive beside the program, says so,
 #    and the program ends once the message is closed.
@@ -124,7 +128,7 @@ click "$main" 324 140
 message=$(window_named "Tamborels V2 Setup") || fail "Next >> showed no message"
 import -window "$message" "$shots/no-target-message.png"
 xdotool key Return
-ends_cleanly "$setup" || fail "Next >> did not end the program"
+ends_with_code "$setup" 1 || fail "Next >> did not end the program with no archives"
 
 # 5. The progress window, ticking, refuses a close request with the wait message.
 "$view" &

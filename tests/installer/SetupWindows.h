@@ -1,6 +1,7 @@
 // The setup's two windows as the entry creates them, on a fresh headless application for each test.
 #pragma once
 
+#include "SetupReport.h"
 #include "U_Installing.h"
 #include "U_Main.h"
 
@@ -13,6 +14,8 @@ class SetupWindows {
 public:
     SetupWindows()
     {
+        // An attended start with no log, whatever the test before made of the report.
+        Report.Begin(false, nullptr);
         Application->SetTitle("Tamborels V2 Setup");
         Application->CreateForm(FMain);
         Application->CreateForm(fInstalling);

@@ -27,7 +27,8 @@ void FltkDriver::Initialize()
     Fl::set_color(FL_SELECTION_COLOR, 10, 36, 106);
     Fl::visible_focus(1);
     Fl_Window::default_xclass("tamborels-setup");
-    OpenDisplay();
+    // The display opens with the first window or box shown, not here: a run that shows
+    // none (/VERYSILENT) must work where there is no display at all.
 }
 
 std::int64_t FltkDriver::Now()

@@ -196,6 +196,8 @@ public:
     explicit FltkBox(const BoxRequest& request)
         : previous_(Fl::focus() != nullptr ? Fl::focus()->top_window() : nullptr)
     {
+        // The box measures its text before anything shows, and that takes the display.
+        OpenDisplay();
         Fl_Group::current(nullptr);
         window_ = std::make_unique<BoxWindow>(request);
         window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 
 namespace {
 
@@ -22,6 +23,22 @@ TEST(EncodeDateTime, CountsDaysFrom30December1899)
     EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
     EXPECT_NEAR(EncodeDateTime(2026, 12, 15, 23, 59, 59, 999) - EncodeDateTime(2026, 12, 15, 0, 0, 0, 0),
                 (86400000.0 - 1) / 86400000.0, 1e-9);
+}
+
+TEST(DecodeDateTime, GivesBackTheDateAndTimeThatWereEncoded)
+{
+    const DateTimeParts cases[] = {
+        {1899, 12, 30, 0, 0, 0, 0},   {1899, 12, 29, 6, 0, 0, 0},      {1900, 2, 28, 12, 30, 15, 250},
+        {2000, 2, 29, 23, 59, 59, 999}, {2026, 12, 15, 18, 19, 26, 1}, {1600, 3, 1, 1, 2, 3, 4},
+    };
+    for (const DateTimeParts& in : cases) {
+        const DateTimeParts out =
+            DecodeDateTime(EncodeDateTime(in.year, in.month, in.day, in.hour, in.minute, in.second, in.millisecond));
+        EXPECT_EQ(std::tie(out.year, out.month, out.day, out.hour, out.minute, out.second, out.millisecond),
+                  std::tie(in.year, in.month, in.day, in.hour, in.minute, in.second, in.millisecond))
+            << in.year << "-" << in.month << "-" << in.day << " " << in.hour << ":" << in.minute << ":" << in.second
+            << "." << in.millisecond;
+    }
 }
 
 TEST(FileTimes, ANewFileWasBornNowAndAMissingOneLeavesTheTimesAsTheyWere)

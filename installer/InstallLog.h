@@ -1,0 +1,25 @@
+// The install log that /LOG asks for: plain UTF-8 lines stamped with the local time, written as they come.
+#pragma once
+
+#include "win32/OutputFile.h"
+
+#include <memory>
+#include <string>
+
+class InstallLog {
+public:
+    // Creates `file` (8-bit, a Windows path or one of the host), emptying an older log of
+    // that name. Null when it cannot, with what went wrong and what to do in `problem`.
+    static std::unique_ptr<InstallLog> Create(const std::string& file, std::string& problem);
+
+    explicit InstallLog(std::unique_ptr<win32::OutputFile> file) : file_(std::move(file)) {}
+
+    // Writes `text` (8-bit) as one line, or as one line for each of its lines, each after the
+    // local time. A line is in the file when this returns, so a run that is killed leaves
+    // every line before. A write that fails is not retried: the installation matters more
+    // than its log, and the exit code still tells how it ended.
+    void Write(const std::string& text);
+
+private:
+    std::unique_ptr<win32::OutputFile> file_;
+};

@@ -1,0 +1,16 @@
+// The exit codes' meanings, as the log and the help text give them.
+#include "SetupExitCode.h"
+
+const char* MeaningOf(SetupExitCode code)
+{
+    switch (code) {
+    case SetupExitCode::Installed: return "installed";
+    case SetupExitCode::NoArchives: return "no archives found beside the program; nothing changed";
+    case SetupExitCode::TargetMissing: return "the target folder does not exist; nothing changed";
+    case SetupExitCode::BackupIncomplete: return "the old content could not be backed up; nothing installed";
+    case SetupExitCode::ArchivesFailed: return "some archives could not be installed; the others were";
+    case SetupExitCode::BadSwitches: return "bad switches; nothing changed";
+    case SetupExitCode::Cancelled: return "cancelled by the user";
+    }
+    return "unknown";
+}

@@ -1,0 +1,15 @@
+// What the setup's exit code tells a deployment tool: the same codes in both builds and every mode.
+#pragma once
+
+enum class SetupExitCode {
+    Installed = 0,         // every archive installed
+    NoArchives = 1,        // no archive beside the program; nothing changed
+    TargetMissing = 2,     // the target folder does not exist; nothing changed
+    BackupIncomplete = 3,  // the old content could not all be backed up; nothing installed
+    ArchivesFailed = 4,    // some archives could not be installed; the others were
+    BadSwitches = 5,       // the command line could not be understood; nothing changed
+    Cancelled = 6,         // the user left the setup before installing
+};
+
+// What the code means, in a few words: "installed", "no archives found beside the program", ...
+const char* MeaningOf(SetupExitCode code);

@@ -1,0 +1,43 @@
+// SetupReport: each message logged, then shown or, in a silent run, kept to the log and standard error.
+#include "SetupReport.h"
+
+#include "vcl/Dialogs.h"
+
+#include <iostream>
+
+SetupReport Report;
+
+void SetupReport::Begin(bool silent, std::unique_ptr<InstallLog> log)
+{
+    silent_ = silent;
+    log_ = std::move(log);
+    ending_.reset();
+}
+
+void SetupReport::Message(const std::string& text)
+{
+    Note("Message: " + text);
+    if (!silent_) ShowMessage(text);
+}
+
+void SetupReport::Problem(const std::string& text)
+{
+    Note("Error: " + text);
+    if (silent_) {
+        std::cerr << text << std::endl;
+    } else {
+        ShowMessage(text);
+    }
+}
+
+void SetupReport::Note(const std::string& text)
+{
+    if (log_) log_->Write(text);
+}
+
+void SetupReport::Finish(SetupExitCode code)
+{
+    if (ending_) return;
+    ending_ = code;
+    Note("Exit code " + std::to_string(static_cast<int>(code)) + ": " + MeaningOf(code));
+}

@@ -1,0 +1,38 @@
+// How the setup tells what happened: boxes for the user at the screen, the install log for whoever
+// reads it later, and the exit code for the tool that started it.
+#pragma once
+
+#include "InstallLog.h"
+#include "SetupExitCode.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class SetupReport {
+public:
+    // A new start: in a silent run no box may wait for an answer, so messages go to the
+    // log alone; `log` is null when no log was asked for.
+    void Begin(bool silent, std::unique_ptr<InstallLog> log);
+    bool Silent() const { return silent_; }
+
+    // What the user is told: into the log, and into a box that waits for OK unless silent.
+    void Message(const std::string& text);
+    // What went wrong before anything could be done, or an error that escaped the run:
+    // into the log, and in a box, or on standard error when silent.
+    void Problem(const std::string& text);
+    // A line for the log alone.
+    void Note(const std::string& text);
+
+    // How the setup ends, logged as the log's last line. The first ending counts.
+    void Finish(SetupExitCode code);
+    std::optional<SetupExitCode> Ending() const { return ending_; }
+
+private:
+    bool silent_ = false;
+    std::unique_ptr<InstallLog> log_;
+    std::optional<SetupExitCode> ending_;
+};
+
+// The report of this run of the program.
+extern SetupReport Report;

@@ -1,0 +1,104 @@
+// Reading the setup's switches, and the help text.
+#include "SetupSwitches.h"
+
+#include "SetupExitCode.h"
+
+#include <cctype>
+
+namespace {
+
+struct Word {
+    std::string name;                  // in capitals, without the leading "/" or "-"
+    std::optional<std::string> value;  // after "=", without the quotes around it
+};
+
+Word Parse(const std::string& word)
+{
+    const std::size_t equals = word.find('=');
+    Word parsed;
+    for (const char c : word.substr(1, equals == std::string::npos ? std::string::npos : equals - 1)) {
+        parsed.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (equals != std::string::npos) {
+        std::string value = word.substr(equals + 1);
+        // A shell that leaves the quotes in place (/DIR='"x"' on Linux) still means x.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        parsed.value = value;
+    }
+    return parsed;
+}
+
+// A switch's value, or what is wrong with it.
+std::optional<std::string> ValueOf(const std::string& word, const Word& parsed, const char* example,
+                                   std::string& problem)
+{
+    if (parsed.value && !parsed.value->empty()) return parsed.value;
+    problem += "The switch " + word + " needs a value, as in " + example + ".\n";
+    return std::nullopt;
+}
+
+}  // namespace
+
+ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
+{
+    ReadSwitches read;
+    SetupSwitches& switches = read.switches;
+    bool silent = false;
+    bool verySilent = false;
+    for (const std::string& word : words) {
+        if (word.size() < 2 || (word.front() != '/' && word.front() != '-')) {
+            read.problem += "\"" + word + "\" is not a switch: switches begin with / or -.\n";
+            continue;
+        }
+        const Word parsed = Parse(word);
+        const bool flag = parsed.name == "SILENT" || parsed.name == "VERYSILENT" || parsed.name == "HELP" ||
+                          parsed.name == "?";
+        if (flag && parsed.value) {
+            read.problem += "The switch " + word.substr(0, word.find('=')) + " takes no value.\n";
+        } else if (parsed.name == "SILENT") {
+            silent = true;
+        } else if (parsed.name == "VERYSILENT") {
+            verySilent = true;
+        } else if (parsed.name == "HELP" || parsed.name == "?") {
+            switches.help = true;
+        } else if (parsed.name == "DIR") {
+            if (auto value = ValueOf(word, parsed, "/DIR=\"D:\\Designs\\Tamborels\"", read.problem)) {
+                switches.folder = std::move(value);
+            }
+        } else if (parsed.name == "LOG") {
+            if (auto value = ValueOf(word, parsed, "/LOG=\"C:\\Logs\\tamborels-setup.log\"", read.problem)) {
+                switches.logFile = std::move(value);
+            }
+        } else {
+            read.problem += "Unknown switch: " + word + "\n";
+        }
+    }
+    if (verySilent) {
+        switches.mode = SetupMode::VerySilent;
+    } else if (silent) {
+        switches.mode = SetupMode::Silent;
+    }
+    if (!read.problem.empty()) read.problem += "Nothing was installed. Start the setup with /? to see its switches.";
+    return read;
+}
+
+std::string SetupHelpText()
+{
+    std::string text =
+        "Tamborels V2 Setup installs the design pack: the *.tar archives beside the program.\n"
+        "\n"
+        "tamborels-setup [/SILENT | /VERYSILENT] [/DIR=\"folder\"] [/LOG=\"file\"]\n"
+        "\n"
+        "/SILENT        start at once, showing only the progress window; no message waits for an answer\n"
+        "/VERYSILENT    as /SILENT, with no window at all\n"
+        "/DIR=\"folder\"  install into this folder instead of the one found on drive D:\n"
+        "/LOG=\"file\"    write an install log (UTF-8) to this file\n"
+        "/? or /HELP    show this text\n"
+        "Switches may begin with / or -, in any case.\n"
+        "\n"
+        "Exit codes:\n";
+    for (int code = 0; code <= static_cast<int>(SetupExitCode::Cancelled); ++code) {
+        text += std::to_string(code) + "  " + MeaningOf(static_cast<SetupExitCode>(code)) + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,23 @@
+// The program's start on Windows hosts: GetCommandLineW split by the system's rules; a windowed program has no console.
+#include "vcl/ProgramStart.h"
+
+#include "win32/CodePage.h"
+#include "win32/CommandLine.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace vcl {
+
+std::vector<std::string> ProgramArguments()
+{
+    const auto* line = reinterpret_cast<const char16_t*>(::GetCommandLineW());
+    std::vector<std::string> words = win32::SplitCommandLine(win32::WideToAnsi(std::u16string_view(line)));
+    if (!words.empty()) words.erase(words.begin());
+    return words;
+}
+
+bool IsConsole() { return false; }
+
+}  // namespace vcl

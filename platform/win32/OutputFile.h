@@ -1,0 +1,27 @@
+// A file that one writer fills from its start while others may read it: the install log.
+#pragma once
+
+#include "tnt/WideString.h"
+
+#include <memory>
+#include <string_view>
+
+namespace win32 {
+
+class OutputFile {
+public:
+    virtual ~OutputFile();
+
+    // Appends `bytes`. Nothing of ours buffers them: once this returns they are the
+    // system's, so a reader sees them at once and a process killed afterwards keeps
+    // them. False, with the last error set, when not all of them could be written.
+    virtual bool Write(std::string_view bytes) = 0;
+};
+
+// Creates the file `path`, or empties it when it exists, for writing while others read,
+// as CreateFileW(GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS) and its handle would.
+// Null, with the last error set, when that cannot be done: a missing folder on the way,
+// a folder of that name, a read-only file.
+std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path);
+
+}  // namespace win32

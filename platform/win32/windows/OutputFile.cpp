@@ -1,0 +1,53 @@
+// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile.
+#include "win32/OutputFile.h"
+
+#include "win32/windows/Handle.h"
+#include "win32/windows/WinEntry.h"
+#include "win32/windows/WinErrors.h"
+#include "win32/windows/WinText.h"
+
+#include <algorithm>
+
+namespace win32 {
+
+namespace windows {
+namespace {
+
+class HostOutputFile : public OutputFile {
+public:
+    explicit HostOutputFile(UniqueHandle file) : file_(std::move(file)) {}
+
+    bool Write(std::string_view bytes) override
+    {
+        while (!bytes.empty()) {
+            const auto chunk = static_cast<::DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+            ::DWORD written = 0;
+            if (!::WriteFile(file_.Get(), bytes.data(), chunk, &written, nullptr)) return false;
+            if (written == 0) return FailWith(ERROR_DISK_FULL);
+            bytes.remove_prefix(written);
+        }
+        return true;
+    }
+
+private:
+    UniqueHandle file_;
+};
+
+}  // namespace
+}  // namespace windows
+
+using namespace windows;
+
+std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path)
+{
+    if (path.empty()) {
+        FailWith(ERROR_PATH_NOT_FOUND);
+        return nullptr;
+    }
+    UniqueHandle file(::CreateFileW(ApiPath(ApiText(path)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return nullptr;
+    return std::make_unique<HostOutputFile>(std::move(file));
+}
+
+}  // namespace win32
