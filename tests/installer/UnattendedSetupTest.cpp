@@ -1,0 +1,358 @@
+// The setup started with switches, on the headless driver: exit codes, the install log, silent runs that never wait.
+#include "SetupEntry.h"
+#include "SetupWindows.h"
+
+#include "KeptCopies.h"
+#include "Packs.h"
+#include "TempDrive.h"
+
+#include "vcl/ProgramStart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Entry;
+using fixtures::File;
+using installer_testing::SetupWindows;
+using testing_support::ReadFile;
+using testing_support::TempDrive;
+using vcl::headless::BoxAnswer;
+using Texts = std::vector<std::string>;
+
+const std::string Library = "Mervadex/Library/Tamborels";
+const std::string Services = "Photo/Apps/Zumix/services/tamborels";
+const std::string LibraryText = "D:\\Mervadex\\Library\\Tamborels\\";
+const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_OLD\\";
+const std::string LogSwitch = "/LOG=S:\\setup.log";
+const BoxAnswer Ok = BoxAnswer::Press(mrOk);
+const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
+                                    File("Masks/square.png", "old mask")};
+
+// What one start of the setup did.
+struct Started {
+    int exitCode = -1;
+    Texts boxes;
+    Texts log;  // the log's lines without their time stamps
+    std::string standardError;
+    bool mainWindowShown = false;
+    bool progressWindowShown = false;
+};
+
+// Drives D: and S: with a setup folder on S:; each start of the setup checks that no old file was lost
+// and that every line of the log carries its time.
+class UnattendedSetup : public testing::Test {
+public:
+    UnattendedSetup() { fs::create_directories(setupFolder_); }
+
+    void OldInstallation(const std::string& target, const std::vector<Entry>& entries)
+    {
+        fixtures::Write(drive_.Host(target), entries);
+        for (const Entry& entry : entries) oldFiles_.push_back({target, entry.path, entry.content});
+    }
+
+    void AddPack(const std::string& name, const std::string& tag)
+    {
+        fixtures::SetupFolder(setupFolder_).AddArchive(name, fixtures::Pack(tag));
+    }
+
+    std::map<std::string, std::string> DriveD() const { return fixtures::Contents(drive_.Root()); }
+    const TempDrive& D() const { return drive_; }
+    const fs::path& SetupFolder() const { return setupFolder_; }
+
+protected:
+    // Starts the setup with `words` on fresh windows; `whileRunning` runs when messages are first
+    // handled (in the main window's loop, or in the run), and the boxes get `answers` in turn.
+    Started Start(const Texts& words, const std::vector<BoxAnswer>& answers = {},
+                  const std::function<void()>& whileRunning = {})
+    {
+        SetupWindows windows;
+        windows.Driver().SetProgramFileName("S:\\setup\\tamborels-setup");
+        for (const BoxAnswer& answer : answers) windows.Driver().Answer(answer);
+        Started started;
+        windows.Driver().Post([&] {
+            started.mainWindowShown = FMain->Visible();
+            started.progressWindowShown = fInstalling->Visible();
+            if (whileRunning) whileRunning();
+        });
+        testing::internal::CaptureStderr();
+        started.exitCode = RunSetup(words);
+        started.standardError = testing::internal::GetCapturedStderr();
+        for (const vcl::headless::BoxRecord& box : windows.Driver().Boxes()) started.boxes.push_back(box.Text);
+        started.log = LogLines();
+        ExpectNothingOldLost();
+        return started;
+    }
+
+    Texts LogLines() const
+    {
+        Texts lines;
+        if (!fs::exists(setupDrive_.Host("setup.log"))) return lines;
+        std::istringstream log(ReadFile(setupDrive_.Host("setup.log")));
+        const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*))");
+        std::smatch parts;
+        for (std::string line; std::getline(log, line);) {
+            EXPECT_TRUE(std::regex_match(line, parts, stamped)) << "a log line without its time: " << line;
+            lines.push_back(parts[1]);
+        }
+        return lines;
+    }
+
+private:
+    struct OldFile {
+        std::string target, path, content;
+    };
+
+    void ExpectNothingOldLost() const
+    {
+        for (const OldFile& old : oldFiles_) {
+            EXPECT_TRUE(testing_support::KeptInTargetOrBackup(drive_.Host(old.target), drive_.Host(old.target + "_OLD"),
+                                                              old.path, old.content))
+                << old.target << "/" << old.path << " was lost";
+        }
+    }
+
+    TempDrive drive_{'D'};
+    TempDrive setupDrive_{'S'};
+    fs::path setupFolder_ = setupDrive_.Host("setup");
+    std::vector<OldFile> oldFiles_;
+};
+
+// The log as a silent run writes it: its first line names the switches, its last the exit code.
+void ExpectLog(const Started& started, const Texts& words, const Texts& middle, int exitCode, const std::string& meaning)
+{
+    ASSERT_GE(started.log.size(), 2U);
+    std::string switches;
+    for (const std::string& word : words) switches += (switches.empty() ? "" : " ") + word;
+    EXPECT_TRUE(started.log.front().starts_with("Tamborels V2 Setup ")) << started.log.front();
+    EXPECT_TRUE(started.log.front().ends_with(" started with " + switches)) << started.log.front();
+    EXPECT_EQ(Texts(started.log.begin() + 1, started.log.end() - 1), middle);
+    EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(exitCode) + ": " + meaning);
+}
+
+std::map<std::string, std::string> Merge(std::map<std::string, std::string> first,
+                                         const std::map<std::string, std::string>& second)
+{
+    first.insert(second.begin(), second.end());
+    return first;
+}
+
+std::map<std::string, std::string> AsFiles(const std::vector<Entry>& entries)
+{
+    std::map<std::string, std::string> files;
+    for (const Entry& entry : entries) files[entry.path] = entry.content;
+    return files;
+}
+
+bool Contains(const Texts& lines, const std::string& prefix)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+}
+
+TEST_F(UnattendedSetup, AVerySilentRunInstallsWithNoWindowAndLogsEachStep)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const Texts words{"/VERYSILENT", LogSwitch};
+
+    const Started started = Start(words);
+
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_EQ(started.boxes, Texts{}) << "no box may wait in a silent run";
+    EXPECT_FALSE(started.mainWindowShown);
+    EXPECT_FALSE(started.progressWindowShown);
+    ExpectLog(started, words,
+              {"Target folder: " + LibraryText + " (the designs only)", "Backup folder: " + LibraryBackupText,
+               "Archives in S:\\setup\\: pack.tar", "Backed up 2 of 2 JPEG files to " + LibraryBackupText,
+               "Backed up the folder Masks to " + LibraryBackupText,
+               "Message: Old Tamborels have been copied to " + LibraryBackupText, "Archive pack.tar: installed",
+               "Message: Installation finished!"},
+              0, "installed");
+    EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
+                              fixtures::Under(Library + "_OLD", AsFiles(OldContent))));
+}
+
+// A silent run that cannot install everything: its exit code, and the log lines that say why.
+struct FailedRunCase {
+    const char* label;
+    std::function<void(UnattendedSetup&)> prepare;
+    Texts switches;
+    int exitCode;
+    std::string meaning;
+    Texts logged;  // each the start of a line of the log
+};
+
+class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {};
+
+TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
+{
+    const FailedRunCase& c = GetParam();
+    c.prepare(*this);
+    const std::map<std::string, std::string> before = DriveD();
+    Texts words = c.switches;
+    words.push_back(LogSwitch);
+
+    const Started started = Start(words);
+
+    EXPECT_EQ(started.exitCode, c.exitCode);
+    EXPECT_EQ(started.boxes, Texts{});
+    for (const std::string& line : c.logged) EXPECT_TRUE(Contains(started.log, line)) << line;
+    ASSERT_FALSE(started.log.empty());
+    EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(c.exitCode) + ": " + c.meaning);
+    if (c.exitCode != 4) {
+        EXPECT_EQ(DriveD(), before) << "nothing installed, nothing moved";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitCodes, SilentFailure,
+    testing::Values(
+        FailedRunCase{"noArchives", [](UnattendedSetup& run) { run.OldInstallation(Library, OldContent); },
+                      {"/VERYSILENT"}, 1, "no archives found beside the program; nothing changed",
+                      {"Archives in S:\\setup\\: none", "Message: No Tar files found"}},
+        FailedRunCase{"targetMissing", [](UnattendedSetup& run) { run.AddPack("pack.tar", "A"); },
+                      {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist; nothing changed",
+                      {"Target folder: D:\\Nowhere\\ (the whole content)",
+                       "Message: Installation directory does not exist!"}},
+        FailedRunCase{"backupCannotComplete",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, {File("old.jpg", "old jpeg")});
+                          // A file where the backup folder must go: nothing can move into it.
+                          testing_support::WriteFile(run.D().Host(Library + "_OLD"), "not a folder");
+                          run.AddPack("pack.tar", "A");
+                      },
+                      {"/VERYSILENT"}, 3, "the old content could not be backed up; nothing installed",
+                      {"Backed up 0 of 1 JPEG files to " + LibraryBackupText,
+                       "Message: Old Tamborels could not be moved to " + LibraryBackupText}},
+        FailedRunCase{"oneArchiveDamaged",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("good.tar", "A");
+                          testing_support::WriteFile(run.SetupFolder() / "damaged.tar", std::string(700, 'x'));
+                      },
+                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
+                      {"Archive good.tar: installed", "Archive damaged.tar: not installed, tar ended with exit code",
+                       "Message: Error extracting Tar file: damaged.tar", "Message: Installation finished!"}}),
+    [](const testing::TestParamInfo<FailedRunCase>& item) { return std::string(item.param.label); });
+
+TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
+{
+    AddPack("pack.tar", "A");
+    fs::create_directories(D().Host(Library));
+    bool stayedOpen = false;
+    const Started started = Start({"/SILENT", LogSwitch}, {}, [&] {
+        fInstalling->Close();
+        stayedOpen = fInstalling->Visible();
+    });
+
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_EQ(started.boxes, Texts{});
+    EXPECT_FALSE(started.mainWindowShown);
+    EXPECT_TRUE(started.progressWindowShown);
+    EXPECT_TRUE(stayedOpen) << "the progress window refuses to close in a silent run too";
+    EXPECT_TRUE(Contains(started.log, "Message: Please, wait while installing..."));
+    EXPECT_EQ(DriveD(), fixtures::Under(Library, fixtures::LibraryContent("A")));
+}
+
+TEST_F(UnattendedSetup, DirTakesThePlaceOfTheFolderFoundAndAKnownFolderBringsItsLayout)
+{
+    // Both known folders exist: the services folder would be chosen, /DIR names the library one.
+    fs::create_directories(D().Host(Services));
+    fs::create_directories(D().Host(Library));
+    AddPack("pack.tar", "A");
+    std::string shown;
+    const Started started = Start({"/dir=D:\\Mervadex\\Library\\Tamborels", LogSwitch}, {Ok}, [&] {
+        shown = FMain->eInstallDir->Text();
+        FMain->bNext->Click();
+    });
+    EXPECT_EQ(shown, "D:\\Mervadex\\Library\\Tamborels");
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_EQ(started.boxes, Texts{"Installation finished!"}) << "attended: every message in a box, and in the log";
+    EXPECT_TRUE(Contains(started.log, "Message: Installation finished!"));
+    EXPECT_TRUE(Contains(started.log, "Target folder: " + LibraryText + " (the designs only)"));
+    EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")), {{Services, "<empty folder>"}}));
+}
+
+TEST_F(UnattendedSetup, LeavingTheMainWindowIsCancelledByTheUser)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+    const std::function<void()> ways[] = {[] { FMain->bExit->Click(); }, [] { FMain->Close(); }};
+    for (const auto& leave : ways) {
+        const Started started = Start({LogSwitch}, {BoxAnswer::Press(mrYes)}, leave);
+        EXPECT_EQ(started.exitCode, 6);
+        EXPECT_TRUE(started.mainWindowShown);
+        EXPECT_EQ(started.boxes, Texts{"Exit Installation?"});
+        ASSERT_FALSE(started.log.empty());
+        EXPECT_EQ(started.log.back(), "Exit code 6: cancelled by the user");
+        EXPECT_EQ(DriveD(), before);
+    }
+}
+
+TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnStandardError)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+    const struct {
+        Texts words;
+        bool box;
+        std::string told;
+        bool logged;
+    } cases[] = {
+        {{"/QUIET", LogSwitch}, true, "Unknown switch: /QUIET", true},
+        {{"/VERYSILENT", "/QUIET", LogSwitch}, false, "Unknown switch: /QUIET", true},
+        {{"/SILENT", "/DIR"}, false, "The switch /DIR needs a value", false},
+        {{"/VERYSILENT", "/LOG=S:\\missing\\setup.log"}, false,
+         "The install log S:\\missing\\setup.log cannot be written: its folder does not exist.", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(SetupFolder().parent_path() / "setup.log");
+        const Started started = Start(c.words, c.box ? std::vector{Ok} : std::vector<BoxAnswer>{});
+        const std::string label = testing::PrintToString(c.words);
+        EXPECT_EQ(started.exitCode, 5) << label;
+        EXPECT_EQ(DriveD(), before) << label;
+        if (c.box) {
+            ASSERT_EQ(started.boxes.size(), 1U) << label;
+            EXPECT_NE(started.boxes[0].find(c.told), std::string::npos) << started.boxes[0];
+        } else {
+            EXPECT_EQ(started.boxes, Texts{}) << label;
+            EXPECT_NE(started.standardError.find(c.told), std::string::npos) << started.standardError;
+        }
+        if (c.logged) {
+            EXPECT_TRUE(Contains(started.log, "Error: " + c.told)) << label;
+            ASSERT_FALSE(started.log.empty());
+            EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
+        }
+    }
+}
+
+TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNothing)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+    for (const Texts& words : {Texts{"/?"}, Texts{"-help", "/VERYSILENT", LogSwitch}}) {
+        testing::internal::CaptureStdout();
+        const Started started = Start(words, vcl::IsConsole() ? std::vector<BoxAnswer>{} : std::vector{Ok});
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(started.exitCode, 0);
+        const std::string shown = vcl::IsConsole() ? printed : (started.boxes.empty() ? "" : started.boxes[0]);
+        EXPECT_NE(shown.find("/VERYSILENT"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("6  cancelled by the user"), std::string::npos) << shown;
+        EXPECT_EQ(started.log, Texts{}) << "help writes no log";
+        EXPECT_EQ(DriveD(), before);
+    }
+}
+
+}  // namespace

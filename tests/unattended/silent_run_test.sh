@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real program run unattended, with no display at all: /VERYSILENT installs a pack and ends with 0, a
+# missing /DIR folder ends with 2, each with a complete log; /? prints the switches and touches nothing.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 <tamborels-setup>" >&2
+  exit 2
+fi
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The setup folder, in a path with blanks: the program, its library, bin/tar and one pack.
+setup="$work/setup files"
+content=$work/pack/mx5300alfa/services/tamborels
+mkdir -p "$setup/bin" "$content/designs"
+cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
+ln -s "$(command -v tar)" "$setup/bin/tar"
+echo "new rose" >"$content/designs/rose.jpg"
+echo "new cover" >"$content/cover.jpg"
+tar -C "$work/pack" -cf "$setup/pack.tar" mx5300alfa
+
+# Drive D: with an older installation in the library folder.
+drive=$work/D
+library=$drive/Mervadex/Library/Tamborels
+mkdir -p "$library/Masks"
+echo "old rose" >"$library/rose.jpg"
+echo "old mask" >"$library/Masks/square.png"
+
+# Runs the setup with no display and drive D: on the work folder; prints its exit code.
+run_setup() {
+  local status=0
+  env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 "$setup/tamborels-setup" "$@" \
+    >"$work/out.txt" 2>"$work/err.txt" </dev/null || status=$?
+  echo "$status"
+}
+
+# A complete log: every line stamped, the first naming the switches, the last the exit code.
+expect_log() {
+  local log=$1 switches=$2 last=$3
+  [[ -s $log ]] || fail "no log at $log"
+  grep -vqE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} ' "$log" &&
+    fail "a log line without its time: $(grep -vE '^[0-9]{4}-' "$log" | head -1)"
+  [[ $(head -1 "$log") == *" started with $switches" ]] || fail "the log's first line: $(head -1 "$log")"
+  [[ $(tail -1 "$log") == *" $last" ]] || fail "the log's last line: $(tail -1 "$log"), expected $last"
+}
+
+status=$(run_setup /VERYSILENT "/LOG=$work/install log.txt")
+[[ $status -eq 0 ]] || fail "/VERYSILENT ended with $status: $(cat "$work/err.txt")"
+expect_log "$work/install log.txt" "/VERYSILENT \"/LOG=$work/install log.txt\"" "Exit code 0: installed"
+grep -q "Archive pack.tar: installed" "$work/install log.txt" || fail "the log does not name the archive"
+[[ $(cat "$library/rose.jpg") == "new rose" ]] || fail "the pack's design did not arrive"
+[[ ! -e $library/cover.jpg ]] || fail "the library folder took more than the designs"
+[[ $(cat "$library"_OLD/rose.jpg) == "old rose" ]] || fail "the old design is not in the backup folder"
+[[ $(cat "$library"_OLD/Masks/square.png) == "old mask" ]] || fail "the old Masks folder is not in the backup folder"
+[[ -z $(ls -A "$library" | grep -v '^rose.jpg$' || true) ]] || fail "the library folder holds more: $(ls -A "$library")"
+
+status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=$work/missing.txt")
+[[ $status -eq 2 ]] || fail "a missing /DIR folder ended with $status, expected 2"
+expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=$work/missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
+
+# Every name under the work folder with its size and time: what /? must leave as it was.
+listing() { find "$work" ! -name out.txt ! -name err.txt -printf '%p %s %T@\n' | sort; }
+before=$(listing)
+status=$(run_setup '/?')
+[[ $status -eq 0 ]] || fail "/? ended with $status"
+grep -q '^/VERYSILENT' "$work/out.txt" || fail "/? did not print the switches: $(cat "$work/out.txt")"
+grep -q '^6  cancelled by the user' "$work/out.txt" || fail "/? did not print the exit codes"
+[[ $before == "$(listing)" ]] || fail "/? changed something on disk"
+
+echo "PASS: /VERYSILENT installed with no display, a missing folder gave 2, /? printed the switches"
