@@ -1,4 +1,4 @@
-// InstallLog: the local time before each line, 8-bit text turned into UTF-8.
+// InstallLog: the local time before each line, the 8-bit text as plain UTF-8.
 #include "InstallLog.h"
 
 #include "win32/CodePage.h"
@@ -19,43 +19,15 @@ std::string Stamp()
     return text;
 }
 
-void AppendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// 8-bit text of the code page as UTF-8. A byte that names no character (a host name that is not
-// UTF-8) and any other lone surrogate become U+FFFD: the log stays plain UTF-8 throughout.
+// 8-bit text as plain UTF-8: the code page is UTF-8 already, but a byte that names no character (of a
+// host name that is not UTF-8) is kept in it as it came; in the log it becomes U+FFFD.
 std::string Utf8Of(const std::string& text)
 {
-    const WideString wide = win32::AnsiToWide(text);
-    std::string utf8;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const char16_t unit = wide[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-            AppendUtf8(utf8, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (wide[++i] - 0xDC00));
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(utf8, 0xFFFD);
-        } else {
-            AppendUtf8(utf8, unit);
-        }
+    WideString wide = win32::AnsiToWide(text);
+    for (char16_t& unit : wide) {
+        if (win32::IsEscapedByte(unit)) unit = u'\uFFFD';
     }
-    return utf8;
+    return win32::WideToAnsi(wide);
 }
 
 std::string WhyNotCreated(win32::DWORD error)

@@ -1,0 +1,43 @@
+// The install log: each line stamped with the local time, plain UTF-8 whatever the 8-bit text held.
+#include "InstallLog.h"
+
+#include "TempDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDrive;
+
+TEST(InstallLog, StampsEachLineAndWritesPlainUtf8)
+{
+    TempDrive drive;
+    std::string problem;
+    const auto log = InstallLog::Create("T:\\setup.log", problem);
+    ASSERT_NE(log, nullptr) << problem;
+    log->Write("Archive caf\xC3\xA9.tar: installed");
+    // A byte of a host name that is not UTF-8 would make the whole log unreadable as UTF-8.
+    log->Write("Archive \xFF.tar: not installed, tar ended with exit code 2\nsecond line of the same text");
+
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
+    const std::regex expected(stamp + "Archive caf\xC3\xA9\\.tar: installed\n" + stamp +
+                              "Archive \xEF\xBF\xBD\\.tar: not installed, tar ended with exit code 2\n" + stamp +
+                              "second line of the same text\n");
+    const std::string written = ReadFile(drive.Host("setup.log"));
+    EXPECT_TRUE(std::regex_match(written, expected)) << written;
+}
+
+TEST(InstallLog, SaysWhyItCannotBeCreatedAndWhatToDo)
+{
+    TempDrive drive;
+    std::string problem;
+    EXPECT_EQ(InstallLog::Create("T:\\missing\\setup.log", problem), nullptr);
+    EXPECT_EQ(problem, "The install log T:\\missing\\setup.log cannot be written: its folder does not exist. "
+                       "Nothing was installed. Give /LOG a file in a folder that exists.");
+}
+
+}  // namespace
