@@ -40,4 +40,5 @@ void SetupReport::Finish(SetupExitCode code)
     if (ending_) return;
     ending_ = code;
     Note("Exit code " + std::to_string(static_cast<int>(code)) + ": " + MeaningOf(code));
+    log_.reset();
 }

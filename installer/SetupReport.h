@@ -24,7 +24,8 @@ public:
     // A line for the log alone.
     void Note(const std::string& text);
 
-    // How the setup ends, logged as the log's last line. The first ending counts.
+    // How the setup ends, logged as the log's last line; the log is closed then, so that
+    // whoever waits for the exit code finds it whole. The first ending counts.
     void Finish(SetupExitCode code);
     std::optional<SetupExitCode> Ending() const { return ending_; }
 

@@ -219,7 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRunCase{"noArchives", [](UnattendedSetup& run) { run.OldInstallation(Library, OldContent); },
                       {"/VERYSILENT"}, 1, "no archives found beside the program; nothing changed",
                       {"Archives in S:\\setup\\: none", "Message: No Tar files found"}},
-        FailedRunCase{"targetMissing", [](UnattendedSetup& run) { run.AddPack("pack.tar", "A"); },
+        FailedRunCase{"targetMissing",
+                      [](UnattendedSetup& run) {
+                          fs::create_directories(run.D().Host("Elsewhere"));
+                          run.AddPack("pack.tar", "A");
+                      },
                       {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist; nothing changed",
                       {"Target folder: D:\\Nowhere\\ (the whole content)",
                        "Message: Installation directory does not exist!"}},

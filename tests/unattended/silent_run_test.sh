@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # The real program run unattended, with no display at all: /VERYSILENT installs a pack and ends with 0, a
 # missing /DIR folder ends with 2, each with a complete log; /? prints the switches and touches nothing.
+# Given tamborels-setup.exe, the Windows program does the same under Wine (its /? opens a box instead).
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/../../scripts/wine-env.sh"
 
 if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <tamborels-setup>" >&2
+  echo "usage: $0 <tamborels-setup or tamborels-setup.exe>" >&2
   exit 2
 fi
-program=$1
+program=$(realpath "$1")
+windows=$([[ $program == *.exe ]] && echo yes || echo no)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wine_unmap_drives; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The setup folder, in a path with blanks: the program, its library, bin/tar and one pack.
+# The setup folder, in a path with blanks: the program, its library, bin/tar and one pack. The Windows
+# program finds it on S:, the Linux one where it lies.
 setup="$work/setup files"
 content=$work/pack/mx5300alfa/services/tamborels
 mkdir -p "$setup/bin" "$content/designs"
-cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
-ln -s "$(command -v tar)" "$setup/bin/tar"
+if [[ $windows == yes ]]; then
+  cp "$program" "$(dirname "$program")/TavrelLib10.dll" "$setup/"
+  cp "$(dirname "$program")/tar.exe" "$setup/bin/"
+  wine_open_prefix "$(dirname "$(dirname "$program")")"
+  wine_map_drive s "$work"
+  logs='S:\'
+else
+  cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
+  ln -s "$(command -v tar)" "$setup/bin/tar"
+  logs="$work/"
+fi
 echo "new rose" >"$content/designs/rose.jpg"
 echo "new cover" >"$content/cover.jpg"
 tar -C "$work/pack" -cf "$setup/pack.tar" mx5300alfa
@@ -32,8 +45,14 @@ echo "old mask" >"$library/Masks/square.png"
 # Runs the setup with no display and drive D: on the work folder; prints its exit code.
 run_setup() {
   local status=0
-  env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 "$setup/tamborels-setup" "$@" \
-    >"$work/out.txt" 2>"$work/err.txt" </dev/null || status=$?
+  if [[ $windows == yes ]]; then
+    wine_map_drive d "$drive"
+    env -u DISPLAY timeout 120 wine 'S:\setup files\tamborels-setup.exe' "$@" \
+      >"$work/out.txt" 2>"$work/err.txt" </dev/null 9>&- || status=$?
+  else
+    env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 "$setup/tamborels-setup" "$@" \
+      >"$work/out.txt" 2>"$work/err.txt" </dev/null || status=$?
+  fi
   echo "$status"
 }
 
@@ -47,9 +66,9 @@ expect_log() {
   [[ $(tail -1 "$log") == *" $last" ]] || fail "the log's last line: $(tail -1 "$log"), expected $last"
 }
 
-status=$(run_setup /VERYSILENT "/LOG=$work/install log.txt")
+status=$(run_setup /VERYSILENT "/LOG=${logs}install log.txt")
 [[ $status -eq 0 ]] || fail "/VERYSILENT ended with $status: $(cat "$work/err.txt")"
-expect_log "$work/install log.txt" "/VERYSILENT \"/LOG=$work/install log.txt\"" "Exit code 0: installed"
+expect_log "$work/install log.txt" "/VERYSILENT \"/LOG=${logs}install log.txt\"" "Exit code 0: installed"
 grep -q "Archive pack.tar: installed" "$work/install log.txt" || fail "the log does not name the archive"
 [[ $(cat "$library/rose.jpg") == "new rose" ]] || fail "the pack's design did not arrive"
 [[ ! -e $library/cover.jpg ]] || fail "the library folder took more than the designs"
@@ -57,9 +76,14 @@ grep -q "Archive pack.tar: installed" "$work/install log.txt" || fail "the log d
 [[ $(cat "$library"_OLD/Masks/square.png) == "old mask" ]] || fail "the old Masks folder is not in the backup folder"
 [[ -z $(ls -A "$library" | grep -v '^rose.jpg$' || true) ]] || fail "the library folder holds more: $(ls -A "$library")"
 
-status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=$work/missing.txt")
+status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=${logs}missing.txt")
 [[ $status -eq 2 ]] || fail "a missing /DIR folder ended with $status, expected 2"
-expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=$work/missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
+expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
+
+if [[ $windows == yes ]]; then
+  echo "PASS: /VERYSILENT installed under Wine with no display, a missing folder gave 2"
+  exit 0
+fi
 
 # Every name under the work folder with its size and time: what /? must leave as it was.
 listing() { find "$work" ! -name out.txt ! -name err.txt -printf '%p %s %T@\n' | sort; }

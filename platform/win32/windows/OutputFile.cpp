@@ -44,8 +44,15 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path)
         FailWith(ERROR_PATH_NOT_FOUND);
         return nullptr;
     }
-    UniqueHandle file(::CreateFileW(ApiPath(ApiText(path)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::wstring api = ApiPath(ApiText(path));
+    // Windows refuses to empty a read-only file; Wine running as root would not.
+    const ::DWORD attributes = ::GetFileAttributesW(api.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        FailWith(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    UniqueHandle file(
+        ::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return nullptr;
     return std::make_unique<HostOutputFile>(std::move(file));
 }
