@@ -3,6 +3,7 @@
 
 #include "SetupReport.h"
 #include "SetupSwitches.h"
+#include "SetupVersion.h"
 #include "U_Main.h"
 
 #include "vcl/Dialogs.h"
@@ -53,7 +54,7 @@ int RunSetup(const std::vector<std::string>& arguments)
     }
     const bool silent = switches.mode != SetupMode::Attended;
     Report.Begin(silent, std::move(log));
-    Report.Note(std::string("Tamborels V2 Setup ") + TAMBORELS_VERSION + " started " +
+    Report.Note(std::string("Tamborels V2 Setup ") + SetupVersion + " started " +
                 (arguments.empty() ? "without switches" : "with " + Joined(arguments)));
     if (!problem.empty()) {
         Report.Problem(problem);
