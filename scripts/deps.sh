@@ -12,6 +12,8 @@ packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 packages+=(dpkg-dev)
 # `make dist` packs the Windows setup folder into a zip.
 packages+=(zip unzip)
+# The roll-out playbook of docs/deploy and its test: Ansible's core alone, no collection.
+packages+=(ansible-core)
 # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
 packages+=(clang libclang-rt-14-dev)
 # `deps.sh bench`: what the benchmarks need besides.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Rolls a pack out with docs/deploy/deploy-pack.yml to 20 local hosts (three set up to fail) and checks each
+# host's result, log and disk; then runs a pack without archives twice on one host: exit code 1 is ok and
+# changes nothing. Exits 77 (skipped) when ansible-playbook is missing.
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 <tamborels-setup>" >&2
+  exit 2
+fi
+command -v ansible-playbook >/dev/null || { echo "SKIP: ansible-playbook is not installed (ansible-core)"; exit 77; }
+
+here=$(dirname "$(realpath "$0")")
+playbook=$here/../../docs/deploy/deploy-pack.yml
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A local, quiet run that no configuration file, collection or home folder of this machine can change.
+mkdir -p "$work/ansible/home" "$work/ansible/local" "$work/ansible/remote" "$work/ansible/collections"
+: >"$work/ansible/ansible.cfg"
+export ANSIBLE_CONFIG=$work/ansible/ansible.cfg
+export ANSIBLE_HOME=$work/ansible/home
+export ANSIBLE_LOCAL_TEMP=$work/ansible/local
+export ANSIBLE_REMOTE_TEMP=$work/ansible/remote
+export ANSIBLE_COLLECTIONS_PATH=$work/ansible/collections
+export ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=False
+export ANSIBLE_HOST_KEY_CHECKING=False
+export ANSIBLE_RETRY_FILES_ENABLED=False
+export ANSIBLE_FORKS=5
+export ANSIBLE_PIPELINING=True
+export ANSIBLE_NOCOLOR=True
+export ANSIBLE_STDOUT_CALLBACK=default
+export ANSIBLE_DISPLAY_SKIPPED_HOSTS=False
+export ANSIBLE_LOCALHOST_WARNING=False
+
+python=/usr/bin/python3
+# The helpers import each other: no bytecode cache in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
+"$python" "$here/deploy_fixture.py" "$work" "$program"
+
+# ansible-playbook ends with 2 when a host failed, as three must.
+started=$SECONDS
+status=0
+ansible-playbook -i "$work/inventory.yml" "$playbook" >"$work/run.out" 2>&1 || status=$?
+sed -n '/^PLAY RECAP/,$p' "$work/run.out"
+echo "20 hosts in $((SECONDS - started)) s"
+failed=0
+if [[ $status -ne 2 ]]; then
+  echo "FAIL: ansible-playbook ended with $status, expected 2 (some hosts failed)"
+  failed=1
+fi
+"$python" "$here/deploy_checks.py" run "$work" "$work/run.out" || failed=1
+
+# The first run of the bare pack removes the archives left from the last one; the second has nothing to do.
+bare=(-l h01 -e "tamborels_setup_src=$work/shipped/bare" -e "tamborels_logs_dir=$work/logs-bare")
+status=0
+ansible-playbook -i "$work/inventory.yml" "$playbook" "${bare[@]}" >"$work/bare1.out" 2>&1 || status=$?
+ansible-playbook -i "$work/inventory.yml" "$playbook" "${bare[@]}" >"$work/bare2.out" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+  echo "FAIL: ansible-playbook on a pack without archives ended with $status, expected 0"
+  failed=1
+fi
+"$python" "$here/deploy_checks.py" rerun "$work" "$work/bare2.out" h01 || failed=1
+
+if [[ $failed -ne 0 ]]; then
+  echo "--- ansible-playbook output of the 20-host run:"
+  cat "$work/run.out"
+  echo "--- of the second run without archives:"
+  cat "$work/bare2.out"
+  exit 1
+fi
+echo "PASS"
