@@ -85,6 +85,26 @@ if [[ $windows == yes ]]; then
   exit 0
 fi
 
+# A run killed while tar works leaves a log that reads to its last line: each line is written whole
+# as it happens.
+rm "$setup/bin/tar"
+# A tar that only waits, and says where, so that it can be ended too.
+printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 30\n' "$work/tar.pid" >"$setup/bin/tar"
+chmod +x "$setup/bin/tar"
+env -u DISPLAY TAMBORELS_DRIVE_D="$drive" "$setup/tamborels-setup" /VERYSILENT "/LOG=${logs}killed.txt" \
+  >/dev/null 2>&1 </dev/null &
+running=$!
+for _ in $(seq 100); do
+  grep -q "Backed up" "$work/killed.txt" 2>/dev/null && break
+  sleep 0.1
+done
+kill -KILL "$running"
+wait "$running" 2>/dev/null || true
+[[ -s $work/tar.pid ]] && kill -KILL "$(cat "$work/tar.pid")" 2>/dev/null
+grep -q "Backed up" "$work/killed.txt" || fail "the killed run's log does not reach its backup: $(cat "$work/killed.txt")"
+[[ $(tail -c 1 "$work/killed.txt" | od -An -c | tr -d ' ') == '\n' ]] || fail "the killed run's log ends in a cut line"
+grep -q "Exit code" "$work/killed.txt" && fail "a killed run cannot have logged its exit code"
+
 # Every name under the work folder with its size and time: what /? must leave as it was.
 listing() { find "$work" ! -name out.txt ! -name err.txt -printf '%p %s %T@\n' | sort; }
 before=$(listing)
