@@ -30,12 +30,17 @@ std::string Utf8Of(const std::string& text)
     return win32::WideToAnsi(wide);
 }
 
+// Why the log could not be created, and what to do about it.
 std::string WhyNotCreated(win32::DWORD error)
 {
     switch (error) {
-    case win32::ErrorPathNotFound: return "its folder does not exist";
-    case win32::ErrorAccessDenied: return "a folder or a read-only file has that name";
-    default: return "system error " + std::to_string(error);
+    case win32::ErrorPathNotFound: return "its folder does not exist. Give /LOG a file in a folder that exists.";
+    case win32::ErrorAccessDenied:
+        return "a folder or a read-only file has that name. Give /LOG a file that may be written.";
+    case win32::ErrorSharingViolation:
+        return "another program holds it open. Close that program, or give /LOG another file.";
+    case win32::ErrorInvalidName: return "it is not a valid file name. Give /LOG a valid one.";
+    default: return "system error " + std::to_string(error) + ". Give /LOG another file.";
     }
 }
 
@@ -46,7 +51,7 @@ std::unique_ptr<InstallLog> InstallLog::Create(const std::string& file, std::str
     auto output = win32::CreateOutputFile(win32::AnsiToWide(file));
     if (!output) {
         problem = "The install log " + file + " cannot be written: " + WhyNotCreated(win32::GetLastError()) +
-                  ". Nothing was installed. Give /LOG a file in a folder that exists.";
+                  " Nothing was installed.";
         return nullptr;
     }
     return std::make_unique<InstallLog>(std::move(output));

@@ -60,7 +60,7 @@ OldContentBackup BackUpOldContent(const std::string& target, const std::string& 
     for (int i = 0; i < jpegFiles.Count(); ++i) {
         if (WideFileExists(jpegFiles[i])) ++outcome.jpegFilesLeft;
     }
-    outcome.masks = hadMasks;
-    outcome.masksLeft = hadMasks && DirectoryExists(masks);
+    outcome.hadMasks = hadMasks;
+    outcome.masksLeftInTarget = hadMasks && DirectoryExists(masks);
     return outcome;
 }

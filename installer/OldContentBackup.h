@@ -4,13 +4,13 @@
 #include <string>
 
 struct OldContentBackup {
-    int jpegFiles = 0;        // JPEG files that lay directly in the target
-    int jpegFilesLeft = 0;    // of them, those still there: they could not be moved
-    bool masks = false;       // the target held a "Masks" folder
-    bool masksLeft = false;   // it is still there
-    bool HadOldContent() const { return jpegFiles > 0 || masks; }
+    int jpegFiles = 0;               // JPEG files that lay directly in the target
+    int jpegFilesLeft = 0;           // of them, those still there: they could not be moved
+    bool hadMasks = false;           // the target held a "Masks" folder
+    bool masksLeftInTarget = false;  // it is still there
+    bool HadOldContent() const { return jpegFiles > 0 || hadMasks; }
     // The backup did not complete: something old is still in the way of the new content.
-    bool LeftInTarget() const { return jpegFilesLeft > 0 || masksLeft; }
+    bool LeftInTarget() const { return jpegFilesLeft > 0 || masksLeftInTarget; }
 };
 
 // Moves the JPEG files lying directly in `target` (hidden and system ones too) and its

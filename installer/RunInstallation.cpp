@@ -10,6 +10,7 @@
 
 #include "tnt/TntClasses.h"
 #include "vcl/Dialogs.h"
+#include "vcl/Driver.h"
 #include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/FolderLock.h"
@@ -26,18 +27,6 @@ std::string FolderPartOf(const std::string& path)
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// What the log says of an error that escaped the run.
-std::string DescriptionOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& known) {
-        return known.what();
-    } catch (...) {
-        return "an unknown error";
-    }
-}
-
 void NoteArchives(const TTntStringList& archives, const std::string& setupFolder)
 {
     std::string names;
@@ -52,7 +41,10 @@ void NoteBackup(const OldContentBackup& old, const std::string& backup)
         Report.Note("Backed up " + std::to_string(old.jpegFiles - old.jpegFilesLeft) + " of " +
                     std::to_string(old.jpegFiles) + " JPEG files to " + backup);
     }
-    if (old.masks) Report.Note(std::string(old.masksLeft ? "Could not back up" : "Backed up") + " the folder Masks to " + backup);
+    if (old.hadMasks) {
+        Report.Note(std::string(old.masksLeftInTarget ? "Could not back up" : "Backed up") + " the folder Masks to " +
+                    backup);
+    }
     if (!old.HadOldContent()) Report.Note("No old content to back up");
 }
 
@@ -84,16 +76,18 @@ public:
 void TFMain::RunInstallation()
 {
     const ClosingSteps closing;
-    Hide();
-    if (showProgress_) {
-        fInstalling->Show();
-        fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
-    }
-    Application->ProcessMessages();
-
     SetupExitCode ifInterrupted = SetupExitCode::BackupIncomplete;
     try {
+        Hide();
+        if (showProgress_) {
+            fInstalling->Show();
+            fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
+        }
+        Application->ProcessMessages();
         Report.Finish(InstallPack(ifInterrupted));
+    } catch (const vcl::NoScreen&) {
+        // A silent run where no window can show: the setup says so where it was started.
+        throw;
     } catch (...) {
         const std::string error = DescriptionOf(std::current_exception());
         if (Report.Silent()) {

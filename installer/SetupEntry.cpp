@@ -7,9 +7,11 @@
 #include "U_Main.h"
 
 #include "vcl/Dialogs.h"
+#include "vcl/Driver.h"
 #include "vcl/Forms.h"
 #include "vcl/ProgramStart.h"
 
+#include <exception>
 #include <iostream>
 
 namespace {
@@ -25,24 +27,26 @@ std::string Joined(const std::vector<std::string>& words)
     return joined;
 }
 
-void ShowHelp()
+// The help where whoever asked reads it: a console's standard output, else a box, except in a
+// silent run, where no box may wait.
+void ShowHelp(bool silent)
 {
-    if (vcl::IsConsole()) {
+    if (vcl::IsConsole() || silent) {
         std::cout << SetupHelpText() << std::flush;
     } else {
         ShowMessage(SetupHelpText());
     }
 }
 
-}  // namespace
-
-int RunSetup(const std::vector<std::string>& arguments)
+// The setup as the switches ask; an error that escapes it has stopped it before any installation.
+SetupExitCode Setup(const std::vector<std::string>& arguments)
 {
     const ReadSwitches read = ReadSetupSwitches(arguments);
     const SetupSwitches& switches = read.switches;
+    const bool silent = switches.mode != SetupMode::Attended;
     if (switches.help && read.problem.empty()) {
-        ShowHelp();
-        return 0;
+        ShowHelp(silent);
+        return SetupExitCode::Installed;
     }
 
     std::string problem = read.problem;
@@ -52,14 +56,12 @@ int RunSetup(const std::vector<std::string>& arguments)
         log = InstallLog::Create(*switches.logFile, logProblem);
         if (!log && problem.empty()) problem = logProblem;
     }
-    const bool silent = switches.mode != SetupMode::Attended;
     Report.Begin(silent, std::move(log));
     Report.Note(std::string("Tamborels V2 Setup ") + SetupVersion + " started " +
                 (arguments.empty() ? "without switches" : "with " + Joined(arguments)));
     if (!problem.empty()) {
         Report.Problem(problem);
-        Report.Finish(SetupExitCode::BadSwitches);
-        return static_cast<int>(SetupExitCode::BadSwitches);
+        return SetupExitCode::BadSwitches;
     }
 
     if (switches.folder) FMain->ChooseFolder(*switches.folder);
@@ -70,6 +72,24 @@ int RunSetup(const std::vector<std::string>& arguments)
     }
     // The loop ended with neither an installation nor a confirmed exit (the system ended
     // the session, say): nothing was installed, and the user's side ended it.
-    if (!Report.Ending()) Report.Finish(SetupExitCode::Cancelled);
+    return Report.Ending().value_or(SetupExitCode::Cancelled);
+}
+
+}  // namespace
+
+int RunSetup(const std::vector<std::string>& arguments)
+{
+    SetupExitCode ending = SetupExitCode::BackupIncomplete;
+    try {
+        ending = Setup(arguments);
+    } catch (const vcl::NoScreen& none) {
+        // Started to show windows where there is no screen: it cannot have been meant so.
+        Report.ProblemWithoutBox(none.what());
+        ending = SetupExitCode::BadSwitches;
+    } catch (...) {
+        // Nothing was installed yet: the run itself reports its own errors.
+        Report.ProblemWithoutBox(DescriptionOf(std::current_exception()));
+    }
+    Report.Finish(ending);
     return static_cast<int>(*Report.Ending());
 }

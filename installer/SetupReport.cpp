@@ -22,12 +22,18 @@ void SetupReport::Message(const std::string& text)
 
 void SetupReport::Problem(const std::string& text)
 {
-    Note("Error: " + text);
     if (silent_) {
-        std::cerr << text << std::endl;
+        ProblemWithoutBox(text);
     } else {
+        Note("Error: " + text);
         ShowMessage(text);
     }
+}
+
+void SetupReport::ProblemWithoutBox(const std::string& text)
+{
+    Note("Error: " + text);
+    std::cerr << text << std::endl;
 }
 
 void SetupReport::Note(const std::string& text)
@@ -41,4 +47,15 @@ void SetupReport::Finish(SetupExitCode code)
     ending_ = code;
     Note("Exit code " + std::to_string(static_cast<int>(code)) + ": " + MeaningOf(code));
     log_.reset();
+}
+
+std::string DescriptionOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        return known.what();
+    } catch (...) {
+        return "an unknown error";
+    }
 }

@@ -5,6 +5,7 @@
 #include "InstallLog.h"
 #include "SetupExitCode.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +19,11 @@ public:
 
     // What the user is told: into the log, and into a box that waits for OK unless silent.
     void Message(const std::string& text);
-    // What went wrong before anything could be done, or an error that escaped the run:
+    // What went wrong before anything could be done, or an error that escaped a silent run:
     // into the log, and in a box, or on standard error when silent.
     void Problem(const std::string& text);
+    // What no box can show (there is no screen): into the log and on standard error.
+    void ProblemWithoutBox(const std::string& text);
     // A line for the log alone.
     void Note(const std::string& text);
 
@@ -37,3 +40,6 @@ private:
 
 // The report of this run of the program.
 extern SetupReport Report;
+
+// What the log and standard error say of an error that escaped: its message.
+std::string DescriptionOf(const std::exception_ptr& error);

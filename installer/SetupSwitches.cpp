@@ -93,7 +93,7 @@ std::string SetupHelpText()
         "/VERYSILENT    as /SILENT, with no window at all\n"
         "/DIR=\"folder\"  install into this folder instead of the one found on drive D:\n"
         "/LOG=\"file\"    write an install log (UTF-8) to this file\n"
-        "/? or /HELP    show this text\n"
+        "/? or /HELP    show this text, install nothing and end with 0\n"
         "Switches may begin with / or -, in any case.\n"
         "\n"
         "Exit codes:\n";

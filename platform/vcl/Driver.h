@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 class TForm;
@@ -21,6 +22,13 @@ class TAnimate;
 class TProgressBar;
 
 namespace vcl {
+
+// What a driver throws when it has no screen to show a window or a box on (no display on
+// Linux). It opens the screen only then: a program that shows nothing needs none.
+class NoScreen : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A control's counterpart in the toolkit.
 class ControlPeer {

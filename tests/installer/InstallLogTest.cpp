@@ -37,7 +37,7 @@ TEST(InstallLog, SaysWhyItCannotBeCreatedAndWhatToDo)
     std::string problem;
     EXPECT_EQ(InstallLog::Create("T:\\missing\\setup.log", problem), nullptr);
     EXPECT_EQ(problem, "The install log T:\\missing\\setup.log cannot be written: its folder does not exist. "
-                       "Nothing was installed. Give /LOG a file in a folder that exists.");
+                       "Give /LOG a file in a folder that exists. Nothing was installed.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "KeptCopies.h"
 #include "Packs.h"
+#include "ParamLabel.h"
 #include "TempDrive.h"
 
 #include "vcl/ProgramStart.h"
@@ -115,8 +116,8 @@ private:
     void ExpectNothingOldLost() const
     {
         for (const OldFile& old : oldFiles_) {
-            EXPECT_TRUE(testing_support::KeptInTargetOrBackup(drive_.Host(old.target), drive_.Host(old.target + "_OLD"),
-                                                              old.path, old.content))
+            EXPECT_TRUE(testing_support::KeptInTargetOrBackup(drive_.Host(old.target),
+                                                              drive_.Host(old.target + "_OLD"), old.path, old.content))
                 << old.target << "/" << old.path << " was lost";
         }
     }
@@ -128,7 +129,8 @@ private:
 };
 
 // The log as a silent run writes it: its first line names the switches, its last the exit code.
-void ExpectLog(const Started& started, const Texts& words, const Texts& middle, int exitCode, const std::string& meaning)
+void ExpectLog(const Started& started, const Texts& words, const Texts& middle, int exitCode,
+               const std::string& meaning)
 {
     ASSERT_GE(started.log.size(), 2U);
     std::string switches;
@@ -192,6 +194,7 @@ struct FailedRunCase {
 };
 
 class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {};
+using testing_support::PrintTo;
 
 TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
 {
@@ -346,12 +349,18 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
     OldInstallation(Library, OldContent);
     AddPack("pack.tar", "A");
     const std::map<std::string, std::string> before = DriveD();
-    for (const Texts& words : {Texts{"/?"}, Texts{"-help", "/VERYSILENT", LogSwitch}}) {
+    // A program with no console shows it in a box, except in a silent run, where no box may wait.
+    const struct {
+        Texts words;
+        bool boxed;
+    } cases[] = {{{"/?"}, !vcl::IsConsole()}, {{"-help", "/VERYSILENT", LogSwitch}, false}};
+    for (const auto& [words, boxed] : cases) {
         testing::internal::CaptureStdout();
-        const Started started = Start(words, vcl::IsConsole() ? std::vector<BoxAnswer>{} : std::vector{Ok});
+        const Started started = Start(words, boxed ? std::vector{Ok} : std::vector<BoxAnswer>{});
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(started.exitCode, 0);
-        const std::string shown = vcl::IsConsole() ? printed : (started.boxes.empty() ? "" : started.boxes[0]);
+        EXPECT_EQ(started.boxes.size(), boxed ? 1U : 0U);
+        const std::string shown = boxed ? (started.boxes.empty() ? "" : started.boxes[0]) : printed;
         EXPECT_NE(shown.find("/VERYSILENT"), std::string::npos) << shown;
         EXPECT_NE(shown.find("6  cancelled by the user"), std::string::npos) << shown;
         EXPECT_EQ(started.log, Texts{}) << "help writes no log";

@@ -85,6 +85,14 @@ if [[ $windows == yes ]]; then
   exit 0
 fi
 
+# /SILENT shows the progress window: with no display it ends with 5 at once, says so, and touches nothing.
+before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
+status=$(run_setup /SILENT "/LOG=${logs}no-display.txt")
+[[ $status -eq 5 ]] || fail "/SILENT with no display ended with $status, expected 5"
+grep -q "/VERYSILENT" "$work/err.txt" || fail "/SILENT with no display did not say what to do: $(cat "$work/err.txt")"
+expect_log "$work/no-display.txt" "/SILENT /LOG=${logs}no-display.txt" "Exit code 5: bad switches; nothing changed"
+[[ $before == "$(cd "$drive" && find . -printf '%p %s\n' | sort)" ]] || fail "/SILENT with no display changed drive D:"
+
 # A run killed while tar works leaves a log that reads to its last line: each line is written whole
 # as it happens.
 rm "$setup/bin/tar"
@@ -114,4 +122,4 @@ grep -q '^/VERYSILENT' "$work/out.txt" || fail "/? did not print the switches: $
 grep -q '^6  cancelled by the user' "$work/out.txt" || fail "/? did not print the exit codes"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, a missing folder gave 2, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, a missing folder gave 2, /SILENT with none gave 5, /? printed the switches"

@@ -49,7 +49,11 @@ void FltkDriver::WaitAndHandle(std::optional<std::int64_t> timeoutMs)
     HandOnCaught();
 }
 
-ScreenExtent FltkDriver::ScreenSize() { return {Fl::w(), Fl::h()}; }
+ScreenExtent FltkDriver::ScreenSize()
+{
+    OpenDisplay();
+    return {Fl::w(), Fl::h()};
+}
 
 void FltkDriver::Guarded(const std::function<void()>& handler)
 {

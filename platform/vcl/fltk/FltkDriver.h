@@ -45,7 +45,7 @@ Fl_Color ColorOf(TColor color);
 Fl_Font FaceOf(const TFont& font);
 Fl_Fontsize SizeOf(const TFont& font);
 
-// Connects to the X server named by DISPLAY; FLTK ends the program when there is none.
+// Connects to the X server named by DISPLAY, once; throws NoScreen when there is none.
 void OpenDisplay();
 
 // Gives `window` the keyboard focus once it is on the screen, as Windows does

@@ -95,6 +95,7 @@ public:
 
     void Show() override
     {
+        OpenDisplay();
         window_->show();
         GiveKeyboardFocus(*window_);
     }

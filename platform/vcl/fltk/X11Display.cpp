@@ -24,7 +24,18 @@ bool Viewable(Fl_Window& window)
 
 }  // namespace
 
-void OpenDisplay() { fl_open_display(); }
+void OpenDisplay()
+{
+    if (fl_display != nullptr) return;
+    // FLTK's own attempt ends the program when there is no display: ours says so, and the
+    // program decides what then.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        throw NoScreen("There is no display to show the setup's windows on. "
+                       "Start the setup with /VERYSILENT to install without windows.");
+    }
+    fl_open_display(display);
+}
 
 void GiveKeyboardFocus(Fl_Window& window)
 {

@@ -1,8 +1,7 @@
-// The program's start on Windows hosts: GetCommandLineW split by the system's rules; a windowed program has no console.
+// The program's start on Windows hosts: GetCommandLineW split as ParamStr does; a windowed program has no console.
 #include "vcl/ProgramStart.h"
 
 #include "win32/CodePage.h"
-#include "win32/CommandLine.h"
 
 #include <windows.h>
 
@@ -13,7 +12,7 @@ namespace vcl {
 std::vector<std::string> ProgramArguments()
 {
     const auto* line = reinterpret_cast<const char16_t*>(::GetCommandLineW());
-    std::vector<std::string> words = win32::SplitCommandLine(win32::WideToAnsi(std::u16string_view(line)));
+    std::vector<std::string> words = SplitParameters(win32::WideToAnsi(std::u16string_view(line)));
     if (!words.empty()) words.erase(words.begin());
     return words;
 }

@@ -51,8 +51,8 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path)
         FailWith(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    UniqueHandle file(
-        ::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return nullptr;
     return std::make_unique<HostOutputFile>(std::move(file));
 }
