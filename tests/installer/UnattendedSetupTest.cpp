@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -304,6 +305,32 @@ TEST_F(UnattendedSetup, LeavingTheMainWindowIsCancelledByTheUser)
         EXPECT_EQ(started.log.back(), "Exit code 6: cancelled by the user");
         EXPECT_EQ(DriveD(), before);
     }
+}
+
+TEST_F(UnattendedSetup, AnErrorThatEndsTheRunIsLoggedWithTheExitCodeOfWhereItCame)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const auto fail = [] { throw std::runtime_error("The disk went away"); };
+
+    // Silent: nobody to close the error box, so the error goes to standard error and the log.
+    const Started silent = Start({"/VERYSILENT", LogSwitch}, {}, fail);
+    EXPECT_EQ(silent.exitCode, 3) << "nothing was installed";
+    EXPECT_EQ(silent.boxes, Texts{});
+    EXPECT_NE(silent.standardError.find("The disk went away"), std::string::npos) << silent.standardError;
+    EXPECT_TRUE(Contains(silent.log, "Error: The disk went away"));
+    ASSERT_FALSE(silent.log.empty());
+    EXPECT_EQ(silent.log.back(), "Exit code 3: the old content could not be backed up; nothing installed");
+
+    // Attended: the error box as always, and the same ending in the log and the exit code.
+    const Started attended = Start({LogSwitch}, {Ok}, [fail] {
+        dynamic_cast<vcl::headless::HeadlessDriver&>(Application->Driver()).Post(fail);
+        FMain->bNext->Click();
+    });
+    EXPECT_EQ(attended.exitCode, 3);
+    EXPECT_EQ(attended.boxes, Texts{"The disk went away."});
+    ASSERT_FALSE(attended.log.empty());
+    EXPECT_EQ(attended.log.back(), "Exit code 3: the old content could not be backed up; nothing installed");
 }
 
 TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnStandardError)
