@@ -3,7 +3,9 @@
 # each message confirmed with Return, then the disk checked file by file. Exits 77 (skipped) when Xvfb,
 # xdotool or tar is missing.
 set -euo pipefail
-source "$(dirname "$(realpath "$0")")/../../scripts/x-session.sh"
+here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/x-session.sh"
+source "$here/sample-installation.sh"
 
 if [[ $# -ne 1 ]]; then
   echo "usage: $0 <tamborels-setup>" >&2
@@ -14,7 +16,7 @@ for tool in Xvfb xdotool tar import compare; do
 done
 
 program=$1
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/toolkit-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/toolkit-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 work=$(mktemp -d)
 started=()
 cleanup() {
@@ -32,24 +34,16 @@ start_private_xvfb "$work" || fail "Xvfb did not start"
 
 # The setup folder, in a path with blanks: the program, its library, bin/tar and one pack.
 setup="$work/setup files"
-mkdir -p "$setup/bin" "$work/pack/mx5300alfa/services/tamborels/designs/shapes"
+mkdir -p "$setup/bin"
 cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
 # A tar that takes two seconds, so that the progress window is watched while the run waits for it.
 printf '#!/bin/sh\nsleep 2\nexec %s "$@"\n' "$(command -v tar)" >"$setup/bin/tar"
 chmod +x "$setup/bin/tar"
-content=$work/pack/mx5300alfa/services/tamborels
-echo "new cover" >"$content/cover.jpg"
-echo "new rose" >"$content/designs/rose.jpg"
-echo "new leaf" >"$content/designs/shapes/leaf.jpg"
-echo "readme" >"$work/pack/mx5300alfa/readme.txt"
-tar -C "$work/pack" -cf "$setup/pack.tar" mx5300alfa
+make_sample_pack "$setup/pack.tar"
 
 # Drive D: with an older installation in the library folder.
 drive=$work/D
-library=$drive/Mervadex/Library/Tamborels
-mkdir -p "$library/Masks"
-echo "old rose" >"$library/rose.jpg"
-echo "old mask" >"$library/Masks/square.png"
+make_old_installation "$drive"
 export TAMBORELS_DRIVE_D=$drive
 
 "$setup/tamborels-setup" &
@@ -99,13 +93,5 @@ done
 wait "$running" || fail "the setup program did not end cleanly"
 [[ $messages -eq 2 ]] || fail "$messages messages instead of 2"
 
-expected="./Mervadex/Library/Tamborels/rose.jpg:new rose
-./Mervadex/Library/Tamborels/shapes/leaf.jpg:new leaf
-./Mervadex/Library/Tamborels_OLD/Masks/square.png:old mask
-./Mervadex/Library/Tamborels_OLD/rose.jpg:old rose"
-actual=$(cd "$drive" && find . -type f | sort | while read -r file; do echo "$file:$(cat "$file")"; done)
-[[ $actual == "$expected" ]] || fail "drive D: holds
-$actual"
-[[ -z $(cd "$drive" && find . -type l) ]] || fail "a link was left on drive D:"
-[[ -f $setup/pack.tar ]] || fail "the pack beside the program is gone"
+expect_sample_installed "$drive" "$setup/pack.tar"
 echo "PASS"

@@ -7,6 +7,7 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/x-session.sh"
 source "$here/../../scripts/wine-env.sh"
+source "$here/sample-installation.sh"
 
 if [[ $# -ne 1 ]]; then
   echo "usage: $0 <build folder of the Windows program>" >&2
@@ -36,22 +37,14 @@ wine_open_prefix "$build"
 
 # The shipped setup folder, in a path with blanks, and one pack added to it.
 "$here/../../scripts/windows-dist.sh" "$build" "$work/dist.zip" >/dev/null
-mkdir -p "$work/S/setup files" "$work/pack/mx5300alfa/services/tamborels/designs/shapes"
+mkdir -p "$work/S/setup files"
 unzip -q "$work/dist.zip" -d "$work/S/setup files"
 setup="$work/S/setup files/tamborels-setup"
-content=$work/pack/mx5300alfa/services/tamborels
-echo "new cover" >"$content/cover.jpg"
-echo "new rose" >"$content/designs/rose.jpg"
-echo "new leaf" >"$content/designs/shapes/leaf.jpg"
-echo "readme" >"$work/pack/mx5300alfa/readme.txt"
-tar -C "$work/pack" -cf "$setup/pack.tar" mx5300alfa
+make_sample_pack "$setup/pack.tar"
 
 # Drive D: with an older installation in the library folder.
 drive=$work/D
-library=$drive/Mervadex/Library/Tamborels
-mkdir -p "$library/Masks"
-echo "old rose" >"$library/rose.jpg"
-echo "old mask" >"$library/Masks/square.png"
+make_old_installation "$drive"
 wine_map_drive d "$drive"
 wine_map_drive s "$work/S"
 
@@ -87,13 +80,5 @@ done
 wait "$running" || fail "the setup program did not end cleanly"
 [[ $messages -eq 2 ]] || fail "$messages messages instead of 2"
 
-expected="./Mervadex/Library/Tamborels/rose.jpg:new rose
-./Mervadex/Library/Tamborels/shapes/leaf.jpg:new leaf
-./Mervadex/Library/Tamborels_OLD/Masks/square.png:old mask
-./Mervadex/Library/Tamborels_OLD/rose.jpg:old rose"
-actual=$(cd "$drive" && find . -type f | sort | while read -r file; do echo "$file:$(cat "$file")"; done)
-[[ $actual == "$expected" ]] || fail "drive D: holds
-$actual"
-[[ -z $(cd "$drive" && find . -type l) ]] || fail "a link was left on drive D:"
-[[ -f $setup/pack.tar ]] || fail "the pack beside the program is gone"
+expect_sample_installed "$drive" "$setup/pack.tar"
 echo "PASS"

@@ -3,7 +3,9 @@
 # missing /DIR folder ends with 2, each with a complete log; /? prints the switches and touches nothing.
 # Given tamborels-setup.exe, the Windows program does the same under Wine (its /? opens a box instead).
 set -euo pipefail
-source "$(dirname "$(realpath "$0")")/../../scripts/wine-env.sh"
+here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/wine-env.sh"
+source "$here/../gui/sample-installation.sh"
 
 if [[ $# -ne 1 ]]; then
   echo "usage: $0 <tamborels-setup or tamborels-setup.exe>" >&2
@@ -38,9 +40,7 @@ tar -C "$work/pack" -cf "$setup/pack.tar" mx5300alfa
 # Drive D: with an older installation in the library folder.
 drive=$work/D
 library=$drive/Mervadex/Library/Tamborels
-mkdir -p "$library/Masks"
-echo "old rose" >"$library/rose.jpg"
-echo "old mask" >"$library/Masks/square.png"
+make_old_installation "$drive"
 
 # Runs the setup with no display and drive D: on the work folder; prints its exit code.
 run_setup() {
