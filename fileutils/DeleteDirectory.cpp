@@ -85,6 +85,9 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
                 deleted = false;
                 PathFileName = folder + entry.Name;
                 const bool link = IsLink(entry.Attr);
+                // "." and ".." are this folder and its parent, whatever their attributes say (the
+                // parent of a folder in a linked target reads as that link): never ours to remove.
+                const bool dots = entry.Name == u"." || entry.Name == u"..";
                 trace.Add(u"TFileUtils.DeleteDirectory file " + PathFileName);
                 if (CompareDates) GetFileDate(PathFileName, 0, AuxDate);
 
@@ -92,8 +95,7 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
                 trace.Add(WideString(u"TFileUtils.DeleteDirectory delAtributes ") +
                           BoolText(DelAttributes(PathFileName, win32::faReadOnly)));
 
-                if (!link && WideDirectoryExists(PathFileName) && IncludeSubFolders && entry.Name != u"." &&
-                    entry.Name != u"..") {
+                if (!link && !dots && WideDirectoryExists(PathFileName) && IncludeSubFolders) {
                     trace.Add(u"TFileUtils.DeleteDirectory IncludeSubFolders " + PathFileName);
                     const bool nested = DeleteDirectory(PathFileName + u"\\", IncludeSubFolders, RemoveRootFolder,
                                                         IncludeFilesInUse, CompareDates);
@@ -113,7 +115,7 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
                           BoolText(CompareDates ? AuxDate <= FileDataUntil : true));
 
                 // A link goes as a link, whatever it leads to; a folder is never a file.
-                const bool removable = link || WideFileExists(PathFileName);
+                const bool removable = !dots && (link || WideFileExists(PathFileName));
                 if (removable && (!IncludeFilesInUse || !FileInUse(PathFileName)) &&
                     (!CompareDates || AuxDate <= FileDataUntil)) {
                     trace.Add(u"TFileUtils.DeleteDirectory WideDeletefile " + PathFileName);

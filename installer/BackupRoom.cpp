@@ -1,13 +1,21 @@
-// StepAside and MakeRoomForTree: older backups move to numbered names, so a later backup never replaces them.
+// StepAside and MoveIntoBackup: the backup folder only ever gains names, so no older backup is ever replaced.
 #include "BackupRoom.h"
 
 #include "NumberedName.h"
+#include "U_Functions.h"
 
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
 #include "win32/FileSearch.h"
+#include "win32/Folders.h"
+
+#include <vector>
 
 namespace {
+
+// How often a name that was made free may be found taken again before a move gives up: another
+// program could take it each time.
+constexpr int MoveAttempts = 3;
 
 bool Exists(const WideString& path) { return win32::GetFileAttributesW(path) != win32::InvalidFileAttributes; }
 
@@ -17,6 +25,44 @@ bool IsRealFolder(const WideString& path)
     const win32::DWORD attributes = win32::GetFileAttributesW(path);
     return attributes != win32::InvalidFileAttributes && (attributes & win32::faDirectory) != 0 &&
            (attributes & win32::faReparsePoint) == 0;
+}
+
+// The names in `folder`, read whole before any of them moves.
+std::vector<WideString> NamesIn(const WideString& folder)
+{
+    std::vector<WideString> names;
+    win32::FindHandle search;
+    win32::TSearchRec entry;
+    for (bool found = win32::FindFirst(folder + u"\\*.*", win32::faAnyFile, search, entry); found;
+         found = win32::FindNext(search, entry)) {
+        if (entry.Name != u"." && entry.Name != u"..") names.push_back(entry.Name);
+    }
+    return names;
+}
+
+// Brings each entry of the folder `source` into the folder `destination`; the emptied source
+// goes once all of it arrived, read-only or not.
+bool MergeFolder(const WideString& source, const WideString& destination)
+{
+    bool all = true;
+    for (const WideString& name : NamesIn(source)) {
+        all = MoveIntoBackup(source + u"\\" + name, destination + u"\\" + name) && all;
+    }
+    if (!all) return false;
+    if ((win32::GetFileAttributesW(source) & win32::faReadOnly) != 0) ClearFileAttributes(source, win32::faReadOnly);
+    return win32::RemoveDirectoryW(source);
+}
+
+// A folder that cannot be renamed to a free name (it is bound for another volume, or something
+// in it is held) goes entry by entry into a folder of its own there, which takes its bits as a
+// rename would have carried them: what can move moves, and the rest stays where it was.
+bool MoveFolderEntryByEntry(const WideString& source, const WideString& destination)
+{
+    const win32::DWORD attributes = win32::GetFileAttributesW(source);
+    if (!win32::CreateDirectoryW(destination)) return false;
+    const bool moved = MergeFolder(source, destination);
+    win32::SetFileAttributesW(destination, attributes);
+    return moved;
 }
 
 }  // namespace
@@ -30,17 +76,15 @@ bool StepAside(const WideString& path)
     return win32::MoveFileW(path, NumberedFileName(path, counter));
 }
 
-bool MakeRoomForTree(const WideString& source, const WideString& destination)
+bool MoveIntoBackup(const WideString& source, const WideString& destination)
 {
-    if (!Exists(destination)) return true;
-    if (!IsRealFolder(source) || !IsRealFolder(destination)) return StepAside(destination);
-    bool room = true;
-    win32::FindHandle search;
-    win32::TSearchRec entry;
-    for (bool found = win32::FindFirst(source + u"\\*.*", win32::faAnyFile, search, entry); found;
-         found = win32::FindNext(search, entry)) {
-        if (entry.Name == u"." || entry.Name == u"..") continue;
-        room = MakeRoomForTree(source + u"\\" + entry.Name, destination + u"\\" + entry.Name) && room;
+    // MoveFileW never replaces: each round either arrives or finds out what is in the way.
+    for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
+        if (win32::MoveFileW(source, destination)) return true;
+        if (!Exists(source)) return false;
+        if (!Exists(destination)) return IsRealFolder(source) && MoveFolderEntryByEntry(source, destination);
+        if (IsRealFolder(source) && IsRealFolder(destination)) return MergeFolder(source, destination);
+        if (!StepAside(destination)) return false;
     }
-    return room;
+    return false;
 }

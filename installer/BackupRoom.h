@@ -1,4 +1,4 @@
-// Room in the backup folder: an older backup steps aside under a numbered name instead of being replaced.
+// Moves into the backup folder that never replace anything: an older backup steps aside under a numbered name.
 #pragma once
 
 #include "tnt/WideString.h"
@@ -8,8 +8,9 @@
 // UniqueFileName numbers files. True when `path` is free afterwards.
 bool StepAside(const WideString& path);
 
-// Makes room at `destination` for the tree `source` that a merging move will bring
-// there: every entry in its way steps aside, except a folder that meets a folder,
-// which merges, so room is made inside it. Links are never followed. True when
-// nothing of `destination` is in the way any more.
-bool MakeRoomForTree(const WideString& source, const WideString& destination);
+// Moves the file, folder or link `source` to `destination` by moves that never replace
+// anything, whatever order the folders list their names in: what holds the name steps
+// aside first, and a folder that meets a real folder (no link) merges into it entry by
+// entry. Links are moved as links and never walked into. True when all of `source`
+// arrived; whatever could not stays where it was.
+bool MoveIntoBackup(const WideString& source, const WideString& destination);

@@ -2,14 +2,11 @@
 #include "OldContentBackup.h"
 
 #include "BackupRoom.h"
-#include "U_FileUtils.h"
-#include "U_Functions.h"
 
 #include "tnt/TntClasses.h"
 #include "tnt/TntSysUtils.h"
 #include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
-#include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
 #include "win32/Folders.h"
 #include "win32/Threads.h"
@@ -38,21 +35,17 @@ OldContentBackup BackUpOldContent(const std::string& target, const std::string& 
 
     TTntStringList jpegFiles;
     CollectOldJpegFiles(targetW, jpegFiles);
-    TTntStringList movable;
-    for (int i = 0; i < jpegFiles.Count(); ++i) {
-        if (StepAside(backupW + WideExtractFileName(jpegFiles[i]))) movable.Add(jpegFiles[i]);
+    if (jpegFiles.Count() > 0 && win32::CreateDirectoryTreeW(backupW)) {
+        for (int i = 0; i < jpegFiles.Count(); ++i) {
+            MoveIntoBackup(jpegFiles[i], backupW + WideExtractFileName(jpegFiles[i]));
+        }
     }
-    if (movable.Count() > 0) MoveListedFiles(targetW, backupW, &movable, true);
 
     const std::string masks = target + "Masks\\";
     const bool hadMasks = DirectoryExists(masks);
-    if (hadMasks) {
-        win32::CreateDirectoryTreeW(backupW);
+    if (hadMasks && win32::CreateDirectoryTreeW(backupW)) {
         win32::Sleep(1000);
-        const WideString masksW = win32::AnsiToWide(masks);
-        if (MakeRoomForTree(WideExcludeTrailingBackslash(masksW), backupW + u"Masks")) {
-            TFileUtils::CopyOrMove(masksW, backupW, true, false);
-        }
+        MoveIntoBackup(WideExcludeTrailingBackslash(win32::AnsiToWide(masks)), backupW + u"Masks");
     }
 
     OldContentBackup outcome;

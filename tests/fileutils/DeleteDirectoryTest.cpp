@@ -285,6 +285,20 @@ TEST_F(DeleteDirectory, LinksGoAsLinksAndWhatTheyLeadToStays)
     EXPECT_EQ(testing_support::ReadFile(drive.Host("outside/deep/keep2.jpg")), "data");
 }
 
+// A folder reached through a link: its ".." is the link's own folder by the path's text, and stays.
+TEST_F(DeleteDirectory, AFolderInALinkedFolderGoesAndTheLinkStays)
+{
+    TAMBORELS_NEEDS_LINKS();
+    WriteFile(drive.Host("real/unpacked/own.jpg"));
+    testing_support::MakeFolderLink(drive.Host("real"), drive.Host("link"));
+
+    EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("link\\unpacked"), true, true, false, true));
+
+    EXPECT_TRUE(fs::is_symlink(drive.Host("link")));
+    EXPECT_TRUE(fs::is_directory(drive.Host("real")));
+    EXPECT_FALSE(fs::exists(drive.Host("real/unpacked")));
+}
+
 TEST_F(DeleteDirectory, AWideFolderGoes)
 {
     TAMBORELS_NOT_UNDER_WINE("reads the whole folder for each file it creates: the 50,000 would take seven minutes");

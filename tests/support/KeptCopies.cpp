@@ -3,8 +3,7 @@
 
 #include "TempDrive.h"
 
-#include <algorithm>
-#include <cctype>
+#include <regex>
 #include <vector>
 
 namespace testing_support {
@@ -19,19 +18,20 @@ bool HoldsFile(const fs::path& path, const std::string& content)
 }
 
 // `name` is `original` or one of its numbered names: the part before the last "." of
-// `original`, "_", three digits or more, then the rest.
+// `original`, then "_" and three digits or more, once or again for a numbered name that
+// stepped aside itself ("rose_001_001.jpg"), then the rest.
 bool IsNameOrNumbered(const std::string& name, const std::string& original)
 {
     if (name == original) return true;
     const std::size_t dot = original.rfind('.');
     const std::string stem = original.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : original.substr(dot);
-    if (name.size() < stem.size() + 1 + 3 + extension.size() || !name.starts_with(stem + "_") ||
-        !name.ends_with(extension)) {
+    if (name.size() < stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension)) {
         return false;
     }
-    const std::string number = name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
-    return std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    const std::string numbers = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    static const std::regex numbered("(_[0-9]{3,})+");
+    return std::regex_match(numbers, numbered);
 }
 
 bool FoundBelow(const fs::path& folder, const std::vector<std::string>& names, std::size_t level,

@@ -1,0 +1,237 @@
+// The installation run's fixture: drives D: (targets) and S: (the setup folder), fresh windows for each run, and the checks every run must pass.
+#pragma once
+
+#include "SetupWindows.h"
+
+#include "CapturingTavrelLib.h"
+#include "KeptCopies.h"
+#include "Packs.h"
+#include "ParamLabel.h"
+#include "TempDrive.h"
+#include "TreeSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace installer_testing {
+
+namespace fs = std::filesystem;
+using fixtures::Entry;
+using fixtures::File;
+using fixtures::Folder;
+using fixtures::Link;
+using fixtures::Under;
+using testing_support::PrintTo;
+using testing_support::ReadFile;
+using testing_support::Snapshot;
+using testing_support::TempDrive;
+using vcl::headless::BoxAnswer;
+using Files = std::map<std::string, std::string>;
+using Texts = std::vector<std::string>;
+
+inline const std::string Library = "Mervadex/Library/Tamborels";
+inline const std::string LibraryBackup = "Mervadex/Library/Tamborels_OLD";
+inline const std::string Services = "Photo/Apps/Zumix/services/tamborels";
+inline const std::string ServicesBackup = "Photo/Apps/Zumix/services/tamborels_OLD";
+inline const std::string LibraryBackupText = "Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\";
+inline const std::string ServicesBackupText =
+    "Old Tamborels have been copied to D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\";
+inline const std::string Finished = "Installation finished!";
+
+// An old installation: JPEG files directly in the target (one named in capitals), one in a
+// sub-folder, and a "Masks" folder with a sub-folder.
+inline const std::vector<Entry> OldJpegFiles{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")};
+inline const std::vector<Entry> OldMasks{File("Masks/square.png", "old square mask"),
+                                  File("Masks/fine/star.png", "old star mask")};
+
+inline std::vector<Entry> Join(std::vector<Entry> first, const std::vector<Entry>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+inline Files Merge(Files first, const Files& second)
+{
+    for (const auto& [name, content] : second) first[name] = content;
+    return first;
+}
+
+inline Files AsFiles(const std::vector<Entry>& entries)
+{
+    Files files;
+    for (const Entry& entry : entries) files[entry.path] = entry.content;
+    return files;
+}
+
+// The archives lying in `folder`, in the order the folder delivers them: the order of the run.
+inline Texts ArchivesInFolderOrder(const fs::path& folder)
+{
+    Texts names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".tar") names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Drives D: (the targets) and S: (the setup folder), the windows, and the checks every run must pass.
+class InstallationRun : public testing::Test {
+protected:
+    InstallationRun() = default;
+    // Drive D: under the host folder `driveBase` instead of the temporary folder.
+    explicit InstallationRun(const fs::path& driveBase) : drive_('D', driveBase) {}
+
+    // A setup folder on S: at `folder` ("/"-separated), which the program file names.
+    fixtures::SetupFolder& Setup(const std::string& folder = "setup", bool withTar = true)
+    {
+        setup_.emplace(setupDrive_.Host(folder), withTar);
+        programFile_ = "S:\\" + folder + "\\tamborels-setup";
+        for (char& c : programFile_) {
+            if (c == '/') c = '\\';
+        }
+        return *setup_;
+    }
+
+    // Old content in the target `target`: remembered, so that the run must keep each file in the
+    // target or in its backup folder.
+    void OldInstallation(const std::string& target, const std::vector<Entry>& entries)
+    {
+        fixtures::Write(drive_.Host(target), entries);
+        for (const Entry& entry : entries) {
+            if (entry.kind == Entry::Kind::File) oldFiles_.push_back({target, entry.path, entry.content});
+        }
+    }
+
+    // An earlier backup of `target`, in its backup folder: remembered too, as every version the
+    // user ever had must stay on the disk.
+    void EarlierBackup(const std::string& target, const std::vector<Entry>& entries)
+    {
+        fixtures::Write(drive_.Host(target + "_OLD"), entries);
+        for (const Entry& entry : entries) {
+            if (entry.kind == Entry::Kind::File) oldFiles_.push_back({target, entry.path, entry.content});
+        }
+    }
+
+    // What `target` holds now becomes old content for the next run: the JPEG files lying directly
+    // in it and everything in its "Masks" folder.
+    void RememberTargetAsOld(const std::string& target)
+    {
+        for (const auto& [path, content] : fixtures::Contents(drive_.Host(target))) {
+            const bool directJpeg = path.find('/') == std::string::npos && path.ends_with(".jpg");
+            if ((directJpeg || path.starts_with("Masks/")) && content != "<empty folder>") {
+                oldFiles_.push_back({target, path, content});
+            }
+        }
+    }
+
+    // Fresh windows, as a new start of the program makes them. FMain shows (choosing its folder),
+    // `typed` replaces the folder when given, Next runs the installation with every box answered OK.
+    // Returns the texts of the boxes in order.
+    Texts Run(const std::optional<std::string>& typed = std::nullopt)
+    {
+        windows_.reset();
+        windows_.emplace();
+        if (!programFile_.empty()) windows_->Driver().SetProgramFileName(programFile_);
+        capture::calls.clear();
+        const testing_support::TreeSnapshot setupBefore = Snapshot(setupDrive_.Root());
+        const Files archivesBefore = Archives();
+        const std::map<std::string, bool> leftoversBefore = LeftoverNamesPresent();
+        for (int i = 0; i < 12; ++i) windows_->Driver().Answer(BoxAnswer::Press(mrOk));
+        bool progressOnShow = false;
+        windows_->Driver().Post([&] {
+            progressOnShow = fInstalling->Visible() && !FMain->Visible() && fInstalling->Animacio->Active();
+        });
+        FMain->Show();
+        if (typed) FMain->eInstallDir->SetText(*typed);
+        FMain->bNext->Click();
+
+        EXPECT_TRUE(progressOnShow) << "the progress window, playing, stands in place of the main window while the run works";
+        EXPECT_FALSE(fInstalling->Visible());
+        EXPECT_FALSE(fInstalling->Animacio->Active());
+        EXPECT_FALSE(FMain->Visible());
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_TRUE(capture::calls.empty()) << "the log facade stays switched off";
+        // A target typed on S: is the setup folder or lies in it: only the archives must stay as they were.
+        if (typed && typed->starts_with("S:")) {
+            EXPECT_EQ(Archives(), archivesBefore) << "the archives beside the program are untouched";
+        } else {
+            EXPECT_EQ(Snapshot(setupDrive_.Root()), setupBefore) << "the setup folder and its archives are untouched";
+        }
+        Texts texts;
+        for (const vcl::headless::BoxRecord& box : windows_->Driver().Boxes()) {
+            EXPECT_EQ(box.Caption, "Tamborels V2 Setup");
+            EXPECT_EQ(box.Type, TMsgDlgType::mtCustom);
+            EXPECT_EQ(box.Buttons, Texts{"OK"});
+            texts.push_back(box.Text);
+        }
+        ExpectNothingOldLost();
+        ExpectNoLeftovers(leftoversBefore);
+        return texts;
+    }
+
+    Files DriveD() const { return fixtures::Contents(drive_.Root()); }
+    const TempDrive& D() const { return drive_; }
+    const TempDrive& S() const { return setupDrive_; }
+
+private:
+    struct OldFile {
+        std::string target, path, content;
+    };
+
+    // The archives beside the program, by name, with their bytes.
+    Files Archives() const
+    {
+        Files archives;
+        if (!setup_) return archives;
+        for (const std::string& name : ArchivesInFolderOrder(setup_->Folder())) {
+            archives[name] = ReadFile(setup_->Folder() / name);
+        }
+        return archives;
+    }
+
+    void ExpectNothingOldLost() const
+    {
+        for (const OldFile& old : oldFiles_) {
+            EXPECT_TRUE(testing_support::KeptInTargetOrBackup(drive_.Host(old.target), drive_.Host(old.target + "_OLD"),
+                                                              old.path, old.content))
+                << old.target << "/" << old.path << " (" << old.content << ") was lost";
+        }
+    }
+
+    // The names that the unpacking could leave in a target, each as it stood before the run.
+    std::map<std::string, bool> LeftoverNamesPresent() const
+    {
+        std::map<std::string, bool> present;
+        for (const std::string& target : {Library, Services}) {
+            std::vector<std::string> names{"mx5300alfa", ".tamborels-unpacking"};
+            if (setup_) {
+                for (const std::string& archive : ArchivesInFolderOrder(setup_->Folder())) names.push_back(archive);
+            }
+            for (const std::string& name : names) {
+                present[target + "/" + name] = fs::exists(fs::symlink_status(drive_.Host(target + "/" + name)));
+            }
+        }
+        return present;
+    }
+
+    // Nothing of the unpacking is left in a target: no such name that was not there before the run.
+    void ExpectNoLeftovers(const std::map<std::string, bool>& before) const
+    {
+        for (const auto& [name, present] : LeftoverNamesPresent()) {
+            EXPECT_FALSE(present && !before.at(name)) << name << " was left behind";
+        }
+    }
+
+    TempDrive drive_{'D'};
+    TempDrive setupDrive_{'S'};
+    std::optional<SetupWindows> windows_;
+    std::string programFile_;
+    std::optional<fixtures::SetupFolder> setup_;
+    std::vector<OldFile> oldFiles_;
+};
+
+}  // namespace installer_testing
