@@ -10,6 +10,7 @@
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/FileAttributes.h"
+#include "win32/FileSearch.h"
 
 #include <utility>
 
@@ -26,6 +27,19 @@ bool NoLinkOnTheWay(WideString path, const std::vector<const char16_t*>& names)
         if ((attributes & win32::faReparsePoint) != 0 || (attributes & win32::faDirectory) == 0) return false;
     }
     return true;
+}
+
+// Whether `folder` holds an entry named `name` in any case, as Windows would take either for the
+// other. The wildcard makes every host's search compare without regard to case.
+bool HoldsEntryNamed(const WideString& folder, const WideString& name)
+{
+    win32::FindHandle search;
+    win32::TSearchRec entry;
+    for (bool found = win32::FindFirst(folder + name + u"*", win32::faAnyFile, search, entry); found;
+         found = win32::FindNext(search, entry)) {
+        if (WideSameText(entry.Name, name)) return true;
+    }
+    return false;
 }
 
 ArchiveOutcome Failed(std::string why) { return {false, std::move(why)}; }
@@ -61,6 +75,10 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     if (!NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) return Failed("a link or a file stands in its folders");
     WideString content = unpacking.PathW();
     for (const char16_t* folder : contentFolders_) content += WideString(folder) + u"\\";
+    // It would land in the unpacking folder itself, and go with it.
+    if (HoldsEntryNamed(content, win32::AnsiToWide(UnpackingFolder::Name))) {
+        return Failed(std::string("it holds ") + UnpackingFolder::Name + ", the name of the setup's own unpacking folder");
+    }
     if (!TFileUtils::CopyOrMove(content + u"*.*", targetW_, true, false)) {
         return Failed("its content could not all be moved into " + target_);
     }

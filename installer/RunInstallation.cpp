@@ -7,6 +7,7 @@
 #include "TargetFolder.h"
 #include "U_FileUtils.h"
 #include "U_Installing.h"
+#include "UnpackingFolder.h"
 
 #include "tnt/TntClasses.h"
 #include "vcl/Dialogs.h"
@@ -130,6 +131,14 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
     if (!lock.Held()) {
         Report.Message("Another installation into " + target +
                        " is running. Start the setup again once it has finished.");
+        return SetupExitCode::BackupIncomplete;
+    }
+
+    // Whatever would stop the run at its first archive is found before anything is moved.
+    if (!UnpackingFolder::CanBeMadeIn(target)) {
+        Report.Message("The setup cannot make the folder " + target + UnpackingFolder::Name +
+                       ", in which it unpacks the archives. Move or remove whatever has that name, then start the "
+                       "setup again.");
         return SetupExitCode::BackupIncomplete;
     }
 

@@ -7,7 +7,7 @@ const char* MeaningOf(SetupExitCode code)
     case SetupExitCode::Installed: return "installed";
     case SetupExitCode::NoArchives: return "no archives found beside the program; nothing changed";
     case SetupExitCode::TargetMissing: return "the target folder does not exist; nothing changed";
-    case SetupExitCode::BackupIncomplete: return "the old content could not be backed up; nothing installed";
+    case SetupExitCode::BackupIncomplete: return "the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed";
     case SetupExitCode::ArchivesFailed: return "some archives could not be installed; the others were";
     case SetupExitCode::BadSwitches: return "bad switches; nothing changed";
     case SetupExitCode::Cancelled: return "cancelled by the user";

@@ -5,7 +5,8 @@ enum class SetupExitCode {
     Installed = 0,         // every archive installed
     NoArchives = 1,        // no archive beside the program; nothing changed
     TargetMissing = 2,     // the target folder does not exist; nothing changed
-    BackupIncomplete = 3,  // the old content could not all be backed up; nothing installed
+    BackupIncomplete = 3,  // the target was not ready: the old content not all backed up, another
+                           // setup at work, the unpacking folder blocked; nothing installed
     ArchivesFailed = 4,    // some archives could not be installed; the others were
     BadSwitches = 5,       // the command line could not be understood; nothing changed
     Cancelled = 6,         // the user left the setup before installing

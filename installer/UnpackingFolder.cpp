@@ -13,9 +13,6 @@
 
 namespace {
 
-// The dot hides it on Linux hosts; the attribute on Windows.
-constexpr const char* FolderName = ".tamborels-unpacking";
-
 // The first folder directly in `folder`, no link; empty when there is none, or when `folder`
 // lies too deep for its entries to be named.
 WideString FirstSubfolder(const WideString& folder)
@@ -62,12 +59,18 @@ void RemoveTree(const WideString& folder)
 }  // namespace
 
 UnpackingFolder::UnpackingFolder(const std::string& target)
-    : path_(target + FolderName + "\\"), pathW_(win32::AnsiToWide(path_))
+    : path_(target + Name + "\\"), pathW_(win32::AnsiToWide(path_))
 {
     // Only the setup makes this folder, so one that is there already was left by a run that
-    // was cut short. A file of that name is not ours to remove: then the folder cannot be made.
-    if (WideDirectoryExists(pathW_)) RemoveTree(pathW_);
+    // was cut short. A file or a link of that name is not ours to remove: then the folder
+    // cannot be made.
+    const win32::DWORD existing = win32::GetFileAttributesW(WideExcludeTrailingBackslash(pathW_));
+    if (existing != win32::InvalidFileAttributes && (existing & win32::faDirectory) != 0 &&
+        (existing & win32::faReparsePoint) == 0) {
+        RemoveTree(pathW_);
+    }
     made_ = win32::CreateDirectoryW(pathW_);
+    // The dot hides it on Linux hosts; the attribute on Windows.
     if (made_) win32::SetFileAttributesW(pathW_, win32::faHidden);
 }
 

@@ -40,8 +40,9 @@ For a roll-out to many machines: tamborels-setup.exe /VERYSILENT (no window;
 /SILENT shows only the progress window), /DIR="D:\Folder" (the target folder)
 and /LOG="C:\Logs\tamborels.log" (a log of the run); tamborels-setup.exe /?
 lists them. The exit code: 0 installed, 1 no archives, 2 target folder
-missing, 3 old content not backed up (nothing installed), 4 some archives not
-installed, 5 bad switches, 6 cancelled by the user.
+missing, 3 target not ready (old content not backed up, another setup at
+work, or its unpacking folder blocked; nothing installed), 4 some archives
+not installed, 5 bad switches, 6 cancelled by the user.
 
 Keep the three program files together: tamborels-setup.exe needs
 TavrelLib10.dll beside it and bin\tar.exe below it.

@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                           testing_support::WriteFile(run.D().Host(Library + "_OLD"), "not a folder");
                           run.AddPack("pack.tar", "A");
                       },
-                      {"/VERYSILENT"}, 3, "the old content could not be backed up; nothing installed",
+                      {"/VERYSILENT"}, 3, "the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed",
                       {"Backed up 0 of 1 JPEG files to " + LibraryBackupText,
                        "Message: Old Tamborels could not be moved to " + LibraryBackupText}},
         FailedRunCase{"oneArchiveDamaged",
@@ -320,7 +320,7 @@ TEST_F(UnattendedSetup, AnErrorThatEndsTheRunIsLoggedWithTheExitCodeOfWhereItCam
     EXPECT_NE(silent.standardError.find("The disk went away"), std::string::npos) << silent.standardError;
     EXPECT_TRUE(Contains(silent.log, "Error: The disk went away"));
     ASSERT_FALSE(silent.log.empty());
-    EXPECT_EQ(silent.log.back(), "Exit code 3: the old content could not be backed up; nothing installed");
+    EXPECT_EQ(silent.log.back(), "Exit code 3: the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed");
 
     // Attended: the error box as always, and the same ending in the log and the exit code.
     const Started attended = Start({LogSwitch}, {Ok}, [fail] {
@@ -330,7 +330,7 @@ TEST_F(UnattendedSetup, AnErrorThatEndsTheRunIsLoggedWithTheExitCodeOfWhereItCam
     EXPECT_EQ(attended.exitCode, 3);
     EXPECT_EQ(attended.boxes, Texts{"The disk went away."});
     ASSERT_FALSE(attended.log.empty());
-    EXPECT_EQ(attended.log.back(), "Exit code 3: the old content could not be backed up; nothing installed");
+    EXPECT_EQ(attended.log.back(), "Exit code 3: the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed");
 }
 
 TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnStandardError)

@@ -38,17 +38,20 @@ bool SetFileAttributesW(const WideString& path, DWORD attributes)
     if (!status) return FailWithErrno(*host);
 
     const std::string_view name = HostBaseName(*host);
-    DWORD stored = attributes & (faHidden | faSysFile | faArchive);
-    if (!name.empty() && name.front() == '.') stored &= ~faHidden;  // the name already hides it
+    const DWORD stored = attributes & (faHidden | faSysFile | faArchive);
+    // A dot name hides its entry already; where that is all that is asked, a volume that keeps
+    // no bits is no failure. The bit is still kept where it can be, so that it stays with the
+    // entry through a rename, as Windows keeps it.
+    const DWORD needsStoring = !name.empty() && name.front() == '.' ? stored & ~faHidden : stored;
     const bool readOnly = (attributes & faReadOnly) != 0;
 
     if (S_ISLNK(status->st_mode)) {
         // A link has no mode of its own to change and holds no user attributes.
-        return (!readOnly && stored == 0) || FailWith(ErrorAccessDenied);
+        return (!readOnly && needsStoring == 0) || FailWith(ErrorAccessDenied);
     }
     const mode_t mode = status->st_mode & 07777;
     if (!readOnly && IsReadOnly(*status) && ::chmod(host->c_str(), mode | S_IWUSR) != 0) return FailWithErrno();
-    if (stored != StoredAttributes(*host) && !StoreAttributes(*host, stored)) return FailWithErrno();
+    if (stored != StoredAttributes(*host) && !StoreAttributes(*host, stored) && needsStoring != 0) return FailWithErrno();
     if (readOnly && (mode & 0222) != 0 && ::chmod(host->c_str(), mode & ~mode_t{0222}) != 0) return FailWithErrno();
     return true;
 }

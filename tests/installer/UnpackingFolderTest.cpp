@@ -1,0 +1,100 @@
+// The setup's own unpacking folder: hidden, never the destination of a pack's content, and found blocked before anything is moved.
+#include "InstallationRunFixture.h"
+
+#include "UnpackingFolder.h"
+
+#include "Links.h"
+
+#include "win32/FileAttributes.h"
+#include "win32/FileOperations.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace installer_testing;
+using testing_support::PrintTo;
+
+// The folder is hidden by its attribute, not only by the dot that hides it on Linux: renamed
+// without the dot, it is hidden still. On Windows no dot hides anything.
+TEST(UnpackingFolder, IsHiddenByItsAttribute)
+{
+    const TempDrive drive('T');
+    std::optional<UnpackingFolder> folder(std::in_place, "T:\\");
+    ASSERT_TRUE(folder->Made());
+    ASSERT_TRUE(win32::MoveFileW(u"T:\\.tamborels-unpacking", u"T:\\visible"));
+
+    EXPECT_NE(win32::GetFileAttributesW(u"T:\\visible") & win32::faHidden, 0u);
+
+    ASSERT_TRUE(win32::MoveFileW(u"T:\\visible", u"T:\\.tamborels-unpacking"));
+    folder.reset();
+    EXPECT_FALSE(fs::exists(drive.Host(".tamborels-unpacking")));
+}
+
+// Packs whose content holds the unpacking folder's name: placed, it would merge into the run's
+// own folder and go with it, so the archive is refused and nothing of it is placed.
+struct PackHoldingTheNameCase {
+    const char* label;
+    std::string target;
+    std::string content;  // the folder of the archive whose entries reach the target
+    std::string name;
+};
+
+class PackHoldingTheName : public InstallationRun, public testing::WithParamInterface<PackHoldingTheNameCase> {};
+
+TEST_P(PackHoldingTheName, IsAnArchiveErrorAndNothingOfItArrives)
+{
+    const PackHoldingTheNameCase& c = GetParam();
+    fs::create_directories(D().Host(c.target));
+    Setup().AddArchive("pack.tar", {File(c.content + "rose.jpg", "the pack's rose"),
+                                    File(c.content + c.name + "/evil.jpg", "would go with the unpacking folder")});
+
+    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: pack.tar", Finished}));
+
+    EXPECT_EQ(DriveD(), (Files{{c.target, "<empty folder>"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, PackHoldingTheName,
+    testing::Values(PackHoldingTheNameCase{"designs", Library, "mx5300alfa/services/tamborels/designs/",
+                                           ".tamborels-unpacking"},
+                    PackHoldingTheNameCase{"designsInOtherCase", Library, "mx5300alfa/services/tamborels/designs/",
+                                           ".Tamborels-Unpacking"},
+                    PackHoldingTheNameCase{"servicesContent", Services, "mx5300alfa/services/tamborels/",
+                                           ".tamborels-unpacking"}),
+    [](const testing::TestParamInfo<PackHoldingTheNameCase>& item) { return std::string(item.param.label); });
+
+// Something that is not the setup's own folder holds its name in the target: found before the
+// backup moves anything.
+struct BlockedNameCase {
+    const char* label;
+    bool link;
+};
+
+class BlockedUnpackingFolder : public InstallationRun, public testing::WithParamInterface<BlockedNameCase> {};
+
+TEST_P(BlockedUnpackingFolder, IsReportedBeforeAnythingIsTouched)
+{
+    if (GetParam().link) TAMBORELS_NEEDS_LINKS();
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    if (GetParam().link) {
+        fs::create_directories(D().Host("Elsewhere"));
+        testing_support::MakeFolderLink(D().Host("Elsewhere"), D().Host(Library + "/.tamborels-unpacking"));
+    } else {
+        fixtures::Write(D().Host(Library), {File(".tamborels-unpacking", "the user's file of that name")});
+    }
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    EXPECT_EQ(Run(), Texts{"The setup cannot make the folder D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking, "
+                           "in which it unpacks the archives. Move or remove whatever has that name, then start the "
+                           "setup again."});
+
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, BlockedUnpackingFolder,
+                         testing::Values(BlockedNameCase{"file", false}, BlockedNameCase{"link", true}),
+                         [](const testing::TestParamInfo<BlockedNameCase>& item) { return std::string(item.param.label); });
+
+}  // namespace
