@@ -2,6 +2,7 @@
 #include "SetupReport.h"
 
 #include "vcl/Dialogs.h"
+#include "vcl/Driver.h"
 
 #include <iostream>
 
@@ -24,9 +25,15 @@ void SetupReport::Problem(const std::string& text)
 {
     if (silent_) {
         ProblemWithoutBox(text);
-    } else {
-        Note("Error: " + text);
+        return;
+    }
+    Note("Error: " + text);
+    try {
         ShowMessage(text);
+    } catch (const vcl::NoScreen&) {
+        // No box can show it: it goes where the setup was started, ahead of what to do about the screen.
+        std::cerr << text << std::endl;
+        throw;
     }
 }
 

@@ -93,6 +93,13 @@ grep -q "/VERYSILENT" "$work/err.txt" || fail "/SILENT with no display did not s
 expect_log "$work/no-display.txt" "/SILENT /LOG=${logs}no-display.txt" "Exit code 5: bad switches; nothing changed"
 [[ $before == "$(cd "$drive" && find . -printf '%p %s\n' | sort)" ]] || fail "/SILENT with no display changed drive D:"
 
+# A misspelt switch with no display: standard error names the word first, then how to run silently.
+status=$(run_setup /VERYSILNET)
+[[ $status -eq 5 ]] || fail "a misspelt switch with no display ended with $status, expected 5"
+grep -q "/VERYSILNET" "$work/err.txt" || fail "the misspelt switch is not named: $(cat "$work/err.txt")"
+[[ $(grep -n "/VERYSILNET" "$work/err.txt" | head -1 | cut -d: -f1) -lt $(grep -n "There is no display" "$work/err.txt" | head -1 | cut -d: -f1) ]] ||
+  fail "the misspelt switch comes after the display: $(cat "$work/err.txt")"
+
 # A run killed while tar works leaves a log that reads to its last line: each line is written whole
 # as it happens.
 rm "$setup/bin/tar"
