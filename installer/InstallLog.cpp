@@ -54,7 +54,7 @@ std::unique_ptr<InstallLog> InstallLog::Create(const std::string& file, std::str
                   " Nothing was installed.";
         return nullptr;
     }
-    return std::make_unique<InstallLog>(std::move(output));
+    return std::make_unique<InstallLog>(file, std::move(output));
 }
 
 void InstallLog::Write(const std::string& text)

@@ -12,7 +12,12 @@ public:
     // that name. Null when it cannot, with what went wrong and what to do in `problem`.
     static std::unique_ptr<InstallLog> Create(const std::string& file, std::string& problem);
 
-    explicit InstallLog(std::unique_ptr<win32::OutputFile> file) : file_(std::move(file)) {}
+    InstallLog(std::string name, std::unique_ptr<win32::OutputFile> file) : name_(std::move(name)), file_(std::move(file))
+    {
+    }
+
+    // The file as /LOG named it.
+    const std::string& Name() const { return name_; }
 
     // Writes `text` (8-bit) as one line, or as one line for each of its lines, each after the
     // local time. A line is in the file when this returns, so a run that is killed leaves
@@ -21,5 +26,6 @@ public:
     void Write(const std::string& text);
 
 private:
+    std::string name_;
     std::unique_ptr<win32::OutputFile> file_;
 };

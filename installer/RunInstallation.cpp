@@ -2,6 +2,7 @@
 #include "U_Main.h"
 
 #include "ArchiveInstallation.h"
+#include "LogPlacement.h"
 #include "OldContentBackup.h"
 #include "SetupReport.h"
 #include "TargetFolder.h"
@@ -107,7 +108,7 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
 {
     // An empty target would name the root of the current drive, and no root has a folder
     // beside it to take the backup.
-    const std::string target = TargetFolderOf(eInstallDir->Text());
+    const std::string target = TargetFolder();
     const std::optional<std::string> backup = BackupFolderOf(target);
     Report.Note("Target folder: " + target + (LibraryTarget() ? " (the designs only)" : " (the whole content)"));
     if (!backup || !DirectoryExists(target)) {
@@ -132,6 +133,14 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
         Report.Message("Another installation into " + target +
                        " is running. Start the setup again once it has finished.");
         return SetupExitCode::BackupIncomplete;
+    }
+
+    // A folder typed after the log was made may hold the log among what the run moves.
+    if (const auto log = Report.LogFile()) {
+        if (const std::string problem = LogPlacementProblem(*log, target); !problem.empty()) {
+            Report.Problem(problem);
+            return SetupExitCode::BadSwitches;
+        }
     }
 
     // Whatever would stop the run at its first archive is found before anything is moved.

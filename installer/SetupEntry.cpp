@@ -1,6 +1,7 @@
 // RunSetup: the switches read, the log opened, then the main window's loop or an unattended run.
 #include "SetupEntry.h"
 
+#include "LogPlacement.h"
 #include "SetupReport.h"
 #include "SetupSwitches.h"
 #include "SetupVersion.h"
@@ -49,11 +50,15 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
         return SetupExitCode::Installed;
     }
 
+    // The folder the run would install into, as showing the main window chooses it: the log
+    // may not lie among what that run moves, and nothing is created before that is known.
+    if (switches.folder) FMain->ChooseFolder(*switches.folder);
+    FMain->FormShow(FMain);
     std::string problem = read.problem;
     std::unique_ptr<InstallLog> log;
     if (switches.logFile) {
-        std::string logProblem;
-        log = InstallLog::Create(*switches.logFile, logProblem);
+        std::string logProblem = LogPlacementProblem(*switches.logFile, FMain->TargetFolder());
+        if (logProblem.empty()) log = InstallLog::Create(*switches.logFile, logProblem);
         if (!log && problem.empty()) problem = logProblem;
     }
     Report.Begin(silent, std::move(log));
@@ -64,7 +69,6 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
         return SetupExitCode::BadSwitches;
     }
 
-    if (switches.folder) FMain->ChooseFolder(*switches.folder);
     if (silent) {
         FMain->InstallUnattended(switches.mode == SetupMode::Silent);
     } else {

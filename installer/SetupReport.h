@@ -16,6 +16,8 @@ public:
     // log alone; `log` is null when no log was asked for.
     void Begin(bool silent, std::unique_ptr<InstallLog> log);
     bool Silent() const { return silent_; }
+    // The install log's file as /LOG named it, when one is written.
+    std::optional<std::string> LogFile() const { return log_ ? std::optional(log_->Name()) : std::nullopt; }
 
     // What the user is told: into the log, and into a box that waits for OK unless silent.
     void Message(const std::string& text);

@@ -99,6 +99,8 @@ void TFMain::FormShow(TObject*)
     }
 }
 
+std::string TFMain::TargetFolder() const { return TargetFolderOf(eInstallDir->Text()); }
+
 void TFMain::FormCloseQuery(TObject*, bool& CanClose)
 {
     CanClose = ConfirmExit();

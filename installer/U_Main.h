@@ -30,6 +30,9 @@ public:
     bool ConfirmExit();
     void RunInstallation();
 
+    // The folder of the edit box, ending in "\", as the run reads it.
+    std::string TargetFolder() const;
+
     // True when FormShow chose the library folder: only the designs are installed.
     bool LibraryTarget() const { return FLibraryTarget; }
 

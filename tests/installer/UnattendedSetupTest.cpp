@@ -5,6 +5,7 @@
 #include "KeptCopies.h"
 #include "Packs.h"
 #include "ParamLabel.h"
+#include "Links.h"
 #include "TempDrive.h"
 
 #include "vcl/ProgramStart.h"
@@ -37,6 +38,9 @@ const std::string LibraryText = "D:\\Mervadex\\Library\\Tamborels\\";
 const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_OLD\\";
 const std::string LogSwitch = "/LOG=S:\\setup.log";
 const BoxAnswer Ok = BoxAnswer::Press(mrOk);
+const std::string NotReady =
+    "the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); "
+    "nothing installed";
 const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                     File("Masks/square.png", "old mask")};
 
@@ -238,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                           testing_support::WriteFile(run.D().Host(Library + "_OLD"), "not a folder");
                           run.AddPack("pack.tar", "A");
                       },
-                      {"/VERYSILENT"}, 3, "the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed",
+                      {"/VERYSILENT"}, 3, NotReady,
                       {"Backed up 0 of 1 JPEG files to " + LibraryBackupText,
                        "Message: Old Tamborels could not be moved to " + LibraryBackupText}},
         FailedRunCase{"oneArchiveDamaged",
@@ -320,7 +324,7 @@ TEST_F(UnattendedSetup, AnErrorThatEndsTheRunIsLoggedWithTheExitCodeOfWhereItCam
     EXPECT_NE(silent.standardError.find("The disk went away"), std::string::npos) << silent.standardError;
     EXPECT_TRUE(Contains(silent.log, "Error: The disk went away"));
     ASSERT_FALSE(silent.log.empty());
-    EXPECT_EQ(silent.log.back(), "Exit code 3: the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed");
+    EXPECT_EQ(silent.log.back(), "Exit code 3: " + NotReady);
 
     // Attended: the error box as always, and the same ending in the log and the exit code.
     const Started attended = Start({LogSwitch}, {Ok}, [fail] {
@@ -330,7 +334,7 @@ TEST_F(UnattendedSetup, AnErrorThatEndsTheRunIsLoggedWithTheExitCodeOfWhereItCam
     EXPECT_EQ(attended.exitCode, 3);
     EXPECT_EQ(attended.boxes, Texts{"The disk went away."});
     ASSERT_FALSE(attended.log.empty());
-    EXPECT_EQ(attended.log.back(), "Exit code 3: the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed");
+    EXPECT_EQ(attended.log.back(), "Exit code 3: " + NotReady);
 }
 
 TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnStandardError)
@@ -393,6 +397,85 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
         EXPECT_EQ(started.log, Texts{}) << "help writes no log";
         EXPECT_EQ(DriveD(), before);
     }
+}
+
+// Logs that the run itself would move or remove while it writes them: refused before anything is
+// touched, a file of the user's at that name included, however the path is spelt.
+struct MovedLogCase {
+    const char* label;
+    std::string log;   // /LOG's file, "<drive>" standing for drive D:'s host folder
+    std::string told;  // where standard error says it lies
+    bool throughALink = false;
+};
+
+class MovedLog : public UnattendedSetup, public testing::WithParamInterface<MovedLogCase> {};
+
+TEST_P(MovedLog, IsRefusedBeforeAnythingIsTouched)
+{
+    const MovedLogCase& c = GetParam();
+    if (c.throughALink) TAMBORELS_NEEDS_LINKS();
+    std::vector<Entry> old = OldContent;
+    old.push_back(File("Masks/fine/star.png", "old star"));
+    OldInstallation(Library, old);
+    fixtures::Write(D().Host(Library), {fixtures::Folder(".tamborels-unpacking")});
+    if (c.throughALink) testing_support::MakeFolderLink(D().Host(Library + "/Masks"), D().Host("ToMasks"));
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+    std::string log = c.log;
+    if (log.starts_with("<drive>")) log = D().Root().string() + log.substr(7);
+
+    const Started started = Start({"/VERYSILENT", "/LOG=" + log});
+
+    EXPECT_EQ(started.exitCode, 5);
+    EXPECT_EQ(DriveD(), before) << "nothing moved, and no log written over a file of the user's";
+    EXPECT_NE(started.standardError.find("The install log " + log + " lies " + c.told), std::string::npos)
+        << started.standardError;
+    EXPECT_NE(started.standardError.find("Choose a log outside the target's \"Masks\" folder and JPEG files."),
+              std::string::npos)
+        << started.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, MovedLog,
+    testing::Values(
+        MovedLogCase{"inMasks", "D:\\Mervadex\\Library\\Tamborels\\Masks\\install.log",
+                     "in the folder " + LibraryText + "Masks"},
+        MovedLogCase{"deeperInMasksSpeltWithDotDot",
+                     "D:\\Mervadex\\Library\\Tamborels\\Masks\\fine\\..\\fine\\install.log",
+                     "in the folder " + LibraryText + "Masks"},
+        MovedLogCase{"inMasksAsAHostPath", "<drive>/Mervadex/Library/Tamborels/Masks/install.log",
+                     "in the folder " + LibraryText + "Masks"},
+        MovedLogCase{"aJpegFileOfTheUsers", "D:\\Mervadex\\Library\\Tamborels\\old.jpg",
+                     "among the JPEG files of " + LibraryText},
+        MovedLogCase{"aJpegNameInCapitals", "d:\\Mervadex\\Library\\Tamborels\\NEW.JPG",
+                     "among the JPEG files of " + LibraryText},
+        MovedLogCase{"inTheUnpackingFolder",
+                     "D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking\\install.log",
+                     "in the setup's own folder " + LibraryText + ".tamborels-unpacking"},
+        MovedLogCase{"throughALinkToMasks", "D:\\ToMasks\\install.log", "in the folder " + LibraryText + "Masks",
+                     true}),
+    [](const testing::TestParamInfo<MovedLogCase>& item) { return std::string(item.param.label); });
+
+// Attended, a folder typed after the log was made: the run finds the log among what it would move.
+TEST_F(UnattendedSetup, ALogAmongTheFilesOfATypedTargetStopsTheRunBeforeTheBackup)
+{
+    OldInstallation("Elsewhere", {File("old.jpg", "old jpeg")});
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+
+    const Started started = Start({"/LOG=D:\\Elsewhere\\install.jpg"}, {Ok}, [] {
+        FMain->eInstallDir->SetText("D:\\Elsewhere");
+        FMain->bNext->Click();
+    });
+
+    EXPECT_EQ(started.exitCode, 5);
+    ASSERT_EQ(started.boxes.size(), 1U);
+    EXPECT_TRUE(started.boxes[0].starts_with("The install log D:\\Elsewhere\\install.jpg lies among the JPEG files of "
+                                             "D:\\Elsewhere\\, which"))
+        << started.boxes[0];
+    std::map<std::string, std::string> after = DriveD();
+    EXPECT_TRUE(after.erase("Elsewhere/install.jpg")) << "the log itself";
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
