@@ -199,6 +199,7 @@ TEST_P(TarFault, NothingIsLostAndTheRunEnds)
         EXPECT_EQ(run.boxes,
                   (std::vector<std::string>{faults::Copied, "Error extracting Tar file: pack.tar", faults::Finished}));
         EXPECT_FALSE(fs::exists(Target() / "pack.tar"));
+        EXPECT_FALSE(fs::exists(Target() / "A-only.jpg")) << "nothing of a failed tar's content is placed";
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(100));
     ExpectNothingLostNothingOutside();
@@ -215,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "head -c 8000000 /dev/zero >&2\n"
                             "exec \"$REAL_TAR\" \"$@\"",
                             true},
-                    TarCase{"floodsItsOutputAndFails", "head -c 8000000 /dev/zero\nexit 2", false}),
+                    TarCase{"floodsItsOutputAndFails", "head -c 8000000 /dev/zero\nexit 2", false},
+                    // bsdtar's code for a member it could not write, GNU tar's for "some files differ".
+                    TarCase{"unpacksAllThenEndsWith1", "\"$REAL_TAR\" \"$@\"\nexit 1", false},
+                    // The setup holds its target's lock for the whole run, tar's time included.
+                    TarCase{"findsTheTargetLocked",
+                            "if flock --nonblock .. true; then exit 3; fi\nexec \"$REAL_TAR\" \"$@\"", true}),
     [](const testing::TestParamInfo<TarCase>& item) { return std::string(item.param.label); });
 
 }  // namespace

@@ -90,6 +90,21 @@ void DeepNesting(const Sink& add, const std::string&, const std::string&)
     add(TarFile(Designs + "fine.jpg", "fine"));
 }
 
+// Two trees beside the content, each deeper than a path can name: what stays out of reach of the
+// clean-up is brought up, branch after branch, until the unpacking folder can go whole.
+void TwoDeepBranchesBesideTheContent(const Sink& add, const std::string&, const std::string&)
+{
+    for (const std::string branch : {"mx5300alfa/left/", "mx5300alfa/right/"}) {
+        std::string path = branch;
+        for (int depth = 0; depth < 30; ++depth) {
+            path += std::string(200, 'd') + "/";
+            add(TarFolder(path));
+        }
+        add(TarFile(path + "deep.jpg", "deep"));
+    }
+    add(TarFile(Designs + "fine.jpg", "fine"));
+}
+
 void HundredThousandMembers(const Sink& add, const std::string&, const std::string&)
 {
     char name[32];
@@ -166,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"linkOutThenWriteThrough", LinkOutThenWriteThrough},
                     HostileCase{"hardLinksOut", HardLinksOut}, HostileCase{"linkLoops", LinkLoops},
                     HostileCase{"nested3000Deep", DeepNesting},
+                    HostileCase{"twoDeepBranchesBesideTheContent", TwoDeepBranchesBesideTheContent},
                     HostileCase{"hundredThousandMembers", HundredThousandMembers},
                     HostileCase{"strangeNames", StrangeNames}, HostileCase{"namedLikeTheBackup", NamedLikeTheBackup},
                     HostileCase{"designsLinkToTheBackup", DesignsLinkToTheBackup},

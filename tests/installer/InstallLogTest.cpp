@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -34,10 +35,21 @@ TEST(InstallLog, StampsEachLineAndWritesPlainUtf8)
 TEST(InstallLog, SaysWhyItCannotBeCreatedAndWhatToDo)
 {
     TempDrive drive;
-    std::string problem;
-    EXPECT_EQ(InstallLog::Create("T:\\missing\\setup.log", problem), nullptr);
-    EXPECT_EQ(problem, "The install log T:\\missing\\setup.log cannot be written: its folder does not exist. "
-                       "Give /LOG a file in a folder that exists. Nothing was installed.");
+    std::filesystem::create_directory(drive.Host("folder"));
+    const struct {
+        std::string file, told;
+    } cases[] = {
+        {"T:\\missing\\setup.log", "The install log T:\\missing\\setup.log cannot be written: its folder does not "
+                                   "exist. Give /LOG a file in a folder that exists. Nothing was installed."},
+        {"T:\\folder", "The install log T:\\folder cannot be written: a folder or a read-only file has that name. "
+                       "Give /LOG a file that may be written. Nothing was installed."},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(InstallLog::Create(c.file, problem), nullptr) << c.file;
+        EXPECT_EQ(problem, c.told);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(drive.Host("folder")));
 }
 
 }  // namespace

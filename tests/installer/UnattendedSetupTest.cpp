@@ -196,6 +196,7 @@ struct FailedRunCase {
     int exitCode;
     std::string meaning;
     Texts logged;  // each the start of a line of the log
+    bool needsLinks = false;
 };
 
 class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {};
@@ -204,6 +205,7 @@ using testing_support::PrintTo;
 TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
 {
     const FailedRunCase& c = GetParam();
+    if (c.needsLinks) TAMBORELS_NEEDS_LINKS();
     c.prepare(*this);
     const std::map<std::string, std::string> before = DriveD();
     Texts words = c.switches;
@@ -253,7 +255,23 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
                       {"Archive good.tar: installed", "Archive damaged.tar: not installed, tar ended with exit code",
-                       "Message: Error extracting Tar file: damaged.tar", "Message: Installation finished!"}}),
+                       "Message: Error extracting Tar file: damaged.tar", "Message: Installation finished!"}},
+        FailedRunCase{"aFileWhereAFolderBelongs",
+                      [](UnattendedSetup& run) {
+                          fs::create_directories(run.D().Host(Library));
+                          fixtures::SetupFolder(run.SetupFolder())
+                              .AddArchive("flat.tar", {File("mx5300alfa/services/tamborels/designs", "a file")});
+                      },
+                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
+                      {"Archive flat.tar: not installed, a link or a file stands in its folders"}},
+        FailedRunCase{"anArchiveThatCannotBeCopied",
+                      [](UnattendedSetup& run) {
+                          fs::create_directories(run.D().Host(Library));
+                          testing_support::MakeLink(run.SetupFolder() / "gone.tar", run.SetupFolder() / "lost.tar");
+                      },
+                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
+                      {"Archive lost.tar: not installed, it could not be copied from S:\\setup\\"},
+                      true}),
     [](const testing::TestParamInfo<FailedRunCase>& item) { return std::string(item.param.label); });
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
@@ -291,6 +309,20 @@ TEST_F(UnattendedSetup, DirTakesThePlaceOfTheFolderFoundAndAKnownFolderBringsIts
     EXPECT_EQ(started.boxes, Texts{"Installation finished!"}) << "attended: every message in a box, and in the log";
     EXPECT_TRUE(Contains(started.log, "Message: Installation finished!"));
     EXPECT_TRUE(Contains(started.log, "Target folder: " + LibraryText + " (the designs only)"));
+    EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")), {{Services, "<empty folder>"}}));
+}
+
+// A known folder named with a drive letter in lower case is that folder, and brings its layout.
+TEST_F(UnattendedSetup, DirNamesAKnownFolderWhateverTheCaseOfItsDriveLetter)
+{
+    fs::create_directories(D().Host(Services));
+    fs::create_directories(D().Host(Library));
+    AddPack("pack.tar", "A");
+
+    const Started started = Start({"/VERYSILENT", "/DIR=d:\\Mervadex\\Library\\Tamborels\\", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_TRUE(Contains(started.log, "Target folder: d:\\Mervadex\\Library\\Tamborels\\ (the designs only)"));
     EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")), {{Services, "<empty folder>"}}));
 }
 
