@@ -38,10 +38,12 @@ private:
 // take nothing ("??." finds "a" and "aa"). A last part without wildcards looks up
 // that one entry. Plain files are always delivered; an entry with the hidden,
 // system, volume or folder bit only when that bit is in `attributeMask`. In a
-// folder search "." and ".." come first, as folders, when the pattern takes them,
-// except in a drive's root, which has neither. False, with the handle closed and
-// the last error set, when nothing is found; otherwise `entry` holds the first
-// entry and the handle stays open until FindClose or its destruction.
+// folder search "." and ".." come first when the pattern takes them, except in a
+// drive's root, which has neither: the folder itself and its real parent, with the
+// attributes of those folders, never a reparse point, whatever links led there.
+// False, with the handle closed and the last error set, when nothing is found;
+// otherwise `entry` holds the first entry and the handle stays open until FindClose
+// or its destruction.
 bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // FindFirst that may leave out entries that are not folders, as FindFirstFileExW does

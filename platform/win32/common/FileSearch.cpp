@@ -55,7 +55,7 @@ public:
         while (position_ < entries_.size() + 2) {
             const std::size_t at = position_++;
             if (at < 2) {
-                if (Deliver(at == 0 ? u"." : u"..", at == 0 ? folder_ : host::FolderOf(folder_), entry)) return true;
+                if (DeliverDotEntry(at, entry)) return true;
                 continue;
             }
             const host::ListedEntry& listed = entries_[at - 2];
@@ -71,7 +71,30 @@ private:
         if (!pattern_.Matches(name)) return false;
         const auto status = host::StatusOf(path);
         if (!status) return false;  // gone since the folder was read
-        const DWORD attributes = host::AttributesOf(path, *status);
+        return Pass(std::move(name), host::AttributesOf(path, *status), entry);
+    }
+
+    // "." (`which` 0) and ".." (1) are the listed folder and its real parent, reached through every
+    // link on the way, and read as the folders they are: a caller that removes links must never take
+    // either for a link, whatever link led the search there.
+    bool DeliverDotEntry(std::size_t which, TSearchRec& entry) const
+    {
+        const WideString name(which + 1, u'.');
+        if (!pattern_.Matches(name)) return false;
+        // The host resolves "." and ".." against the real folders, not against the path's text.
+        const Path path = host::Join(folder_, Path(which + 1, '.'));
+        const auto status = host::StatusOf(path, host::Links::Followed);
+        if (!status) return false;
+        DWORD attributes = host::AttributesOf(path, *status);
+        if ((attributes & faDirectory) == 0) return false;
+        // Through every link, a reparse bit left is one that is no link (a cloud folder's): the entry
+        // is the folder itself all the same.
+        attributes &= ~faReparsePoint;
+        return Pass(name, attributes, entry);
+    }
+
+    bool Pass(WideString name, DWORD attributes, TSearchRec& entry) const
+    {
         if (!PassesMask(attributes, mask_)) return false;
         entry.Name = std::move(name);
         entry.Attr = attributes;

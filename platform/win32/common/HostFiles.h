@@ -1,5 +1,5 @@
 // The file primitives each host gives the logic that all hosts share: the shell's copy and move, and
-// folder searches. Entries are named as the host spells them, and a link is never followed.
+// folder searches. Entries are named as the host spells them, and a link is followed only where asked.
 #pragma once
 
 #include "tnt/WideString.h"
@@ -58,7 +58,10 @@ struct EntryStatus {
 #endif
 };
 
-std::optional<EntryStatus> StatusOf(const Path& path);
+// Whether a status describes a link itself or what it leads to.
+enum class Links { AsEntries, Followed };
+
+std::optional<EntryStatus> StatusOf(const Path& path, Links links = Links::AsEntries);
 // The kind of what the path leads to, links followed.
 std::optional<Kind> TargetKindOf(const Path& path);
 

@@ -62,7 +62,8 @@ DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::
         if (IsReadOnly(status)) attributes |= faReadOnly;
         attributes |= StoredAttributes(hostPath);
     }
-    if (!name.empty() && name.front() == '.') attributes |= faHidden;
+    // "." and ".." name no entry of their own but a folder and its parent: Wine hides neither.
+    if (name.starts_with('.') && name != "." && name != "..") attributes |= faHidden;
     return attributes == 0 ? faNormal : attributes;
 }
 

@@ -24,7 +24,7 @@ DWORD StoredAttributes(const std::string& hostPath);
 bool StoreAttributes(const std::string& hostPath, DWORD bits);
 
 // The attribute word of the entry at `hostPath` whose status is `status` and whose
-// Windows name is `name` (which decides the hidden bit of a dot name).
+// Windows name is `name` (which decides the hidden bit of a dot name other than "." and "..").
 DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::string_view name);
 
 bool IsReadOnly(const struct stat& status);

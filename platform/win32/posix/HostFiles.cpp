@@ -20,6 +20,14 @@ namespace win32::host {
 
 namespace {
 
+// What the path leads to, every link on the way and at its end followed.
+std::optional<struct stat> FollowedStatus(const Path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return status;
+}
+
 posix::Placement HostPlacement(Placement placement)
 {
     return placement == Placement::KeepExisting ? posix::Placement::KeepExisting : posix::Placement::ReplaceExisting;
@@ -69,9 +77,9 @@ bool IsWithin(const Path& inner, const Path& outer)
            (inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == '/');
 }
 
-std::optional<EntryStatus> StatusOf(const Path& path)
+std::optional<EntryStatus> StatusOf(const Path& path, Links links)
 {
-    const auto status = posix::LinkStatus(path);
+    const auto status = links == Links::Followed ? FollowedStatus(path) : posix::LinkStatus(path);
     if (!status) {
         posix::FailWithErrno(path);
         return std::nullopt;
@@ -89,12 +97,12 @@ std::optional<EntryStatus> StatusOf(const Path& path)
 
 std::optional<Kind> TargetKindOf(const Path& path)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    const auto status = FollowedStatus(path);
+    if (!status) {
         posix::FailWithErrno(path);
         return std::nullopt;
     }
-    return S_ISDIR(status.st_mode) ? Kind::Folder : S_ISREG(status.st_mode) ? Kind::File : Kind::Other;
+    return S_ISDIR(status->st_mode) ? Kind::Folder : S_ISREG(status->st_mode) ? Kind::File : Kind::Other;
 }
 
 DWORD AttributesOf(const Path& path, const EntryStatus& status)

@@ -141,9 +141,9 @@ bool IsWithin(const Path& inner, const Path& outer)
     return inner.size() == outer.size() || IsSeparator(outer.back()) || IsSeparator(inner[outer.size()]);
 }
 
-std::optional<EntryStatus> StatusOf(const Path& path)
+std::optional<EntryStatus> StatusOf(const Path& path, Links links)
 {
-    const auto status = windows::EntryStatus(path);
+    const auto status = windows::EntryStatus(path, links == Links::Followed);
     if (!status) return std::nullopt;
     EntryStatus entry;
     entry.kind = (status->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? Kind::Link

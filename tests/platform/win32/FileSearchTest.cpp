@@ -161,6 +161,36 @@ TEST(FileSearchRoot, ADrivesRootListsNoDotEntries)
     EXPECT_EQ(Search(drive.Windows("sub\\*"), faAnyFile), (std::vector<std::u16string>{u".", u".."}));
 }
 
+// "." and ".." of a folder reached through a link are that folder and its real parent, read as the
+// folders they are: a caller that removes links must never take either for the link that led there.
+TEST(FileSearchThroughALink, DotEntriesAreTheRealFoldersAndNeverReparsePoints)
+{
+    TAMBORELS_NEEDS_LINKS();
+    const TempDrive drive;
+    fs::create_directories(drive.Host("top/real/sub"));
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("top\\real"), faHidden));
+    testing_support::MakeFolderLink(drive.Host("top/real"), drive.Host("top/alias"));
+    const struct {
+        const char* searched;
+        const char* itself;
+        const char* parent;
+    } cases[] = {
+        {"top\\alias\\*.*", "top\\real", "top"},
+        {"top\\alias\\sub\\*.*", "top\\real\\sub", "top\\real"},
+    };
+    for (const auto& search : cases) {
+        FindHandle handle;
+        TSearchRec entry;
+        ASSERT_TRUE(FindFirst(drive.Windows(search.searched), faAnyFile, handle, entry)) << search.searched;
+        EXPECT_EQ(entry.Name, u".");
+        EXPECT_EQ(entry.Attr, GetFileAttributesW(drive.Windows(search.itself))) << search.searched;
+        ASSERT_TRUE(FindNext(handle, entry)) << search.searched;
+        EXPECT_EQ(entry.Name, u"..");
+        EXPECT_EQ(entry.Attr, GetFileAttributesW(drive.Windows(search.parent))) << search.searched;
+        EXPECT_EQ(entry.Attr & faReparsePoint, 0u) << search.searched;
+    }
+}
+
 TEST_F(FileSearch, FolderSearchPassesOverFilesAndKeepsEveryFolderTheMaskTakes)
 {
     EXPECT_EQ(AsSet(Search(drive.Windows("pack\\*.*"), faDirectory, FindFirstFolders)),
