@@ -19,9 +19,11 @@ public:
 };
 
 // Creates the file `path`, or empties it when it exists, for writing while others read,
-// as CreateFileW(GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS) and its handle would.
-// Null, with the last error set, when that cannot be done: a missing folder on the way,
-// a folder of that name, a read-only file.
+// as CreateFileW(GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS) and its handle would:
+// while the file is held, a second writer is refused. Null, with the last error set,
+// when that cannot be done: a missing folder on the way, a folder of that name, a
+// read-only file, a file that another writer holds (ErrorSharingViolation, the file
+// left as it was).
 std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path);
 
 }  // namespace win32

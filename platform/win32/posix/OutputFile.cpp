@@ -1,4 +1,5 @@
-// CreateOutputFile on Linux hosts: a descriptor written with write(2), the read-only rule checked first.
+// CreateOutputFile on Linux hosts: a descriptor written with write(2), held by an exclusive flock before it is
+// emptied, the read-only rule checked first.
 #include "win32/OutputFile.h"
 
 #include "win32/DriveMapping.h"
@@ -8,6 +9,7 @@
 #include "win32/posix/UniqueFd.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +38,22 @@ private:
     UniqueFd file_;
 };
 
+// Takes `file` for this writer alone, as a handle that shares only reading holds it on Windows: a
+// lock on the open file, so a second writer (of this process or another) is refused until the first
+// closes it. False, with the last error set, when another writer holds it.
+bool HoldAlone(const UniqueFd& file)
+{
+    for (;;) {
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return FailWith(ErrorSharingViolation);
+        // A file system that keeps no locks (some network and FUSE ones): the log is written all the
+        // same, without the hold, since the log matters less than the installation it tells of.
+        if (errno == ENOLCK || errno == EOPNOTSUPP) return true;
+        return FailWithErrno();
+    }
+}
+
 }  // namespace
 }  // namespace posix
 
@@ -53,9 +71,15 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path)
         FailWith(ErrorAccessDenied);
         return nullptr;
     }
-    UniqueFd file(::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644));
+    // Not emptied as it opens: another writer may hold it, whose lines must stay as they are.
+    UniqueFd file(::open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
     if (!file.Valid()) {
         FailWithErrno(*host);
+        return nullptr;
+    }
+    if (!HoldAlone(file)) return nullptr;
+    if (::ftruncate(file.Get(), 0) != 0) {
+        FailWithErrno();
         return nullptr;
     }
     return std::make_unique<HostOutputFile>(std::move(file));

@@ -30,6 +30,28 @@ TEST(OutputFile, EmptiesAnOldFileAndEachWriteCanBeReadAtOnce)
     EXPECT_EQ(ReadFile(drive.Host("log.txt")), "first line\nsecond line\n");
 }
 
+// A file held by one writer refuses a second one, as sharing only reading does, and keeps what the
+// first wrote; once the first has closed it, a new writer takes it and empties it.
+TEST(OutputFile, AHeldFileRefusesASecondWriterAndKeepsTheFirstOnesLines)
+{
+    TempDrive drive;
+    auto first = CreateOutputFile(drive.Windows("log.txt"));
+    ASSERT_NE(first, nullptr) << GetLastError();
+    ASSERT_TRUE(first->Write("the first writer's line\n"));
+
+    SetLastError(ErrorSuccess);
+    EXPECT_EQ(CreateOutputFile(drive.Windows("log.txt")), nullptr);
+    EXPECT_EQ(GetLastError(), ErrorSharingViolation);
+    EXPECT_EQ(ReadFile(drive.Host("log.txt")), "the first writer's line\n");
+    ASSERT_TRUE(first->Write("and its next one\n"));
+    EXPECT_EQ(ReadFile(drive.Host("log.txt")), "the first writer's line\nand its next one\n");
+
+    first.reset();
+    const auto next = CreateOutputFile(drive.Windows("log.txt"));
+    ASSERT_NE(next, nullptr) << GetLastError();
+    EXPECT_EQ(ReadFile(drive.Host("log.txt")), "");
+}
+
 TEST(OutputFile, IsRefusedForAMissingFolderAFolderAndAReadOnlyFile)
 {
     TempDrive drive;
