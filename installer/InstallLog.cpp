@@ -2,6 +2,7 @@
 #include "InstallLog.h"
 
 #include "win32/CodePage.h"
+#include "win32/ErrorText.h"
 #include "win32/LastError.h"
 #include "win32/LocalTime.h"
 
@@ -40,7 +41,7 @@ std::string WhyNotCreated(win32::DWORD error)
     case win32::ErrorSharingViolation:
         return "another program holds it open. Close that program, or give /LOG another file.";
     case win32::ErrorInvalidName: return "it is not a valid file name. Give /LOG a valid one.";
-    default: return "system error " + std::to_string(error) + ". Give /LOG another file.";
+    default: return win32::SystemErrorText(error) + ". Give /LOG another file.";
     }
 }
 

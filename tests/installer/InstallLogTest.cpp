@@ -1,6 +1,7 @@
 // The install log: each line stamped with the local time, plain UTF-8 whatever the 8-bit text held.
 #include "InstallLog.h"
 
+#include "ReadOnlyFileSystem.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,20 @@ TEST(InstallLog, SaysWhyItCannotBeCreatedAndWhatToDo)
         EXPECT_EQ(problem, c.told);
     }
     EXPECT_TRUE(std::filesystem::is_directory(drive.Host("folder")));
+}
+
+// A failure without advice of its own names the system's words for it, not a bare number.
+TEST(InstallLog, NamesTheWordsOfASystemErrorOnAReadOnlyFileSystem)
+{
+    TempDrive drive;
+    std::filesystem::create_directory(drive.Host("sealed"));
+    const auto problem = testing_support::InReadOnlyFileSystem(drive.Host("sealed"), [] {
+        std::string why;
+        return InstallLog::Create("T:\\sealed\\setup.log", why) == nullptr ? why : std::string("created");
+    });
+    if (!problem) GTEST_SKIP() << testing_support::NoReadOnlyFileSystemHere;
+    EXPECT_EQ(*problem, "The install log T:\\sealed\\setup.log cannot be written: The media is write protected "
+                        "(error 19). Give /LOG another file. Nothing was installed.");
 }
 
 }  // namespace
