@@ -190,7 +190,9 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
     std::vector<SourceEntries> sourceGroups;
     for (const WideString& item : sources) {
         SourceEntries group = ExpandSource(item);
-        if (group.entries.empty()) outcome = First(outcome, ResultNoSuchSource);
+        // Windows looks every source up before it brings any: one that names nothing fails the
+        // whole operation, and nothing is copied or moved.
+        if (group.entries.empty()) return ResultNoSuchSource;
         std::erase_if(group.entries, [&](const host::ListedEntry& listed) {
             // Only a folder can hold the destination: the listing spares a file's status.
             if (!listed.mayBeFolder) return false;

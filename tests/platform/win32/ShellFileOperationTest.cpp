@@ -117,6 +117,24 @@ TEST_P(ShellFunction, AClashFailsForThatEntryAloneAndLosesNothing)
     EXPECT_EQ(ReadFile(drive.Host("dest/other.txt")), "other");
 }
 
+// Windows looks every source of the list up before it brings any: one that names nothing fails the
+// whole operation, and neither the sources before it nor those after it arrive.
+TEST_P(ShellFunction, AMissingSourceInTheListBringsNothing)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("src/first.txt"), "first");
+    WriteFile(drive.Host("src/last.txt"), "last");
+    fs::create_directory(drive.Host("dest"));
+    const auto before = Snapshot(drive.Root());
+
+    EXPECT_NE(Shell(GetParam(),
+                    {drive.Windows("src\\first.txt"), drive.Windows("src\\missing.txt"),
+                     drive.Windows("src\\last.txt")},
+                    drive.Windows("dest")),
+              0);
+    EXPECT_EQ(Snapshot(drive.Root()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Functions, ShellFunction, testing::Values(FoMove, FoCopy),
                          [](const testing::TestParamInfo<unsigned>& item) { return Name(item.param); });
 

@@ -283,8 +283,8 @@ TEST_P(ShellClash, FailsForThatEntryLeavesBothAndStillBringsTheOthers)
     const auto destinationBefore = Snapshot(drive.Host("dest"));
 
     EXPECT_NE(Shell(GetParam().function,
-                    {drive.Windows("src\\fileOverFolder"), drive.Windows("src\\missing"),
-                     drive.Windows("src\\folderOverFile"), drive.Windows("src\\good")},
+                    {drive.Windows("src\\fileOverFolder"), drive.Windows("src\\folderOverFile"),
+                     drive.Windows("src\\good")},
                     drive.Windows("dest")),
               0);
     EXPECT_EQ(ReadFile(drive.Host("dest/good")), "good");
