@@ -28,13 +28,14 @@ struct SHFILEOPSTRUCTW {
 // by a wildcard pattern, which stands for every entry it matches) into the
 // folder pTo, which is created with its parents when missing. Every source is
 // looked up first: when one names nothing, nothing is copied or moved and the
-// result is non-zero. A folder merges into an existing folder of its name; an
-// existing file is replaced. Within one file system a move renames (a folder
-// whose name is free in pTo moves in one rename); across file systems each file
-// is copied and its source removed only once the copy is complete. Links are
-// copied and moved as links, never followed. Nothing is asked and nothing is
-// shown. Returns 0 only when every entry arrived; otherwise non-zero, with every
-// file in its source or in pTo.
+// result is non-zero; an empty list succeeds and changes nothing. A folder
+// merges into an existing folder of its name; an existing file is replaced.
+// Within one file system a move renames (a folder whose name is free in pTo
+// moves in one rename); across file systems each file is copied and its source
+// removed only once the copy is complete. Links are copied and moved as links,
+// never followed. Nothing is asked and nothing is shown. Returns 0 only when
+// every entry arrived; otherwise non-zero, with every file in its source or in
+// pTo.
 int SHFileOperationW(SHFILEOPSTRUCTW& operation);
 
 }  // namespace win32

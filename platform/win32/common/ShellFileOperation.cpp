@@ -176,8 +176,10 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
     operation.fAnyOperationsAborted = false;
     if (operation.wFunc != FoMove && operation.wFunc != FoCopy) return ResultUnknownFunction;
     const std::vector<WideString> sources = SplitList(operation.pFrom);
+    // Nothing to bring: Windows succeeds, and makes no destination either.
+    if (sources.empty()) return 0;
     const std::vector<WideString> targets = SplitList(operation.pTo);
-    if (sources.empty() || targets.size() != 1) return ResultBadList;
+    if (targets.size() != 1) return ResultBadList;
     const auto target = host::HostPathOf(targets.front());
     if (!target) return ResultBadList;
     const Path folder = host::WithoutTrailingSeparators(*target);

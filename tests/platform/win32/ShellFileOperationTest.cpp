@@ -135,6 +135,16 @@ TEST_P(ShellFunction, AMissingSourceInTheListBringsNothing)
     EXPECT_EQ(Snapshot(drive.Root()), before);
 }
 
+// An empty list has nothing to bring: it succeeds, and not even the destination is made.
+TEST_P(ShellFunction, AnEmptyListSucceedsAndChangesNothing)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("src/a.txt"), "a");
+    const auto before = Snapshot(drive.Root());
+    EXPECT_EQ(Shell(GetParam(), {}, drive.Windows("dest")), 0);
+    EXPECT_EQ(Snapshot(drive.Root()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Functions, ShellFunction, testing::Values(FoMove, FoCopy),
                          [](const testing::TestParamInfo<unsigned>& item) { return Name(item.param); });
 

@@ -67,8 +67,9 @@ TEST_P(BadInput, FailsEverywhere)
         EXPECT_FALSE(FindFirst(bad + u"\\*.*", faAnyFile, search, entry));
     }
 
+    // An empty name makes an empty list, which Windows copies with success, changing nothing.
     SHFILEOPSTRUCTW fromBad{FoCopy, List(bad), List(drive.Windows("into")), FofNoConfirmation};
-    EXPECT_NE(SHFileOperationW(fromBad), 0);
+    EXPECT_EQ(SHFileOperationW(fromBad) != 0, !bad.empty());
     SHFILEOPSTRUCTW toBad{FoMove, List(good), List(bad), FofNoConfirmation};
     EXPECT_NE(SHFileOperationW(toBad), 0);
 

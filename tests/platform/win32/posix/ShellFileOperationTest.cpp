@@ -240,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"missingSourceCopy", [](const TempDrive&) {}, FoCopy, {"missing"}, "dest"},
                     Refusal{"patternMatchingNothing", [](const TempDrive&) {}, FoMove, {"pack\\*.none"}, "dest"},
                     Refusal{"patternInMissingFolder", [](const TempDrive&) {}, FoCopy, {"missing\\*.*"}, "dest"},
-                    Refusal{"emptyList", [](const TempDrive&) {}, FoMove, {}, "dest"},
                     Refusal{"delete", [](const TempDrive&) {}, 0x3, {"pack"}, "dest"},
                     Refusal{"rename", [](const TempDrive&) {}, 0x4, {"pack"}, "dest"},
                     Refusal{"destinationIsAFile", [](const TempDrive& d) { WriteFile(d.Host("dest"), "file"); },
