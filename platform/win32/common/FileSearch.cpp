@@ -79,8 +79,7 @@ private:
     // either for a link, whatever link led the search there.
     bool DeliverDotEntry(std::size_t which, TSearchRec& entry) const
     {
-        const WideString name(which + 1, u'.');
-        if (!pattern_.Matches(name)) return false;
+        if (!pattern_.TakesDotEntries()) return false;
         // The host resolves "." and ".." against the real folders, not against the path's text.
         const Path path = host::Join(folder_, Path(which + 1, '.'));
         const auto status = host::StatusOf(path, host::Links::Followed);
@@ -90,7 +89,7 @@ private:
         // Through every link, a reparse bit left is one that is no link (a cloud folder's): the entry
         // is the folder itself all the same.
         attributes &= ~faReparsePoint;
-        return Pass(name, attributes, entry);
+        return Pass(WideString(which + 1, u'.'), attributes, entry);
     }
 
     bool Pass(WideString name, DWORD attributes, TSearchRec& entry) const

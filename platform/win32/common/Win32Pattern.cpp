@@ -4,6 +4,7 @@
 
 #include "win32/CaseFolding.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace win32::common {
@@ -132,6 +133,29 @@ bool MatchesDos(const std::vector<Element>& pattern, std::u16string_view name)
     return states[pattern.size()] != 0;
 }
 
+// Whether the pattern's elements take a lone ".", as Windows decides whether a search lists "." and
+// "..": every element before one takes nothing in front of a ".", that one takes the dot (a "?"
+// may, unlike in a name), and every element after it takes nothing at the end. The dots that ended
+// the pattern, dropped by Rewrite, stand for one more element there, which takes a dot or nothing.
+bool TakesLoneDot(std::vector<Element> elements, bool endedInDot)
+{
+    if (endedInDot) elements.push_back({Token::DosDot, u'.'});
+    const auto nothingBeforeADot = [](const Element& e) {
+        return e.token == Token::Star || e.token == Token::DosStar || e.token == Token::DosQm;
+    };
+    const auto takesTheDot = [](const Element& e) {
+        return e.token == Token::Star || e.token == Token::DosQm || e.token == Token::DosDot ||
+               (e.token == Token::Literal && e.character == u'.');
+    };
+    const auto nothingAtTheEnd = [](const Element& e) { return e.token != Token::Literal; };
+    for (std::size_t at = 0; at < elements.size(); ++at) {
+        if (takesTheDot(elements[at]) && std::all_of(elements.begin() + at + 1, elements.end(), nothingAtTheEnd))
+            return true;
+        if (!nothingBeforeADot(elements[at])) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool HasWildcards(std::u16string_view text) { return text.find_first_of(u"*?") != std::u16string_view::npos; }
@@ -139,6 +163,7 @@ bool HasWildcards(std::u16string_view text) { return text.find_first_of(u"*?") !
 Win32Pattern::Win32Pattern(std::u16string_view pattern) : elements_(Rewrite(pattern))
 {
     for (const Element& element : elements_) dos_ = dos_ || (element.token != Token::Literal && element.token != Token::Star);
+    dotEntries_ = TakesLoneDot(elements_, pattern.ends_with(u'.'));
 }
 
 bool Win32Pattern::Matches(std::u16string_view name) const

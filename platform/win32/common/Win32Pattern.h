@@ -18,6 +18,11 @@ public:
     explicit Win32Pattern(std::u16string_view pattern);
     bool Matches(std::u16string_view name) const;
 
+    // Whether a folder search with this pattern lists "." and "..". Windows lists both where
+    // the pattern takes a lone ".", a "?" standing for that dot as well: "*", "*.", "?", "??."
+    // and "..*" list them, "*.jpg" and "a*." do not, whatever the pattern makes of other names.
+    bool TakesDotEntries() const { return dotEntries_; }
+
     // One element of the pattern after the rewriting.
     enum class Token : char {
         Literal,  // one character, without regard to case
@@ -34,6 +39,7 @@ public:
 private:
     std::vector<Element> elements_;
     bool dos_ = false;
+    bool dotEntries_ = false;
 };
 
 // Win32Pattern(pattern).Matches(name), for a single name.

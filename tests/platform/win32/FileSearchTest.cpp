@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -150,6 +151,49 @@ INSTANTIATE_TEST_SUITE_P(
                     DosPatternCase{"caseBlindPrefix", u"A*", {u"a", u"a..a", u"a.a", u"a.a.a", u"aa", u"aaa", u"aaaa"}}),
     [](const testing::TestParamInfo<DosPatternCase>& item) { return std::string(item.param.label); });
 
+// Whether a pattern lists "." and "..": Windows' answers, from Wine's wildcard tests that run on Windows.
+struct DotEntriesCase {
+    std::u16string pattern;
+    bool listed;
+};
+
+void PrintTo(const DotEntriesCase& value, std::ostream* out)
+{
+    *out << std::string(value.pattern.begin(), value.pattern.end());
+}
+
+class FileSearchDotEntries : public testing::TestWithParam<DotEntriesCase> {};
+
+TEST_P(FileSearchDotEntries, ComeFirstWhereThePatternTakesALoneDot)
+{
+    const TempDrive drive;
+    for (const char* name : {"names/a", "names/aa", "names/a.a"}) WriteFile(drive.Host(name));
+    const auto names = Search(drive.Windows("names\\") + GetParam().pattern, faAnyFile);
+    const std::vector<std::u16string> dots{u".", u".."};
+    if (GetParam().listed) {
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.begin() + 2), dots);
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), u"."), GetParam().listed ? 1 : 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), u".."), GetParam().listed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FileSearchDotEntries,
+    testing::Values(DotEntriesCase{u"*", true}, DotEntriesCase{u"*.*", true}, DotEntriesCase{u"*.", true},
+                    DotEntriesCase{u"?", true}, DotEntriesCase{u"?.", true}, DotEntriesCase{u"??.", true},
+                    DotEntriesCase{u"???.", true}, DotEntriesCase{u"?.??.", true}, DotEntriesCase{u".*", true},
+                    DotEntriesCase{u"..*", true}, DotEntriesCase{u"*..*", true}, DotEntriesCase{u".*.", true},
+                    DotEntriesCase{u"*.*.*", true}, DotEntriesCase{u"a*.", false}, DotEntriesCase{u"*.a", false},
+                    DotEntriesCase{u"aa.*", false}, DotEntriesCase{u"*aa*", false}, DotEntriesCase{u"aa*.*", false}),
+    [](const testing::TestParamInfo<DotEntriesCase>& item) {
+        std::string label;
+        for (const char16_t c : item.param.pattern) {
+            label += c == u'*' ? "Star" : c == u'?' ? "Any" : c == u'.' ? "Dot" : "a";
+        }
+        return label;
+    });
+
 TEST(FileSearchRoot, ADrivesRootListsNoDotEntries)
 {
     const TempDrive drive;
@@ -157,6 +201,7 @@ TEST(FileSearchRoot, ADrivesRootListsNoDotEntries)
     for (const std::u16string& pattern : {drive.Windows("*"), drive.Windows("*.*")}) {
         EXPECT_EQ(Search(pattern, faAnyFile), (std::vector<std::u16string>{u"file"}));
     }
+    EXPECT_TRUE(Search(drive.Windows("?"), faAnyFile).empty()) << "a pattern that takes a lone dot";
     fs::create_directory(drive.Host("sub"));
     EXPECT_EQ(Search(drive.Windows("sub\\*"), faAnyFile), (std::vector<std::u16string>{u".", u".."}));
 }
