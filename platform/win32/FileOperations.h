@@ -27,7 +27,8 @@ inline constexpr DWORD MovefileReplaceExisting = 0x1;
 
 // MoveFileW, or with MovefileReplaceExisting a move that replaces an existing
 // file `to` in one step (one rename), so that `to` names either the old file or
-// the new one at every instant. Fails when `to` is a folder or read-only.
+// the new one at every instant; a folder replaces a file as well, `to` naming the
+// file or the folder at every instant. Fails when `to` is a folder or read-only.
 bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags);
 
 }  // namespace win32

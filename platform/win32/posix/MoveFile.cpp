@@ -1,4 +1,5 @@
-// MoveFileW and MoveFileExW on POSIX hosts: renameat2 without replacing, one rename when replacing.
+// MoveFileW and MoveFileExW on POSIX hosts: renameat2 without replacing, one rename when replacing, a swap of
+// names when a folder replaces a file.
 #include "win32/FileOperations.h"
 
 #include "win32/DriveMapping.h"
@@ -7,6 +8,9 @@
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostPath.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +28,29 @@ bool FailedRename(const std::string& source, const std::string& target)
     if (errno != ENOENT) return FailWithErrno(target);
     if (!LinkStatus(source)) return FailWithErrno(source);
     return FailWith(ErrorPathNotFound);
+}
+
+bool ExchangeNames(const std::string& one, const std::string& other)
+{
+    return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// A folder takes a file's place, as Windows lets a replacing move do, while `to` names the old file
+// or the new folder at every instant: rename refuses a folder over a file, so the two swap names in
+// one step, and only then does the file go from the folder's old name. Where it cannot go, the swap
+// is undone. A file system that cannot swap names leaves both as they were: no instant may leave
+// `to` naming nothing.
+bool FolderReplacesFile(const std::string& folder, const std::string& file)
+{
+    if (!ExchangeNames(folder, file)) {
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) return FailWith(ErrorNotSupported);
+        return FailedRename(folder, file);
+    }
+    if (::unlink(folder.c_str()) == 0) return true;
+    const int error = errno;
+    ExchangeNames(folder, file);
+    errno = error;
+    return FailWithErrno(file);
 }
 
 }  // namespace
@@ -57,6 +84,8 @@ bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
     if (const auto existing = LinkStatus(*target)) {
         const DWORD attributes = AttributesOf(*target, *existing, HostBaseName(*target));
         if ((attributes & (faDirectory | faReadOnly)) != 0) return FailWith(ErrorAccessDenied);
+        const auto moving = LinkStatus(*source);
+        if (moving && S_ISDIR(moving->st_mode)) return FolderReplacesFile(*source, *target);
     }
     if (::rename(source->c_str(), target->c_str()) == 0) return true;
     if (errno != EXDEV) return FailedRename(*source, *target);

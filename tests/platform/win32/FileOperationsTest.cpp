@@ -1,6 +1,7 @@
 // Copying and moving single files by the Win32 rules: what arrives, what is refused, what stays as it was.
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
+#include "win32/LastError.h"
 #include "ParamLabel.h"
 
 #include "Links.h"
@@ -205,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"folderOntoEmptyFolder",
                 FolderAndAnEmptyFolderAtB,
                 "src", "b", false},
+        Refusal{"folderOntoReadOnlyFile",
+                [](const TempDrive& d) {
+                    WriteFile(d.Host("src/inside"));
+                    ReadOnlyFileAtB(d);
+                },
+                "src", "b", false},
         Refusal{"danglingLink", [](const TempDrive& d) { testing_support::MakeLink(d.Host("nowhere"), d.Host("b")); }, "a",
                 "b", false},
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},
@@ -222,6 +229,19 @@ TEST(MoveFileEx, ReplacingMoveReplacesAPlainFile)
     EXPECT_EQ(Snapshot(drive.Root()).size(), 1u);
     ASSERT_TRUE(MoveFileExW(drive.Windows("old"), drive.Windows("free"), MovefileReplaceExisting));
     EXPECT_EQ(ReadFile(drive.Host("free")), "new");
+}
+
+// Windows lets a replacing move put a folder where a file was (Wine's ntdll rename tests: a folder
+// over a file with replace succeeds); the file is gone, the folder whole under its new name.
+TEST(MoveFileEx, ReplacingMoveOfAFolderTakesAFilesPlace)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("folder/inside.txt"), "inside");
+    WriteFile(drive.Host("file"), "old file");
+    ASSERT_TRUE(MoveFileExW(drive.Windows("folder"), drive.Windows("file"), MovefileReplaceExisting))
+        << GetLastError();
+    EXPECT_EQ(ReadFile(drive.Host("file/inside.txt")), "inside");
+    EXPECT_EQ(Snapshot(drive.Root()).size(), 2u) << "the folder and its file, nothing else";
 }
 
 class MoveFileExRefusal : public testing::TestWithParam<Refusal> {};
@@ -250,6 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"folderTarget", [](const TempDrive& d) { fs::create_directory(d.Host("b")); }, "a", "b", false},
         Refusal{"folderOntoEmptyFolder",
                 FolderAndAnEmptyFolderAtB,
+                "src", "b", false},
+        Refusal{"folderOntoReadOnlyFile",
+                [](const TempDrive& d) {
+                    WriteFile(d.Host("src/inside"));
+                    ReadOnlyFileAtB(d);
+                },
                 "src", "b", false},
         Refusal{"linkToFolderTarget",
                 [](const TempDrive& d) {
