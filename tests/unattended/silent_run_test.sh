@@ -85,6 +85,17 @@ if [[ $windows == yes ]]; then
   exit 0
 fi
 
+# Started by a parent that ignores SIGCHLD, which exec passes on, the program still reads tar's exit code:
+# left so, the kernel would reap tar itself and every archive would fail. timeout goes first, since it
+# would give the signal a handler of its own, which exec resets to the default.
+status=0
+env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 env --ignore-signal=CHLD "$setup/tamborels-setup" /VERYSILENT \
+  "/LOG=${logs}chld-ignored.txt" >"$work/out.txt" 2>"$work/err.txt" </dev/null || status=$?
+[[ $status -eq 0 ]] ||
+  fail "/VERYSILENT started with SIGCHLD ignored ended with $status: $(grep -h "not installed" "$work/chld-ignored.txt")"
+expect_log "$work/chld-ignored.txt" "/VERYSILENT /LOG=${logs}chld-ignored.txt" "Exit code 0: installed"
+grep -q "Archive pack.tar: installed" "$work/chld-ignored.txt" || fail "with SIGCHLD ignored the archive was not installed"
+
 # /SILENT shows the progress window: with no display it ends with 5 at once, says so, and touches nothing.
 before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
 status=$(run_setup /SILENT "/LOG=${logs}no-display.txt")
@@ -129,4 +140,4 @@ grep -q '^/VERYSILENT' "$work/out.txt" || fail "/? did not print the switches: $
 grep -q '^6  cancelled by the user' "$work/out.txt" || fail "/? did not print the exit codes"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, a missing folder gave 2, /SILENT with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display and with SIGCHLD ignored, a missing folder gave 2, /SILENT with none gave 5, /? printed the switches"

@@ -69,6 +69,17 @@ std::optional<DWORD> Reap(int pidfd, bool block)
     }
 }
 
+// A parent that ignores SIGCHLD passes that on through exec, and then the kernel reaps our children
+// itself as they end: waitid finds nothing, and no exit code of tar could ever be read. So the
+// disposition goes back to the default as the program starts, before main, in every program that
+// can start a process; the default ignores the signal all the same, without reaping anything.
+const bool childSignalByDefault = [] {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&byDefault.sa_mask);
+    return ::sigaction(SIGCHLD, &byDefault, nullptr) == 0;
+}();
+
 // Children whose handles were all closed while they still ran. Windows lets a program close
 // the handles of a child it never waits for; here that child would stay a zombie once it ends,
 // since nobody is left to reap it. Its pidfd waits in this list instead, and every
@@ -275,7 +286,8 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
     reportWrite.Reset();
 
     // Race-free: until we reap it, the child keeps its pid, even once it has ended. (Only a
-    // process that ignores SIGCHLD has its children reaped behind its back; this one never does.)
+    // process that ignores SIGCHLD has its children reaped behind its back; this one took the
+    // default back as it started.)
     UniqueFd pidfd(OpenPidfd(pid));
 
     // The report pipe closes on a successful exec; a failed start writes why first.

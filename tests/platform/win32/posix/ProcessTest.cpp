@@ -477,6 +477,41 @@ TEST_F(ProcessTest, ExitCodeOfAChildThatEndedUnwatchedIsReadWithoutAWait)
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WaitObject0);
 }
 
+// Ignores SIGCHLD while it lives, as a parent may have left it: the kernel then reaps our children
+// itself as they end, and their exit codes are gone.
+class ChildSignalIgnored {
+public:
+    ChildSignalIgnored()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        EXPECT_EQ(::sigaction(SIGCHLD, &ignore, &previous_), 0);
+    }
+    ~ChildSignalIgnored() { ::sigaction(SIGCHLD, &previous_, nullptr); }
+    ChildSignalIgnored(const ChildSignalIgnored&) = delete;
+    ChildSignalIgnored& operator=(const ChildSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+// A child reaped behind our back (the wait then fails with ECHILD) left no exit code: its end must
+// never read as success, even where it did succeed.
+TEST_F(ProcessTest, AChildReapedBehindOurBackNeverReadsAsExitCodeZero)
+{
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(Start(Line("/bin/sh", {"-c", "while [ ! -e go ]; do sleep 0.05; done; exit 0"}), "T:\\work", info));
+    const ChildSignalIgnored ignored;
+    WriteFile(drive_.Host("work/go"));
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WaitObject0);
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(info.hProcess, code));
+    EXPECT_NE(code, 0u);
+    EXPECT_NE(code, StillActive);
+    EXPECT_TRUE(Reaped(PidOf(info)));
+}
+
 TEST_F(ProcessTest, ClosedOrEmptyHandleCannotBeWaitedForOrClosed)
 {
     PROCESS_INFORMATION info;
