@@ -69,4 +69,16 @@ TEST(ErrorTextOfTheLayer, ACodeNoSystemWordsReadsAsASystemErrorWithItsNumber)
     EXPECT_EQ(SystemErrorText(0x20000001), "system error 536870913");
 }
 
+// A code that the system words but the layer never sets (21, "The device is not ready."): Windows
+// gives its own words, Linux, whose messages word errno values only, none.
+TEST(ErrorTextOfTheLayer, ACodeOutsideTheTableHasTheSystemsWordsWhereItHasAny)
+{
+    const std::string text = SystemErrorText(21);
+#if defined(_WIN32)
+    EXPECT_TRUE(text.ends_with(" (error 21)") && !text.starts_with("system error")) << text;
+#else
+    EXPECT_EQ(text, "system error 21");
+#endif
+}
+
 }  // namespace
