@@ -56,6 +56,14 @@ run_setup() {
   echo "$status"
 }
 
+# Waits up to ten seconds for a line matching the extended regular expression $2 in the log $1.
+wait_for_line() {
+  for _ in $(seq 100); do
+    grep -qE "$2" "$1" 2>/dev/null && return
+    sleep 0.1
+  done
+}
+
 # A complete log: every line stamped, the first naming the switches, the last the exit code.
 expect_log() {
   local log=$1 switches=$2 last=$3
@@ -120,16 +128,33 @@ chmod +x "$setup/bin/tar"
 env -u DISPLAY TAMBORELS_DRIVE_D="$drive" "$setup/tamborels-setup" /VERYSILENT "/LOG=${logs}killed.txt" \
   >/dev/null 2>&1 </dev/null &
 running=$!
-for _ in $(seq 100); do
-  grep -q "Backed up" "$work/killed.txt" 2>/dev/null && break
-  sleep 0.1
-done
+wait_for_line "$work/killed.txt" "Backed up"
 kill -KILL "$running"
 wait "$running" 2>/dev/null || true
 [[ -s $work/tar.pid ]] && kill -KILL "$(cat "$work/tar.pid")" 2>/dev/null
 grep -q "Backed up" "$work/killed.txt" || fail "the killed run's log does not reach its backup: $(cat "$work/killed.txt")"
 [[ $(tail -c 1 "$work/killed.txt" | od -An -c | tr -d ' ') == '\n' ]] || fail "the killed run's log ends in a cut line"
 grep -q "Exit code" "$work/killed.txt" && fail "a killed run cannot have logged its exit code"
+
+# Two runs with one log: the second, started while the first waits for tar, cannot have the log. It says
+# so, ends with 5 and touches nothing, the first run's log included; the first one ends as it would alone.
+printf '#!/bin/sh\nwhile [ ! -e "%s" ]; do sleep 0.1; done\nexec "%s" "$@"\n' "$work/go" "$(command -v tar)" \
+  >"$setup/bin/tar"
+env -u DISPLAY TAMBORELS_DRIVE_D="$drive" "$setup/tamborels-setup" /VERYSILENT "/LOG=${logs}shared.txt" \
+  >/dev/null 2>&1 </dev/null &
+first=$!
+wait_for_line "$work/shared.txt" "Backed up|No old content"
+grep -qE "Backed up|No old content" "$work/shared.txt" || fail "the first run does not reach tar: $(cat "$work/shared.txt")"
+first_lines=$(cat "$work/shared.txt")
+status=$(run_setup /VERYSILENT "/LOG=${logs}shared.txt")
+[[ $status -eq 5 ]] || fail "a second run on the first one's log ended with $status, expected 5"
+grep -q "another program holds it open" "$work/err.txt" || fail "the second run does not say why: $(cat "$work/err.txt")"
+[[ $(cat "$work/shared.txt") == "$first_lines" ]] || fail "the second run wrote into the first one's log"
+touch "$work/go"
+status=0
+wait "$first" || status=$?
+[[ $status -eq 0 ]] || fail "the first run ended with $status"
+expect_log "$work/shared.txt" "/VERYSILENT /LOG=${logs}shared.txt" "Exit code 0: installed"
 
 # Every name under the work folder with its size and time: what /? must leave as it was.
 listing() { find "$work" ! -name out.txt ! -name err.txt -printf '%p %s %T@\n' | sort; }
