@@ -9,8 +9,10 @@
 #include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
+#include "win32/ErrorText.h"
 #include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
+#include "win32/LastError.h"
 
 #include <utility>
 
@@ -61,14 +63,14 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_);
     const std::string archive = win32::WideToAnsi(name);
     if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + archive), unpacking.PathW(), false, false)) {
-        return Failed("it could not be copied from " + setupFolder_);
+        return Failed("it could not be copied from " + setupFolder_ + ": " + win32::SystemErrorText(win32::GetLastError()));
     }
 
     // The archive's name is one argument, whatever it holds. A tar that failed may have
     // unpacked a part of the pack, or a cut-off file: none of it is placed.
     const std::string tar = setupFolder_ + "bin\\tar";
     const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), unpacking.Path());
-    if (!exitCode) return Failed(tar + " could not be started");
+    if (!exitCode) return Failed(tar + " could not be started: " + win32::SystemErrorText(win32::GetLastError()));
     if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));
 
     if (!DirectoryExists(unpacking.Path() + "mx5300alfa")) return Failed("it holds no folder mx5300alfa");

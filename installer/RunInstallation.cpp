@@ -15,7 +15,9 @@
 #include "vcl/Driver.h"
 #include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
+#include "win32/ErrorText.h"
 #include "win32/FolderLock.h"
+#include "win32/LastError.h"
 
 #include <exception>
 #include <memory>
@@ -146,8 +148,8 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
     // Whatever would stop the run at its first archive is found before anything is moved.
     if (!UnpackingFolder::CanBeMadeIn(target)) {
         Report.Message("The setup cannot make the folder " + target + UnpackingFolder::Name +
-                       ", in which it unpacks the archives. Move or remove whatever has that name, then start the "
-                       "setup again.");
+                       ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
+                       ". Move or remove whatever has that name, then start the setup again.");
         return SetupExitCode::BackupIncomplete;
     }
 

@@ -256,6 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
                       {"Archive good.tar: installed", "Archive damaged.tar: not installed, tar ended with exit code",
                        "Message: Error extracting Tar file: damaged.tar", "Message: Installation finished!"}},
+        FailedRunCase{"noTar",
+                      [](UnattendedSetup& run) {
+                          fs::create_directories(run.D().Host(Library));
+                          run.AddPack("pack.tar", "A");
+                          for (const char* tar : {"tar", "tar.exe"}) fs::remove(run.SetupFolder() / "bin" / tar);
+                      },
+                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
+                      {"Archive pack.tar: not installed, S:\\setup\\bin\\tar could not be started: The system "
+                       "cannot find the file specified (error 2)"}},
         FailedRunCase{"aFileWhereAFolderBelongs",
                       [](UnattendedSetup& run) {
                           fs::create_directories(run.D().Host(Library));
@@ -270,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                           testing_support::MakeLink(run.SetupFolder() / "gone.tar", run.SetupFolder() / "lost.tar");
                       },
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive lost.tar: not installed, it could not be copied from S:\\setup\\"},
+                      {"Archive lost.tar: not installed, it could not be copied from S:\\setup\\: The system cannot find the file "
+                       "specified (error 2)"},
                       true}),
     [](const testing::TestParamInfo<FailedRunCase>& item) { return std::string(item.param.label); });
 

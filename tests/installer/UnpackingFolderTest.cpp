@@ -87,8 +87,8 @@ TEST_P(BlockedUnpackingFolder, IsReportedBeforeAnythingIsTouched)
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
     EXPECT_EQ(Run(), Texts{"The setup cannot make the folder D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking, "
-                           "in which it unpacks the archives. Move or remove whatever has that name, then start the "
-                           "setup again."});
+                           "in which it unpacks the archives: Cannot create a file when that file already exists "
+                           "(error 183). Move or remove whatever has that name, then start the setup again."});
 
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
