@@ -2,6 +2,7 @@
 #include "U_Main.h"
 
 #include "ArchiveInstallation.h"
+#include "HolderWait.h"
 #include "LogPlacement.h"
 #include "OldContentBackup.h"
 #include "SetupReport.h"
@@ -136,6 +137,10 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
                        " is running. Start the setup again once it has finished.");
         return SetupExitCode::BackupIncomplete;
     }
+
+    // From here on the run changes the disk: a file that another program holds for a moment
+    // (a virus scanner, the search indexer) is waited for before an operation gives up.
+    const HolderWait waitingOutHolders;
 
     // A folder typed after the log was made may hold the log among what the run moves.
     if (const auto log = Report.LogFile()) {

@@ -32,6 +32,7 @@ inline constexpr DWORD ErrorEnvVarNotFound = 203;
 inline constexpr DWORD ErrorFilenameExcedRange = 206;
 inline constexpr DWORD ErrorFileTooLarge = 223;
 inline constexpr DWORD ErrorDirectory = 267;
+inline constexpr DWORD ErrorDeletePending = 303;
 inline constexpr DWORD ErrorIoDevice = 1117;
 inline constexpr DWORD ErrorCantResolveFilename = 1921;
 

@@ -2,6 +2,7 @@
 #include "SetupEntry.h"
 #include "SetupWindows.h"
 
+#include "FileHolder.h"
 #include "KeptCopies.h"
 #include "Packs.h"
 #include "ParamLabel.h"
@@ -9,6 +10,9 @@
 #include "TempDrive.h"
 
 #include "vcl/ProgramStart.h"
+#include "win32/FaultSeam.h"
+#include "win32/HeldFiles.h"
+#include "win32/LastError.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,7 @@ struct Started {
     std::string standardError;
     bool mainWindowShown = false;
     bool progressWindowShown = false;
+    int messageRounds = 0;  // how often the windows' messages were handled
 };
 
 // Drives D: and S: with a setup folder on S:; each start of the setup checks that no old file was lost
@@ -94,6 +99,7 @@ protected:
         started.exitCode = RunSetup(words);
         started.standardError = testing::internal::GetCapturedStderr();
         for (const vcl::headless::BoxRecord& box : windows.Driver().Boxes()) started.boxes.push_back(box.Text);
+        started.messageRounds = windows.Driver().ProcessMessagesCount();
         started.log = LogLines();
         ExpectNothingOldLost();
         return started;
@@ -518,6 +524,81 @@ TEST_F(UnattendedSetup, ALogAmongTheFilesOfATypedTargetStopsTheRunBeforeTheBacku
     std::map<std::string, std::string> after = DriveD();
     EXPECT_TRUE(after.erase("Elsewhere/install.jpg")) << "the log itself";
     EXPECT_EQ(after, before);
+}
+
+// Files that another program holds for a moment, as a virus scanner or the search indexer does: the
+// seam makes the first tries of the backup's moves fail as such a holder would.
+class HeldFile : public UnattendedSetup {
+protected:
+    ~HeldFile() override { win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess); }
+
+    static std::size_t Retries(const Started& started, const std::string& line)
+    {
+        return static_cast<std::size_t>(std::count(started.log.begin(), started.log.end(), line));
+    }
+
+    const std::string coverRetry = LibraryText + "cover.jpg is in use by another program (32): retrying";
+};
+
+TEST_F(HeldFile, IsWaitedForWithEachRetryLoggedAndTheWindowsServed)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    AddPack("pack.tar", "A");
+    win32::FailNextCalls(win32::FileService::Move, 3, win32::ErrorSharingViolation);
+
+    const Started started = Start({"/SILENT", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_EQ(Retries(started, coverRetry), 3u);
+    // 1.75 s of pauses, the windows served every 50 ms of them.
+    EXPECT_GT(started.messageRounds, 30);
+    EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
+                              fixtures::Under(Library + "_OLD", {{"cover.jpg", "old cover"}})));
+}
+
+TEST_F(HeldFile, HeldForGoodFailsAsBeforeAndIsNamedInTheLog)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+    win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, 3);
+    EXPECT_EQ(Retries(started, coverRetry), std::size(win32::HeldFilePauses));
+    EXPECT_TRUE(Contains(started.log, "Message: Old Tamborels could not be moved to " + LibraryBackupText));
+    EXPECT_EQ(DriveD(), Merge(before, {{Library + "_OLD", "<empty folder>"}}));
+}
+
+// A second program that holds a JPEG file open and shares nothing: Windows moves no such file.
+TEST_F(HeldFile, ByAProgramThatLetsGoAfterTwoSecondsIsInstalled)
+{
+    if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    AddPack("pack.tar", "A");
+    const testing_support::FileHolder holder(D().Host(Library + "/cover.jpg"),
+                                             {.sharesNothing = true, .letsGoAfter = std::chrono::seconds(2)});
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_GE(Retries(started, coverRetry), 1u);
+    EXPECT_EQ(ReadFile(D().Host(Library + "_OLD/cover.jpg")), "old cover");
+}
+
+TEST_F(HeldFile, ByAProgramThatNeverLetsGoStopsTheInstallationAndLosesNothing)
+{
+    if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    AddPack("pack.tar", "A");
+    const testing_support::FileHolder holder(D().Host(Library + "/cover.jpg"), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, 3);
+    EXPECT_EQ(Retries(started, coverRetry), std::size(win32::HeldFilePauses));
+    EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ constexpr CodeWords Known[] = {
     {ErrorFilenameExcedRange, "The filename or extension is too long."},
     {ErrorFileTooLarge, "The file size exceeds the limit allowed and cannot be saved."},
     {ErrorDirectory, "The directory name is invalid."},
+    {ErrorDeletePending, "The file cannot be opened because it is in the process of being deleted."},
     {ErrorIoDevice, "The request could not be performed because of an I/O device error."},
     {ErrorCantResolveFilename, "The name of the file cannot be resolved by the system."},
 };

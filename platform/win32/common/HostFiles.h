@@ -28,6 +28,8 @@ std::optional<Path> HostPathOf(const WideString& windowsPath);
 
 // One name of a folder entry in Windows form, and back.
 WideString WindowsNameOf(const Path& name);
+// A whole host path in Windows form, as messages name it.
+WideString WindowsPathOf(const Path& path);
 
 // `folder` and `name` joined by one separator.
 Path Join(const Path& folder, const Path& name);

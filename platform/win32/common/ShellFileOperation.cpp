@@ -5,6 +5,7 @@
 #include "win32/Folders.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/common/Win32Pattern.h"
 
 #include <algorithm>
@@ -37,6 +38,14 @@ int First(int outcome, int next) { return outcome != 0 ? outcome : next; }
 
 // The result for the primitive that failed last, by its last error.
 int LastFailure() { return GetLastError() == ErrorFilenameExcedRange ? ResultPathTooDeep : ResultFailed; }
+
+// Whether a folder that could not be renamed into place may still go entry by entry: it is bound
+// for another volume, or something in it is held.
+bool MayGoEntryByEntry(DWORD error)
+{
+    return error == ErrorNotSameDevice || error == ErrorAccessDenied || error == ErrorSharingViolation ||
+           error == ErrorLockViolation;
+}
 
 // The names of a list ended by two NULs; a list whose final NULs are missing still counts.
 std::vector<WideString> SplitList(const WideString& list)
@@ -133,8 +142,15 @@ private:
         if (status->kind == Kind::Folder) {
             if (existing && existing->kind != Kind::Folder) return ResultFolderOntoFile;
             // The whole folder in one step: its identity and everything below it stay as they are.
-            if (!existing && move_ && host::Rename(source, destination, Placement::KeepExisting)) return 0;
-            if (!existing && move_ && GetLastError() != ErrorNotSameDevice) return LastFailure();
+            if (!existing && move_) {
+                const bool renamed = common::WhileHeld(FileService::Move, source, destination, [&] {
+                    return host::Rename(source, destination, Placement::KeepExisting);
+                });
+                if (renamed) return 0;
+                // On another volume, or with something in it held (Windows renames no folder then),
+                // it goes entry by entry: what can move moves.
+                if (!MayGoEntryByEntry(GetLastError())) return LastFailure();
+            }
             // The names are read whole and the folder closed at once: the walk holds no
             // open folder per level, however deep the tree.
             auto entries = host::ListFolder(source);
@@ -148,11 +164,17 @@ private:
         if (existing && existing->kind == Kind::Folder) return ResultFileOntoFolder;
         // A file or a link replaces a file or a link of its name; a link is never followed.
         if (!move_) {
-            return host::CopyEntry(source, *status, destination, Placement::ReplaceExisting, false) ? 0 : LastFailure();
+            const bool copied = common::WhileHeld(FileService::Copy, source, destination, [&] {
+                return host::CopyEntry(source, *status, destination, Placement::ReplaceExisting, false);
+            });
+            return copied ? 0 : LastFailure();
         }
-        if (host::Rename(source, destination, Placement::ReplaceExisting)) return 0;
-        if (GetLastError() != ErrorNotSameDevice) return LastFailure();
-        return host::MoveEntryAcross(source, *status, destination, Placement::ReplaceExisting) ? 0 : LastFailure();
+        const bool moved = common::WhileHeld(FileService::Move, source, destination, [&] {
+            return host::Rename(source, destination, Placement::ReplaceExisting) ||
+                   (GetLastError() == ErrorNotSameDevice &&
+                    host::MoveEntryAcross(source, *status, destination, Placement::ReplaceExisting));
+        });
+        return moved ? 0 : LastFailure();
     }
 
     // Once every entry was tried: a folder we made takes its attributes, and a moved folder
@@ -163,7 +185,9 @@ private:
         if (folder.created && !host::CopyFolderAttributes(folder.source, *folder.created, folder.destination))
             outcome = First(outcome, LastFailure());
         if (!move_ || outcome != 0) return outcome;
-        return host::RemoveFolder(folder.source) ? 0 : LastFailure();
+        const bool removed =
+            common::WhileHeld(FileService::RemoveFolder, folder.source, {}, [&] { return host::RemoveFolder(folder.source); });
+        return removed ? 0 : LastFailure();
     }
 
     bool move_;

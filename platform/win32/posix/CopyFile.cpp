@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
@@ -17,7 +18,9 @@ namespace win32 {
 
 using namespace posix;
 
-bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists)
+namespace {
+
+bool CopyFileOnce(const WideString& from, const WideString& to, bool failIfExists)
 {
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
@@ -48,6 +51,13 @@ bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists)
     const Placement placement = failIfExists ? Placement::KeepExisting : Placement::ReplaceExisting;
     if (CopyOpenFile(input.Get(), status, *target, placement, false)) return true;
     return errno == EEXIST ? FailWith(ErrorFileExists) : FailWithErrno(*target);
+}
+
+}  // namespace
+
+bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists)
+{
+    return common::WhileHeld(FileService::Copy, from, [&] { return CopyFileOnce(from, to, failIfExists); }, to);
 }
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostEntry.h"
 
@@ -12,7 +13,9 @@ namespace win32 {
 
 using namespace posix;
 
-bool DeleteFileW(const WideString& path)
+namespace {
+
+bool DeleteFileOnce(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
     if (!host) return FailForPath(path);
@@ -28,6 +31,13 @@ bool DeleteFileW(const WideString& path)
         return FailWith(ErrorAccessDenied);
     }
     return ::unlink(host->c_str()) == 0 || FailWithErrno(*host);
+}
+
+}  // namespace
+
+bool DeleteFileW(const WideString& path)
+{
+    return common::WhileHeld(FileService::Delete, path, [&] { return DeleteFileOnce(path); });
 }
 
 }  // namespace win32

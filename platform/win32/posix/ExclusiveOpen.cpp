@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/posix/DescriptorScan.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostEntry.h"
@@ -61,7 +62,9 @@ bool IsOpenElsewhere(dev_t device, ino_t inode, int ownFd)
 
 using namespace posix;
 
-bool CanOpenExclusively(const WideString& path)
+namespace {
+
+bool OpenExclusivelyOnce(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
     if (!host) return FailForPath(path);
@@ -88,6 +91,13 @@ bool CanOpenExclusively(const WideString& path)
     }
     if (errno == EAGAIN || errno == EBUSY) return FailWith(ErrorSharingViolation);
     return !IsOpenElsewhere(opened.st_dev, opened.st_ino, file.Get()) || FailWith(ErrorSharingViolation);
+}
+
+}  // namespace
+
+bool CanOpenExclusively(const WideString& path)
+{
+    return common::WhileHeld(FileService::OpenExclusive, path, [&] { return OpenExclusivelyOnce(path); });
 }
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostPath.h"
@@ -40,7 +41,9 @@ bool CreateDirectoryTreeW(const WideString& path)
     return S_ISDIR(status.st_mode) || FailWith(ErrorAlreadyExists);
 }
 
-bool RemoveDirectoryW(const WideString& path)
+namespace {
+
+bool RemoveDirectoryOnce(const WideString& path)
 {
     auto host = WindowsPathToHost(path);
     if (!host) return FailForPath(path);
@@ -52,6 +55,13 @@ bool RemoveDirectoryW(const WideString& path)
     if (!S_ISDIR(status->st_mode)) return FailWith(ErrorDirectory);
     if (IsReadOnly(*status)) return FailWith(ErrorAccessDenied);
     return ::rmdir(host->c_str()) == 0 || FailWithErrno();
+}
+
+}  // namespace
+
+bool RemoveDirectoryW(const WideString& path)
+{
+    return common::WhileHeld(FileService::RemoveFolder, path, [&] { return RemoveDirectoryOnce(path); });
 }
 
 }  // namespace win32

@@ -44,6 +44,8 @@ std::optional<Path> HostPathOf(const WideString& windowsPath)
 
 WideString WindowsNameOf(const Path& name) { return posix::HostNameToWide(name); }
 
+WideString WindowsPathOf(const Path& path) { return HostPathToWindows(path); }
+
 Path Join(const Path& folder, const Path& name) { return posix::JoinHostPath(folder, name); }
 
 Path NameOf(const Path& path) { return Path(posix::HostBaseName(path)); }

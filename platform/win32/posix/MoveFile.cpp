@@ -4,6 +4,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
@@ -53,9 +54,7 @@ bool FolderReplacesFile(const std::string& folder, const std::string& file)
     return FailWithErrno(file);
 }
 
-}  // namespace
-
-bool MoveFileW(const WideString& from, const WideString& to)
+bool MoveFileOnce(const WideString& from, const WideString& to)
 {
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
@@ -74,9 +73,8 @@ bool MoveFileW(const WideString& from, const WideString& to)
     return MoveEntryAcross(*source, *status, *target, Placement::KeepExisting) || FailWithErrno(*target);
 }
 
-bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
+bool ReplaceOnce(const WideString& from, const WideString& to)
 {
-    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
     if (!source) return FailForPath(from);
@@ -93,6 +91,19 @@ bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
     if (!status) return FailWithErrno(*source);
     if (S_ISDIR(status->st_mode)) return FailWith(ErrorNotSameDevice);
     return MoveEntryAcross(*source, *status, *target, Placement::ReplaceExisting) || FailWithErrno(*target);
+}
+
+}  // namespace
+
+bool MoveFileW(const WideString& from, const WideString& to)
+{
+    return common::WhileHeld(FileService::Move, from, [&] { return MoveFileOnce(from, to); }, to);
+}
+
+bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
+{
+    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
+    return common::WhileHeld(FileService::Move, from, [&] { return ReplaceOnce(from, to); }, to);
 }
 
 }  // namespace win32

@@ -85,6 +85,8 @@ std::optional<Path> HostPathOf(const WideString& windowsPath)
 
 WideString WindowsNameOf(const Path& name) { return windows::FromApi(name.c_str(), name.size()); }
 
+WideString WindowsPathOf(const Path& path) { return WindowsNameOf(path); }
+
 Path Join(const Path& folder, const Path& name)
 {
     if (folder.empty() || IsSeparator(folder.back())) return folder + name;

@@ -1,6 +1,7 @@
 // MoveFileW and MoveFileExW on Windows hosts: the system's moves, with Windows' own refusal of a read-only target.
 #include "win32/FileOperations.h"
 
+#include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -9,15 +10,16 @@ namespace win32 {
 
 using namespace windows;
 
-bool MoveFileW(const WideString& from, const WideString& to)
+namespace {
+
+bool MoveFileOnce(const WideString& from, const WideString& to)
 {
     if (from.empty() || to.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     return ::MoveFileW(ApiPath(ApiText(from)).c_str(), ApiPath(ApiText(to)).c_str()) != FALSE;
 }
 
-bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
+bool ReplaceOnce(const WideString& from, const WideString& to)
 {
-    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
     if (from.empty() || to.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     const std::wstring target = ApiPath(ApiText(to));
     // Some implementations (Wine's) let a replacing move take a read-only file's place; Windows
@@ -29,6 +31,19 @@ bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
     }
     return ::MoveFileExW(ApiPath(ApiText(from)).c_str(), target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
+}
+
+}  // namespace
+
+bool MoveFileW(const WideString& from, const WideString& to)
+{
+    return common::WhileHeld(FileService::Move, from, [&] { return MoveFileOnce(from, to); }, to);
+}
+
+bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
+{
+    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
+    return common::WhileHeld(FileService::Move, from, [&] { return ReplaceOnce(from, to); }, to);
 }
 
 }  // namespace win32

@@ -1,4 +1,4 @@
-// FileHolder on Linux hosts: a forked child opens the file, reports through a pipe, and sleeps until killed.
+// FileHolder on Linux hosts: a forked child opens the file, reports through a pipe, and sleeps until killed or for a while.
 #include "FileHolder.h"
 
 #include <fcntl.h>
@@ -12,7 +12,7 @@ namespace testing_support {
 
 class FileHolder::Holder {
 public:
-    explicit Holder(const std::filesystem::path& path)
+    Holder(const std::filesystem::path& path, const HoldOptions& options)
     {
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -22,6 +22,11 @@ public:
             const int fd = ::open(path.c_str(), O_RDONLY);
             const char status = fd >= 0 ? 'y' : 'n';
             (void)!::write(ready[1], &status, 1);
+            // _exit, not exit: no handler of the test program may run in this child.
+            if (options.letsGoAfter) {
+                ::usleep(static_cast<useconds_t>(options.letsGoAfter->count() * 1000));
+                ::_exit(0);
+            }
             for (;;) ::pause();
         }
         ::close(ready[1]);
@@ -49,10 +54,15 @@ private:
     pid_t child_ = -1;
 };
 
-FileHolder::FileHolder(const std::filesystem::path& path) : holder_(std::make_unique<Holder>(path)) {}
+FileHolder::FileHolder(const std::filesystem::path& path, HoldOptions options)
+    : holder_(std::make_unique<Holder>(path, options))
+{
+}
 
 FileHolder::~FileHolder() = default;
 
 void FileHolder::Release() { holder_.reset(); }
+
+bool HoldersKeepFilesInPlace() { return false; }
 
 }  // namespace testing_support

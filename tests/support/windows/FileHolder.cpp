@@ -13,14 +13,16 @@ namespace testing_support {
 
 class FileHolder::Holder {
 public:
-    explicit Holder(const std::filesystem::path& path)
+    Holder(const std::filesystem::path& path, const HoldOptions& options)
     {
         static unsigned counter = 0;
         const std::wstring event = L"tamborels-holder-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                                    std::to_wstring(counter++);
         const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
         if (ready == nullptr) throw std::runtime_error("cannot make the holder's event");
-        std::wstring line = L"\"" + BesideProgram("hold_file.exe").wstring() + L"\" \"" + path.wstring() + L"\" " + event;
+        const long long letsGoAfter = options.letsGoAfter ? options.letsGoAfter->count() : 0;
+        std::wstring line = L"\"" + BesideProgram("hold_file.exe").wstring() + L"\" \"" + path.wstring() + L"\" " + event +
+                            (options.sharesNothing ? L" none " : L" all ") + std::to_wstring(letsGoAfter);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -55,10 +57,15 @@ private:
     HANDLE process_ = nullptr;
 };
 
-FileHolder::FileHolder(const std::filesystem::path& path) : holder_(std::make_unique<Holder>(path)) {}
+FileHolder::FileHolder(const std::filesystem::path& path, HoldOptions options)
+    : holder_(std::make_unique<Holder>(path, options))
+{
+}
 
 FileHolder::~FileHolder() = default;
 
 void FileHolder::Release() { holder_.reset(); }
+
+bool HoldersKeepFilesInPlace() { return true; }
 
 }  // namespace testing_support

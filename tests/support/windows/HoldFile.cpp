@@ -1,14 +1,19 @@
-// hold_file.exe <file> <event>: opens the file for reading, sets the named event, and waits to be ended.
+// hold_file.exe <file> <event> <all|none> <milliseconds>: opens the file for reading, sharing every access or none,
+// sets the named event, and waits to be ended, or lets go after the milliseconds when they are not 0.
 #include <windows.h>
+
+#include <cwchar>
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) return 2;
-    const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (argc != 5) return 2;
+    const DWORD sharing = std::wcscmp(argv[3], L"none") == 0 ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
     if (ready == nullptr || ::SetEvent(ready) == FALSE) return 1;
-    ::Sleep(INFINITE);
+    const DWORD letsGoAfter = static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10));
+    ::Sleep(letsGoAfter == 0 ? INFINITE : letsGoAfter);
     return 0;
 }

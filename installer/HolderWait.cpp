@@ -1,0 +1,48 @@
+// HolderWait: a line in the log for each retry, and a pause that keeps the message loop turning.
+#include "HolderWait.h"
+
+#include "SetupReport.h"
+
+#include "vcl/Forms.h"
+#include "win32/CodePage.h"
+#include "win32/LastError.h"
+#include "win32/Threads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace {
+
+// How often the windows are served while the run waits.
+constexpr std::chrono::milliseconds ServeEvery{50};
+
+// What holds the entry, in the words of a log line.
+const char* WhatHoldsIt(win32::DWORD error)
+{
+    switch (error) {
+    case win32::ErrorDirNotEmpty: return "still holds entries that are going";
+    case win32::ErrorDeletePending: return "is still being deleted";
+    case win32::ErrorAccessDenied: return "is refused for the moment";
+    default: return "is in use by another program";
+    }
+}
+
+}  // namespace
+
+void HolderWait::WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs)
+{
+    Report.Note(win32::WideToAnsi(path) + " " + WhatHoldsIt(error) + " (" + std::to_string(error) + "): retrying");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(pauseMs);
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+        try {
+            Application->ProcessMessages();
+        } catch (...) {
+            // A handler's error must not cut a file operation short, as it must not end the wait
+            // for tar: the operation is tried again all the same.
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        win32::Sleep(static_cast<win32::DWORD>(std::min(left, ServeEvery).count()));
+    }
+}

@@ -1,0 +1,138 @@
+// Waiting out short-lived holders on every host: which failures they cause, the pauses, and the tests' seam.
+#include "win32/HeldFiles.h"
+
+#include "win32/FileAttributes.h"
+#include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace win32 {
+
+namespace {
+
+std::atomic<HeldFileWaiter*> currentWaiter{nullptr};
+
+// The failures the seam still holds, per service.
+class Seam {
+public:
+    void Set(FileService service, int count, DWORD error)
+    {
+        const std::lock_guard lock(mutex_);
+        pending_[Index(service)] = {count, error};
+    }
+
+    // The error of the next failure held for `service`, or 0.
+    DWORD Take(FileService service)
+    {
+        const std::lock_guard lock(mutex_);
+        Pending& pending = pending_[Index(service)];
+        if (pending.count <= 0) return ErrorSuccess;
+        --pending.count;
+        return pending.error;
+    }
+
+private:
+    struct Pending {
+        int count = 0;
+        DWORD error = ErrorSuccess;
+    };
+    static std::size_t Index(FileService service) { return static_cast<std::size_t>(service); }
+
+    std::mutex mutex_;
+    std::array<Pending, 5> pending_{};
+};
+
+Seam& TheSeam()
+{
+    static Seam seam;
+    return seam;
+}
+
+bool IsReadOnly(DWORD attributes) { return attributes != InvalidFileAttributes && (attributes & faReadOnly) != 0; }
+
+bool IsFolder(DWORD attributes) { return attributes != InvalidFileAttributes && (attributes & faDirectory) != 0; }
+
+// Whether `error` is one that a program holding `path` for a moment makes `service` fail with.
+// Access denied is one only where nothing else explains it: a read-only entry is refused for
+// good, and so is a folder where a file is wanted.
+bool IsHolders(FileService service, DWORD error, const WideString& path, const WideString& other)
+{
+    switch (error) {
+    case ErrorSharingViolation:
+    case ErrorLockViolation:
+    case ErrorDeletePending: return true;
+    case ErrorDirNotEmpty: return service == FileService::RemoveFolder;
+    case ErrorAccessDenied: {
+        if (service == FileService::OpenExclusive) return false;
+        const DWORD attributes = GetFileAttributesW(path);
+        if (attributes == InvalidFileAttributes || IsReadOnly(attributes)) return false;
+        if (!other.empty() && IsReadOnly(GetFileAttributesW(other))) return false;
+        // A folder is renamed or removed, never deleted or copied as a file.
+        return service == FileService::Move || service == FileService::RemoveFolder || !IsFolder(attributes);
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+HeldFileWaiter::~HeldFileWaiter() = default;
+
+HeldFileWaiter* SetHeldFileWaiter(HeldFileWaiter* waiter) { return currentWaiter.exchange(waiter); }
+
+void FailNextCalls(FileService service, int count, DWORD error) { TheSeam().Set(service, count, error); }
+
+}  // namespace win32
+
+namespace win32::common {
+
+namespace {
+
+// The tries of `operation`, the paths it works on named by `paths` once they are needed.
+template <typename Paths>
+bool Tries(FileService service, const std::function<bool()>& operation, const Paths& paths)
+{
+    const auto tryOnce = [&] {
+        if (const DWORD injected = TheSeam().Take(service); injected != ErrorSuccess) {
+            SetLastError(injected);
+            return false;
+        }
+        return operation();
+    };
+    if (tryOnce()) return true;
+    for (const DWORD pause : HeldFilePauses) {
+        const DWORD error = GetLastError();
+        HeldFileWaiter* const waiter = currentWaiter.load();
+        if (waiter == nullptr) return false;
+        const auto [path, other] = paths();
+        if (!IsHolders(service, error, path, other)) {
+            SetLastError(error);
+            return false;
+        }
+        waiter->WaitBeforeRetry(path, error, pause);
+        if (tryOnce()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool WhileHeld(FileService service, const WideString& path, const std::function<bool()>& operation,
+               const WideString& other)
+{
+    return Tries(service, operation, [&] { return std::pair<const WideString&, const WideString&>(path, other); });
+}
+
+bool WhileHeld(FileService service, const host::Path& path, const host::Path& other,
+               const std::function<bool()>& operation)
+{
+    return Tries(service, operation, [&] {
+        return std::pair(host::WindowsPathOf(path), other.empty() ? WideString() : host::WindowsPathOf(other));
+    });
+}
+
+}  // namespace win32::common
