@@ -3,6 +3,7 @@
 
 #include "U_FileUtils.h"
 #include "U_Main.h"
+#include "StartingFolder.h"
 #include "UnpackingFolder.h"
 
 #include "tnt/TntSysUtils.h"
@@ -69,7 +70,9 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     // The archive's name is one argument, whatever it holds. A tar that failed may have
     // unpacked a part of the pack, or a cut-off file: none of it is placed.
     const std::string tar = setupFolder_ + "bin\\tar";
-    const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), unpacking.Path());
+    const auto startingFolder = StartingFolderOf(unpacking.Path());
+    if (!startingFolder) return Failed("its unpacking folder lies too deep for tar to be started in");
+    const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), *startingFolder);
     if (!exitCode) return Failed(tar + " could not be started: " + win32::SystemErrorText(win32::GetLastError()));
     if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));
 

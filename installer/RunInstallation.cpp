@@ -6,6 +6,7 @@
 #include "LogPlacement.h"
 #include "OldContentBackup.h"
 #include "SetupReport.h"
+#include "StartingFolder.h"
 #include "TargetFolder.h"
 #include "U_FileUtils.h"
 #include "U_Installing.h"
@@ -51,6 +52,24 @@ void NoteBackup(const OldContentBackup& old, const std::string& backup)
                     backup);
     }
     if (!old.HadOldContent()) Report.Note("No old content to back up");
+}
+
+// What would stop the run at its first archive, or nothing: an unpacking folder cannot be made in
+// the target, or it lies too deep for tar to be started in. A folder is made, and goes again.
+std::string UnpackingProblem(const std::string& target)
+{
+    const UnpackingFolder trial(target);
+    if (!trial.Made()) {
+        return "The setup cannot make the folder " + target + UnpackingFolder::Name +
+               ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
+               ". Move or remove whatever has that name, then start the setup again.";
+    }
+    if (!StartingFolderOf(trial.Path())) {
+        return "The target folder " + target + " lies too deep: the setup starts tar in " + trial.Path() +
+               ", and Windows starts no program in a folder whose path is longer than " +
+               std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
+    }
+    return {};
 }
 
 // The closing steps, on every way out of the run: the lists are released before (they are
@@ -151,10 +170,8 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
     }
 
     // Whatever would stop the run at its first archive is found before anything is moved.
-    if (!UnpackingFolder::CanBeMadeIn(target)) {
-        Report.Message("The setup cannot make the folder " + target + UnpackingFolder::Name +
-                       ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
-                       ". Move or remove whatever has that name, then start the setup again.");
+    if (const std::string problem = UnpackingProblem(target); !problem.empty()) {
+        Report.Message(problem);
         return SetupExitCode::BackupIncomplete;
     }
 

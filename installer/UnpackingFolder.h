@@ -13,11 +13,6 @@ public:
     // The folder's name. Only the setup makes a folder of this name in a target.
     static constexpr const char* Name = ".tamborels-unpacking";
 
-    // Whether an unpacking folder can be made in `target`, which a run asks before it changes
-    // anything: what an interrupted run left goes, and a folder is made and removed again.
-    // False, with the last error set, when something else holds the name or no folder can be made.
-    static bool CanBeMadeIn(const std::string& target) { return UnpackingFolder(target).Made(); }
-
     // `target` is 8-bit and ends in "\". A folder of this name that an interrupted run
     // left behind goes first.
     explicit UnpackingFolder(const std::string& target);
@@ -25,7 +20,8 @@ public:
     UnpackingFolder(const UnpackingFolder&) = delete;
     UnpackingFolder& operator=(const UnpackingFolder&) = delete;
 
-    // False when the folder could not be made: nothing may be unpacked then.
+    // False, with the last error set, when the folder could not be made (something else holds its
+    // name): nothing may be unpacked then.
     bool Made() const { return made_; }
     // The folder, ending in "\", in 8-bit and in wide form.
     const std::string& Path() const { return path_; }

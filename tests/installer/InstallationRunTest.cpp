@@ -8,6 +8,8 @@
 
 #include "win32/FileAttributes.h"
 #include "win32/FolderLock.h"
+#include "win32/ShortPathName.h"
+#include "win32/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -583,6 +585,37 @@ TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
     // The link went into the target as a link; the next pack's designs were not written through it.
     EXPECT_EQ(Snapshot(outside.Root()), before);
     EXPECT_TRUE(fs::is_symlink(D().Host(Services + "/designs")));
+}
+
+// A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts
+// no program. It installs where the volume has a short name for the unpacking folder; where it has
+// none (no Linux volume has), the run says so before anything is touched.
+TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNameOrIsRefused)
+{
+    std::string deep = "Deep";
+    for (int i = 0; i < 4; ++i) deep += "/" + std::string(57, static_cast<char>('p' + i));
+    OldInstallation(deep, OldJpegFiles);
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    std::string typed = "D:\\" + deep;
+    std::replace(typed.begin(), typed.end(), '/', '\\');
+    ASSERT_EQ(typed.size(), 239u);
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+    fs::create_directories(D().Host(deep + "/.tamborels-unpacking"));
+    const bool shortName = win32::GetShortPathNameW(win32::AnsiToWide(typed + "\\.tamborels-unpacking"))->size() <
+                           typed.size() + 21;
+    fs::remove(D().Host(deep + "/.tamborels-unpacking"));
+
+    const Texts boxes = Run(typed);
+
+    if (shortName) {
+        EXPECT_EQ(boxes, (Texts{"Old Tamborels have been copied to " + typed + "_OLD\\", Finished}));
+        EXPECT_EQ(fixtures::Contents(D().Host(deep)), fixtures::LibraryContent("A"));
+    } else {
+        EXPECT_EQ(boxes, Texts{"The target folder " + typed + "\\ lies too deep: the setup starts tar in " + typed +
+                               "\\.tamborels-unpacking\\, and Windows starts no program in a folder whose path is "
+                               "longer than 259 characters. Choose a target folder with a shorter path."});
+        EXPECT_EQ(Snapshot(D().Root()), before);
+    }
 }
 
 }  // namespace
