@@ -609,7 +609,8 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
 
     if (shortName) {
         EXPECT_EQ(boxes, (Texts{"Old Tamborels have been copied to " + typed + "_OLD\\", Finished}));
-        EXPECT_EQ(fixtures::Contents(D().Host(deep)), fixtures::LibraryContent("A"));
+        // Neither known folder exists: a typed folder keeps the services layout.
+        EXPECT_EQ(fixtures::Contents(D().Host(deep)), fixtures::ServicesContent("A"));
     } else {
         EXPECT_EQ(boxes, Texts{"The target folder " + typed + "\\ lies too deep: the setup starts tar in " + typed +
                                "\\.tamborels-unpacking\\, and Windows starts no program in a folder whose path is "

@@ -590,11 +590,14 @@ TEST_F(HeldFile, ByAProgramThatLetsGoAfterTwoSecondsIsInstalled)
 TEST_F(HeldFile, ByAProgramThatNeverLetsGoStopsTheInstallationAndLosesNothing)
 {
     if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
-    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    // Not remembered as old content: nobody can read it while it is held; it is checked once let go.
+    fixtures::Write(D().Host(Library), {File("cover.jpg", "old cover")});
     AddPack("pack.tar", "A");
-    const testing_support::FileHolder holder(D().Host(Library + "/cover.jpg"), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+    testing_support::FileHolder holder(D().Host(Library + "/cover.jpg"),
+                                       {.sharesNothing = true, .letsGoAfter = std::nullopt});
 
     const Started started = Start({"/VERYSILENT", LogSwitch});
+    holder.Release();
 
     EXPECT_EQ(started.exitCode, 3);
     EXPECT_EQ(Retries(started, coverRetry), std::size(win32::HeldFilePauses));

@@ -72,6 +72,7 @@ struct ServiceCase {
     void (*prepare)(const TempDrive& drive);
     bool (*call)(const TempDrive& drive);
     bool (*done)(const TempDrive& drive);  // null: the service changes nothing
+    bool setsLastError = true;             // the shell answers with its result alone
 };
 
 void OneFile(const TempDrive& drive) { WriteFile(drive.Host("held.jpg"), "held"); }
@@ -104,7 +105,8 @@ const ServiceCase Services[] = {
          operation.pTo = d.Windows("into") + WideString(2, u'\0');
          return SHFileOperationW(operation) == 0;
      },
-     [](const TempDrive& d) { return fs::exists(d.Host("into/held.jpg")) && !fs::exists(d.Host("held.jpg")); }},
+     [](const TempDrive& d) { return fs::exists(d.Host("into/held.jpg")) && !fs::exists(d.Host("held.jpg")); },
+     false},
 };
 
 // How long the holder holds on: for one try, for three, for good.
@@ -124,6 +126,7 @@ TEST_P(HeldService, IsTriedAgainAfterEachPauseUntilTheHolderLetsGo)
     FailNextCalls(service.service, hold.failures, ErrorSharingViolation);
 
     const bool succeeded = service.call(drive);
+    const DWORD error = GetLastError();
 
     const std::size_t retries = std::min<std::size_t>(hold.failures, std::size(HeldFilePauses));
     const bool letGo = hold.failures <= static_cast<int>(std::size(HeldFilePauses));
@@ -131,8 +134,8 @@ TEST_P(HeldService, IsTriedAgainAfterEachPauseUntilTheHolderLetsGo)
     if (service.done != nullptr) {
         EXPECT_EQ(service.done(drive), letGo);
     }
-    if (!letGo) {
-        EXPECT_EQ(GetLastError(), ErrorSharingViolation);
+    if (!letGo && service.setsLastError) {
+        EXPECT_EQ(error, ErrorSharingViolation);
     }
     EXPECT_EQ(waiter.pauses, Schedule(retries));
     EXPECT_EQ(waiter.errors, std::vector<DWORD>(retries, ErrorSharingViolation));
