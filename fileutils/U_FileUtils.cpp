@@ -12,6 +12,7 @@
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
 #include "win32/FileTimes.h"
+#include "win32/LastError.h"
 #include "win32/ShellFileOperation.h"
 
 namespace {
@@ -71,7 +72,10 @@ bool TFileUtils::CopyOrMove(const WideString& Source, const WideString& Target, 
     WideString targetName = WideIncludeTrailingBackslash(Target) + WideExtractFileName(Source);
     if (UniqueName) targetName = UniqueFileName(targetName);
     const bool done = Move ? win32::MoveFileW(Source, targetName) : win32::CopyFileW(Source, targetName, false);
+    // A failure is told by the copy's or the move's own error, not by the attribute clearing's.
+    const win32::DWORD error = win32::GetLastError();
     DelAttributes(targetName, win32::faReadOnly);
+    win32::SetLastError(error);
     return done;
 }
 

@@ -3,9 +3,11 @@
 
 #include "U_FileUtils.h"
 #include "U_Main.h"
+#include "PackMembers.h"
 #include "StartingFolder.h"
 #include "UnpackingFolder.h"
 
+#include "archive/ArchiveMembers.h"
 #include "tnt/TntSysUtils.h"
 #include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
@@ -63,6 +65,14 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     const UnpackingFolder unpacking(target_);
     if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_);
     const std::string archive = win32::WideToAnsi(name);
+    // Its names are read first: nothing of a pack that Windows could not hold whole is unpacked.
+    const archives::ArchiveMembers members = archives::ReadArchiveMembers(win32::AnsiToWide(setupFolder_ + archive));
+    if (!members.problem.empty()) return Failed("its member names cannot be read: " + members.problem);
+    WideString contentFolder;
+    for (const char16_t* folder : contentFolders_) contentFolder += WideString(folder) + u"\\";
+    if (auto problem = PackMembersProblem(members.paths, unpacking.PathW(), contentFolder); !problem.empty()) {
+        return Failed(std::move(problem));
+    }
     if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + archive), unpacking.PathW(), false, false)) {
         return Failed("it could not be copied from " + setupFolder_ + ": " + win32::SystemErrorText(win32::GetLastError()));
     }
@@ -78,8 +88,7 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
 
     if (!DirectoryExists(unpacking.Path() + "mx5300alfa")) return Failed("it holds no folder mx5300alfa");
     if (!NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) return Failed("a link or a file stands in its folders");
-    WideString content = unpacking.PathW();
-    for (const char16_t* folder : contentFolders_) content += WideString(folder) + u"\\";
+    const WideString content = unpacking.PathW() + contentFolder;
     // It would land in the unpacking folder itself, and go with it.
     if (HoldsEntryNamed(content, win32::AnsiToWide(UnpackingFolder::Name))) {
         return Failed(std::string("it holds ") + UnpackingFolder::Name + ", the name of the setup's own unpacking folder");

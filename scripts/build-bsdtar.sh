@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds bin/tar.exe of the Windows program: bsdtar from Debian's own source package of libarchive,
 # cross-built with mingw-w64 into one static program (no compression libraries: the packs are plain
-# tar). The source comes through a source list of this build's own, derived from the machine's apt
-# sources, so no address is written into the tree. Usage: build-bsdtar.sh <build folder>; the program
-# lands in <build folder>/bin/tar.exe, and a second run finds it there.
+# tar), with a manifest of its own (installer/tar.manifest); and the static libarchive, which the setup
+# links to read each archive's member names before tar unpacks it. The source comes through a source
+# list of this build's own, derived from the machine's apt sources, so no address is written into the
+# tree. Usage: build-bsdtar.sh <build folder>; the program lands in <build folder>/bin/tar.exe, the
+# library and its two headers in <build folder>/libarchive/, and a second run finds them there.
 set -euo pipefail
 
 build=$(realpath "${1:?usage: build-bsdtar.sh <build folder>}")
+source_tree=$(cd "$(dirname "$0")/.." && pwd)
 out=$build/bin/tar.exe
-[[ -x $out ]] && exit 0
+library=$build/libarchive
+[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h ]] && exit 0
 
 work=$build/bsdtar
 apt=$work/apt
@@ -53,6 +57,12 @@ logged "$work/configure.log" ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64
   --without-zlib --without-bz2lib --without-libb2 --without-iconv --without-lz4 --without-zstd \
   --without-lzma --without-cng --without-openssl --without-xml2 --without-expat --without-mbedtls \
   --without-nettle
-logged "$work/make.log" make -j2 bsdtar.exe
-mkdir -p "$build/bin"
+# The manifest goes in as a resource of the program's own: UTF-8 as its 8-bit code page, so that the
+# archive's name and its members' names reach it whole from the setup's command line, and long paths.
+printf '1 24 "%s"\n' "$source_tree/installer/tar.manifest" >"$work/tar.rc"
+x86_64-w64-mingw32-windres -O coff -i "$work/tar.rc" -o "$work/tar-manifest.o"
+logged "$work/make.log" make -j2 bsdtar.exe libarchive.la LIBS="$work/tar-manifest.o"
+mkdir -p "$build/bin" "$library/include"
 x86_64-w64-mingw32-strip -o "$out" bsdtar.exe
+cp .libs/libarchive.a "$library/"
+cp libarchive/archive.h libarchive/archive_entry.h "$library/include/"

@@ -619,4 +619,56 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
     }
 }
 
+// Member names that Windows cannot hold, read before anything is unpacked: such a pack is an
+// extraction error and leaves nothing behind, by the same rule on every host, so that a pack that
+// installs here installs on Windows too.
+struct MemberNamesCase {
+    const char* label;
+    std::vector<std::string> designs;  // names below the designs folder, beside rose.jpg
+    bool installs;
+};
+
+class MemberNames : public InstallationRun, public testing::WithParamInterface<MemberNamesCase> {};
+
+TEST_P(MemberNames, ThatWindowsCannotHoldStopTheArchiveBeforeItIsUnpacked)
+{
+    const MemberNamesCase& c = GetParam();
+    fs::create_directories(D().Host(Library));
+    fixtures::SetupFolder& setup = Setup();
+    const std::string designs = "mx5300alfa/services/tamborels/designs/";
+    fixtures::WriteTar(setup.Folder() / "pack.tar", [&](const auto& add) {
+        add(fixtures::TarFile(designs + "rose.jpg", "rose"));
+        for (const std::string& name : c.designs) add(fixtures::TarFile(designs + name, name));
+    });
+
+    const Texts boxes = Run();
+
+    if (c.installs) {
+        EXPECT_EQ(boxes, Texts{Finished});
+        EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "rose");
+    } else {
+        EXPECT_EQ(boxes, (Texts{"Error extracting Tar file: pack.tar", Finished}));
+        EXPECT_EQ(DriveD(), (Files{{Library, "<empty folder>"}})) << "nothing unpacked, nothing left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MemberNames,
+    testing::Values(MemberNamesCase{"plain", {"tulip.jpg", "shapes/leaf.jpg"}, true},
+                    MemberNamesCase{"nearlyADevice", {"auxiliary.jpg", "con-tour.png"}, true},
+                    MemberNamesCase{"outsideCodePage1252", {"\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.jpg"}, true},
+                    MemberNamesCase{"sameNameTwice", {"tulip.jpg", "tulip.jpg"}, true},
+                    MemberNamesCase{"deviceAux", {"aux.jpg"}, false},
+                    MemberNamesCase{"deviceConInAFolder", {"CON/leaf.png"}, false},
+                    MemberNamesCase{"deviceCom1", {"com1.jpg"}, false},
+                    MemberNamesCase{"trailingDot", {"name."}, false},
+                    MemberNamesCase{"trailingBlank", {"name "}, false},
+                    MemberNamesCase{"colon", {"a:b.jpg"}, false},
+                    MemberNamesCase{"questionMark", {"what?.jpg"}, false},
+                    MemberNamesCase{"controlCharacter", {"new\nline.jpg"}, false},
+                    MemberNamesCase{"differOnlyInCase", {"Tulip.jpg", "tulip.jpg"}, false},
+                    MemberNamesCase{"foldersDifferOnlyInCase", {"Shapes/a.jpg", "shapes/b.jpg"}, false},
+                    MemberNamesCase{"tooLongAName", {std::string(256, 'n') + ".jpg"}, false}),
+    [](const testing::TestParamInfo<MemberNamesCase>& item) { return std::string(item.param.label); });
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "SetupWindows.h"
 
 #include "FileHolder.h"
+#include "HostileTar.h"
 #include "KeptCopies.h"
 #include "Packs.h"
 #include "ParamLabel.h"
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                           testing_support::WriteFile(run.SetupFolder() / "damaged.tar", std::string(700, 'x'));
                       },
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive good.tar: installed", "Archive damaged.tar: not installed, tar ended with exit code",
+                      {"Archive good.tar: installed", "Archive damaged.tar: not installed, its member names cannot be read",
                        "Message: Error extracting Tar file: damaged.tar", "Message: Installation finished!"}},
         FailedRunCase{"noTar",
                       [](UnattendedSetup& run) {
@@ -271,23 +272,42 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
                       {"Archive pack.tar: not installed, S:\\setup\\bin\\tar could not be started: The system "
                        "cannot find the file specified (error 2)"}},
-        FailedRunCase{"aFileWhereAFolderBelongs",
+        FailedRunCase{"aFileWhereTheDesignsFolderBelongs",
                       [](UnattendedSetup& run) {
                           fs::create_directories(run.D().Host(Library));
                           fixtures::SetupFolder(run.SetupFolder())
                               .AddArchive("flat.tar", {File("mx5300alfa/services/tamborels/designs", "a file")});
                       },
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive flat.tar: not installed, a link or a file stands in its folders"}},
-        FailedRunCase{"anArchiveThatCannotBeCopied",
+                      {"Archive flat.tar: not installed, it holds nothing in mx5300alfa\\services\\tamborels\\designs\\"}},
+        FailedRunCase{"aNameWindowsCannotHold",
+                      [](UnattendedSetup& run) {
+                          fs::create_directories(run.D().Host(Library));
+                          fixtures::WriteTar(run.SetupFolder() / "aux.tar", [](const auto& add) {
+                              add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "rose"));
+                              add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/aux.jpg", "a device"));
+                          });
+                      },
+                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
+                      {"Archive aux.tar: not installed, its member mx5300alfa/services/tamborels/designs/aux.jpg has a "
+                       "name Windows cannot hold: a device name (AUX)"}},
+        FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
                           fs::create_directories(run.D().Host(Library));
                           testing_support::MakeLink(run.SetupFolder() / "gone.tar", run.SetupFolder() / "lost.tar");
                       },
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive lost.tar: not installed, it could not be copied from S:\\setup\\: The system cannot find the file "
-                       "specified (error 2)"},
-                      true}),
+                      {"Archive lost.tar: not installed, its member names cannot be read"},
+                      true},
+        FailedRunCase{"aCopyThatFails",
+                      [](UnattendedSetup& run) {
+                          fs::create_directories(run.D().Host(Library));
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::Copy, 1, win32::ErrorDiskFull);
+                      },
+                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
+                      {"Archive pack.tar: not installed, it could not be copied from S:\\setup\\: There is not enough "
+                       "space on the disk (error 112)"}}),
     [](const testing::TestParamInfo<FailedRunCase>& item) { return std::string(item.param.label); });
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)

@@ -15,7 +15,7 @@ while IFS= read -r -d '' file; do
     else
       case $name in
         win32/posix/* | */posix/* | vcl/fltk/* | vcl/headless/*) ;;
-        win32/* | tnt/* | vcl/* | fileutils/* | logging/* | installer/*) continue ;;
+        win32/* | tnt/* | vcl/* | archive/* | fileutils/* | logging/* | installer/*) continue ;;
         */*) ;;
         *) continue ;;
       esac

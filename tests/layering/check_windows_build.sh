@@ -31,7 +31,7 @@ export -f check_one
 # The portable headers; the units, our logging library, the wide strings, the VCL model and its
 # headless driver. Two at a time, one for each core.
 {
-  find "$root/platform/win32" "$root/platform/tnt" "$root/platform/vcl" -maxdepth 1 -name '*.h' -print0
+  find "$root/platform/win32" "$root/platform/tnt" "$root/platform/vcl" "$root/platform/archive" -maxdepth 1 -name '*.h' -print0
   find "$root/installer" "$root/fileutils" "$root/logging" "$root/platform/tnt" "$root/platform/vcl" \
     -path "$root/platform/vcl/fltk" -prune -o -name '*.cpp' -print0
 } | sort -z | xargs -0 -n 1 -P 2 bash -c 'check_one "$0"'

@@ -2,6 +2,7 @@
 #include "win32/HeldFiles.h"
 
 #include "win32/FileAttributes.h"
+#include "win32/FileSearch.h"
 #include "win32/LastError.h"
 #include "win32/common/WhileHeld.h"
 
@@ -56,6 +57,18 @@ bool IsReadOnly(DWORD attributes) { return attributes != InvalidFileAttributes &
 
 bool IsFolder(DWORD attributes) { return attributes != InvalidFileAttributes && (attributes & faDirectory) != 0; }
 
+// Whether the folder `path` holds files alone, which a holder may keep there for a moment as
+// deletions still pending. A folder in it is content that stays, which no waiting removes.
+bool HoldsOnlyFiles(const WideString& path)
+{
+    FindHandle search;
+    TSearchRec entry;
+    for (bool found = FindFirst(path + u"\\*", faAnyFile, search, entry); found; found = FindNext(search, entry)) {
+        if (entry.Name != u"." && entry.Name != u".." && (entry.Attr & faDirectory) != 0) return false;
+    }
+    return true;
+}
+
 // Whether `error` is one that a program holding `path` for a moment makes `service` fail with.
 // Access denied is one only where nothing else explains it: a read-only entry is refused for
 // good, and so is a folder where a file is wanted.
@@ -65,7 +78,7 @@ bool IsHolders(FileService service, DWORD error, const WideString& path, const W
     case ErrorSharingViolation:
     case ErrorLockViolation:
     case ErrorDeletePending: return true;
-    case ErrorDirNotEmpty: return service == FileService::RemoveFolder;
+    case ErrorDirNotEmpty: return service == FileService::RemoveFolder && HoldsOnlyFiles(path);
     case ErrorAccessDenied: {
         if (service == FileService::OpenExclusive) return false;
         const DWORD attributes = GetFileAttributesW(path);

@@ -1,0 +1,19 @@
+// The names that Windows can hold, which a name made on another system may not be.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+// The most UTF-16 code units that one name on a Windows volume may have.
+inline constexpr std::size_t LongestName = 255;
+
+// Why Windows cannot hold `name` (one name, no separator) as the name of a file or folder, in
+// a few words: "a device name (AUX)", "a dot at its end", "the character ':'", and so on. None
+// when it can. "." and ".." are no names of their own.
+std::optional<std::string> WhyWindowsCannotName(std::u16string_view name);
+
+}  // namespace win32

@@ -1,0 +1,61 @@
+// WhyWindowsCannotName on every host: device names, a dot or a blank at the end, forbidden characters, length.
+#include "win32/WindowsNames.h"
+
+#include "win32/CaseFolding.h"
+#include "win32/CodePage.h"
+
+#include <array>
+
+namespace win32 {
+
+namespace {
+
+// A character that no Windows name holds, or none.
+std::optional<std::string> ForbiddenCharacter(char16_t c)
+{
+    if (c < 32) return "a control character";
+    if (IsEscapedByte(c)) return "a byte that is no UTF-8 character";
+    for (const char forbidden : std::string_view("<>:\"|?*\\/")) {
+        if (c == static_cast<char16_t>(forbidden)) return std::string("the character '") + forbidden + "'";
+    }
+    return std::nullopt;
+}
+
+// The device that `name` stands for, with or without an extension and blanks before it, or none:
+// Windows opens the device, whatever folder the name lies in.
+std::optional<std::string> DeviceName(std::u16string_view name)
+{
+    std::u16string_view base = name.substr(0, name.find(u'.'));
+    while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+    std::string upper;
+    for (const char16_t c : base) {
+        const char16_t u = UpperCaseUnit(c);
+        if (u > 0x7F) return std::nullopt;
+        upper += static_cast<char>(u);
+    }
+    static constexpr std::array<std::string_view, 4> Plain{"CON", "PRN", "AUX", "NUL"};
+    for (const std::string_view device : Plain) {
+        if (upper == device) return upper;
+    }
+    const bool numbered = upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+                          upper[3] >= '1' && upper[3] <= '9';
+    return numbered ? std::optional(upper) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> WhyWindowsCannotName(std::u16string_view name)
+{
+    if (name.empty()) return "an empty name";
+    if (name == u"." || name == u"..") return "a step to its own folder or the one above";
+    if (name.size() > LongestName) return "longer than " + std::to_string(LongestName) + " characters";
+    for (const char16_t c : name) {
+        if (auto forbidden = ForbiddenCharacter(c)) return forbidden;
+    }
+    if (name.back() == u'.') return "a dot at its end";
+    if (name.back() == u' ') return "a blank at its end";
+    if (const auto device = DeviceName(name)) return "a device name (" + *device + ")";
+    return std::nullopt;
+}
+
+}  // namespace win32

@@ -1,0 +1,54 @@
+// The names Windows cannot hold, by the same rule on every host.
+#include "win32/WindowsNames.h"
+
+#include "win32/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using win32::WhyWindowsCannotName;
+
+TEST(WindowsNames, WhatWindowsCannotHoldAndWhy)
+{
+    const struct {
+        std::u16string name;
+        std::optional<std::string> why;
+    } cases[] = {
+        {u"rose.jpg", std::nullopt},
+        {u".hidden", std::nullopt},
+        {u" leading blank.jpg", std::nullopt},
+        {u"auxiliary.jpg", std::nullopt},
+        {u"com0.jpg", std::nullopt},
+        {u"Ωμέγα.jpg", std::nullopt},
+        {u"aux.jpg", "a device name (AUX)"},
+        {u"AUX", "a device name (AUX)"},
+        {u"con", "a device name (CON)"},
+        {u"Nul .txt", "a device name (NUL)"},
+        {u"prn.tar.gz", "a device name (PRN)"},
+        {u"com1.png", "a device name (COM1)"},
+        {u"LPT9", "a device name (LPT9)"},
+        {u"name.", "a dot at its end"},
+        {u"name ", "a blank at its end"},
+        {u"a:b.jpg", "the character ':'"},
+        {u"what?.jpg", "the character '?'"},
+        {u"*.jpg", "the character '*'"},
+        {u"a<b", "the character '<'"},
+        {u"quote\"mark.jpg", "the character '\"'"},
+        {u"pipe|.jpg", "the character '|'"},
+        {u"back\\slash.jpg", "the character '\\'"},
+        {u"new\nline.jpg", "a control character"},
+        {win32::AnsiToWide("\xff.jpg"), "a byte that is no UTF-8 character"},
+        {u"..", "a step to its own folder or the one above"},
+        {std::u16string(255, u'n'), std::nullopt},
+        {std::u16string(256, u'n'), "longer than 255 characters"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WhyWindowsCannotName(c.name), c.why) << win32::WideToAnsi(c.name);
+    }
+}
+
+}  // namespace
