@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DosPatternCase{"emptyExtension", u"aa*.*", {u"aa", u"aaa", u"aaaa"}},
                     DosPatternCase{"upToTwoCharacters", u"??.", {u"a", u"aa"}},
                     DosPatternCase{"oneCharacter", u"?", {u"a"}}, DosPatternCase{"upToOneAfterA", u"a?", {u"a", u"aa"}},
+                    DosPatternCase{"oneCharacterBeforeA", u"?a", {u"aa"}},
                     DosPatternCase{"oneAndOne", u"?.?", {u"a", u".a", u"a.a"}},
                     DosPatternCase{"dotNames", u".*", {u"..a", u"..a.a", u".a", u".a..a", u".a.a", u".aaa"}},
                     DosPatternCase{"extensionA",
