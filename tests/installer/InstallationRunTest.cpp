@@ -216,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedTargetCase{"driveRoot", "D:\\"}, RefusedTargetCase{"driveRootTwice", "D:\\\\"},
                     RefusedTargetCase{"hostRoot", "/"},
                     RefusedTargetCase{"dotAfterTheTarget", "D:\\Mervadex\\Library\\Tamborels\\."},
-                    RefusedTargetCase{"dotDotAfterTheTarget", "D:\\Mervadex\\Library\\Tamborels\\Masks\\.."}),
+                    RefusedTargetCase{"dotDotAfterTheTarget", "D:\\Mervadex\\Library\\Tamborels\\Masks\\.."},
+                    RefusedTargetCase{"dotAfterASlash", "D:\\Mervadex\\Library\\Tamborels/."},
+                    RefusedTargetCase{"dotDotAfterASlash", "D:\\Mervadex\\Library\\Tamborels\\Masks/.."}),
     [](const testing::TestParamInfo<RefusedTargetCase>& item) { return std::string(item.param.label); });
 
 // A host path typed as the edit box takes it: "/" ends a folder name as "\" does.
