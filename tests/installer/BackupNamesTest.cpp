@@ -2,6 +2,9 @@
 #include "InstallationRunFixture.h"
 
 #include "Links.h"
+#include "Wine.h"
+
+#include "win32/FileAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,25 @@ TEST_F(InstallationRun, AMasksFileHeldBackKeepsMasksInTheTargetAndStopsTheInstal
     EXPECT_EQ(ReadFile(D().Host(Services + "/Masks/" + longName)), "the user's mask");
     EXPECT_EQ(ReadFile(D().Host(ServicesBackup + "/Masks/" + longName)), "an older mask");
     EXPECT_FALSE(fs::exists(D().Host(Services + "/designs"))) << "nothing of the pack arrived";
+}
+
+// A read-only "Masks" that cannot move whole stays as it was, its bit included: only a folder that
+// was emptied loses the bit, on its way out.
+TEST_F(InstallationRun, AReadOnlyMasksFolderThatStaysKeepsItsBit)
+{
+    TAMBORELS_NOT_UNDER_WINE("keeps no read-only bit on a folder");
+    const std::string longName = std::string(251, 'n') + ".png";
+    const WideString masks = u"D:\\Photo\\Apps\\Zumix\\services\\tamborels\\Masks";
+    OldInstallation(Services,
+                    {File("Masks/" + longName, "the user's mask"), File("Masks/round.png", "the user's round mask")});
+    EarlierBackup(Services, {File("Masks/" + longName, "an older mask")});
+    ASSERT_TRUE(win32::SetFileAttributesW(masks, win32::faReadOnly));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+
+    EXPECT_EQ(Run(), Texts{"Old Tamborels could not be moved to D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\"});
+
+    EXPECT_EQ(ReadFile(D().Host(Services + "/Masks/" + longName)), "the user's mask");
+    EXPECT_NE(win32::GetFileAttributesW(masks) & win32::faReadOnly, 0u);
 }
 
 // The earlier backup's "Masks" is a link to a folder elsewhere: the link steps aside as a link, and
