@@ -1,5 +1,6 @@
-// Read-only file systems on Linux hosts: a forked child mounts a read-only tmpfs in a mount namespace of its own.
+// File systems of a test's own on Linux hosts: a forked child mounts one in a mount namespace of its own.
 #include "ReadOnlyFileSystem.h"
+#include "posix/OwnFileSystem.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -38,16 +39,16 @@ std::string ReadAll(int fd)
 
 // In the child: the mount is made private first, so that nothing of it reaches the test's own
 // namespace, whatever the host's mounts propagate.
-bool MountReadOnly(const std::filesystem::path& folder)
+bool MountOwn(const std::filesystem::path& folder, const char* type, unsigned long flags, const char* options)
 {
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tamborels-read-only", folder.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+           ::mount("tamborels-test", folder.c_str(), type, flags, options) == 0;
 }
 
 }  // namespace
 
-std::optional<std::string> InReadOnlyFileSystem(const std::filesystem::path& folder,
-                                                const std::function<std::string()>& run)
+std::optional<std::string> InOwnFileSystem(const std::filesystem::path& folder, const char* type, unsigned long flags,
+                                           const char* options, const std::function<std::string()>& run)
 {
     int channel[2];
     if (::pipe(channel) != 0) return std::nullopt;
@@ -56,7 +57,7 @@ std::optional<std::string> InReadOnlyFileSystem(const std::filesystem::path& fol
         // The test program runs no other thread, so the child may run the test's code; _exit, not exit:
         // the test framework's handlers belong to the parent.
         ::close(channel[0]);
-        WriteAll(channel[1], MountReadOnly(folder) ? "y" + run() : std::string("n"));
+        WriteAll(channel[1], MountOwn(folder, type, flags, options) ? "y" + run() : std::string("n"));
         ::_exit(0);
     }
     ::close(channel[1]);
@@ -68,6 +69,12 @@ std::optional<std::string> InReadOnlyFileSystem(const std::filesystem::path& fol
     }
     if (told.empty() || told.front() != 'y') return std::nullopt;
     return told.substr(1);
+}
+
+std::optional<std::string> InReadOnlyFileSystem(const std::filesystem::path& folder,
+                                                const std::function<std::string()>& run)
+{
+    return InOwnFileSystem(folder, "tmpfs", MS_RDONLY, "size=64k", run);
 }
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
+#include "posix/OwnFileSystem.h"
 #include "posix/TwoFileSystems.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +397,26 @@ TEST_F(ShellAcrossFileSystems, AFailureMidwayLeavesEveryFileInItsSourceOrDestina
     }
     EXPECT_FALSE(Exists(memory.Host("pack/later")));
     EXPECT_FALSE(Exists(disk.Host("dest/pack/sub/pipe")));
+}
+
+// A folder whose stored bits cannot follow it to the other file system (a ramfs keeps no extended
+// attributes) has not arrived whole: the move fails, and the emptied source stays with its bits.
+TEST(ShellMove, AFolderWhoseBitsCannotFollowItStaysWithThem)
+{
+    const TempDrive drive;
+    WriteFile(drive.Host("pack/a.txt"), "a");
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("pack"), faHidden));
+    fs::create_directories(drive.Host("bare"));
+
+    const auto told = testing_support::InOwnFileSystem(drive.Host("bare"), "ramfs", 0, "", [&] {
+        const int result = Shell(FoMove, {drive.Windows("pack")}, drive.Windows("bare\\dest"));
+        const DWORD source = GetFileAttributesW(drive.Windows("pack"));
+        return std::string(result != 0 ? "failed" : "succeeded") + ", the source " +
+               (source == InvalidFileAttributes ? "gone" : (source & faHidden) != 0 ? "hidden" : "not hidden") +
+               ", a.txt " + (ReadFile(drive.Host("bare/dest/pack/a.txt")) == "a" ? "arrived" : "missing");
+    });
+    if (!told) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
+    EXPECT_EQ(*told, "failed, the source hidden, a.txt arrived");
 }
 
 // A chain root/name/name/.../name of `depth` folders with a file "f" in each (folders
