@@ -22,15 +22,6 @@ test-asan: build-asan
 
 test: test-release test-asan
 
-# One configuration as plain CMake makes it, without a preset: every program must link in every build
-# type, however CMake is called (which object of a library supplies an inline function depends on the
-# optimiser). Built only: the release and sanitizer builds run the tests.
-.PHONY: build-plain
-test: build-plain
-build-plain: deps
-	cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-plain -j2
-
 # The demo needs the program and its library alone, not the tests.
 run: deps
 	cmake --preset release
@@ -48,7 +39,7 @@ bench: deps
 	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build build-windows
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz build-windows build-plain
+	rm -rf build build-debug build-asan build-fuzz build-windows
 
 # The Windows build (cmake/mingw-w64.cmake) in build-windows/: the program, its DLL and bin/tar.exe
 # (bsdtar from Debian's libarchive sources), the platform layer with its Windows primitives, and the

@@ -61,7 +61,9 @@ logged "$work/configure.log" ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64
 # archive's name and its members' names reach it whole from the setup's command line, and long paths.
 printf '1 24 "%s"\n' "$source_tree/installer/tar.manifest" >"$work/tar.rc"
 x86_64-w64-mingw32-windres -O coff -i "$work/tar.rc" -o "$work/tar-manifest.o"
-logged "$work/make.log" make -j2 bsdtar.exe libarchive.la LIBS="$work/tar-manifest.o"
+# The program's objects alone take it: libtool builds a library from libtool objects only.
+logged "$work/make.log" make -j2 bsdtar.exe \
+  bsdtar_LDADD="libarchive.la libarchive_fe.la $work/tar-manifest.o"
 mkdir -p "$build/bin" "$library/include"
 x86_64-w64-mingw32-strip -o "$out" bsdtar.exe
 cp .libs/libarchive.a "$library/"

@@ -13,7 +13,7 @@ if [[ $# -ne 1 ]]; then
   echo "usage: $0 <build folder of the Windows program>" >&2
   exit 2
 fi
-for tool in wine Xvfb xdotool tar zip unzip; do
+for tool in wine Xvfb xdotool import compare tar zip unzip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -48,7 +48,8 @@ make_old_installation "$drive"
 wine_map_drive d "$drive"
 wine_map_drive s "$work/S"
 
-wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine.log" 2>&1 9>&- &
+# Our own copy-files clip, as real Windows shows it (its shell32 has none), not Wine's placeholder.
+TAMBORELS_OWN_CLIP=1 wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine.log" 2>&1 9>&- &
 running=$!
 started+=("$running")
 main=$(window_named "Tamborels v2") || fail "the main window did not appear"
@@ -68,6 +69,21 @@ while kill -0 "$running" 2>/dev/null; do
   if [[ -z $box ]]; then
     sleep 0.1
     continue
+  fi
+  # While the first message waits, the clip plays on its own thread: four pictures in a row,
+  # 0.15 s apart, differ at least three times.
+  if [[ $messages -eq 0 ]]; then
+    progress=$(window_named "VELNO Tamborels v2") || fail "the progress window is gone behind the first message"
+    for shot in 1 2 3 4 5; do
+      import -window "$progress" "$work/clip-$shot.png"
+      sleep 0.15
+    done
+    changes=0
+    for shot in 2 3 4 5; do
+      differing=$(compare -metric AE "$work/clip-$((shot - 1)).png" "$work/clip-$shot.png" null: 2>&1 || true)
+      [[ ${differing%% *} != 0 ]] && changes=$((changes + 1))
+    done
+    [[ $changes -ge 3 ]] || fail "our own clip stood still behind the first message ($changes changes in 4)"
   fi
   xdotool windowfocus --sync "$box"
   xdotool key Return

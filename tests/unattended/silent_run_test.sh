@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real program run unattended, with no display at all: /VERYSILENT installs a pack and ends with 0, a
-# missing /DIR folder ends with 2, each with a complete log; /? prints the switches and touches nothing.
+# The real program run unattended, with no display at all: /VERYSILENT installs a pack and ends with 0,
+# one named outside code page 1252 too, a missing /DIR folder ends with 2, each with a complete log;
+# /? prints the switches and touches nothing.
 # Given tamborels-setup.exe, the Windows program does the same under Wine (its /? opens a box instead).
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -84,12 +85,26 @@ grep -q "Archive pack.tar: installed" "$work/install log.txt" || fail "the log d
 [[ $(cat "$library"_OLD/Masks/square.png) == "old mask" ]] || fail "the old Masks folder is not in the backup folder"
 [[ -z $(ls -A "$library" | grep -v '^rose.jpg$' || true) ]] || fail "the library folder holds more: $(ls -A "$library")"
 
+# A pack whose archive and member names lie outside code page 1252 installs whole: the names reach tar
+# as they are (on Windows through the UTF-8 code page of both programs' manifests).
+greek=$work/greek/mx5300alfa/services/tamborels/designs
+mkdir -p "$greek"
+echo "omega rose" >"$greek/Ωμέγα ★ роза.jpg"
+tar -C "$work/greek" -cf "$setup/Ωμέγα.tar" mx5300alfa
+status=$(run_setup /VERYSILENT "/LOG=${logs}unicode.txt")
+[[ $status -eq 0 ]] || fail "a pack named outside code page 1252 ended with $status: $(grep -h "Error\|not" "$work/unicode.txt")"
+grep -q "Archive Ωμέγα.tar: installed" "$work/unicode.txt" || fail "the log does not name Ωμέγα.tar: $(cat "$work/unicode.txt")"
+[[ $(cat "$library/Ωμέγα ★ роза.jpg" 2>/dev/null) == "omega rose" ]] ||
+  fail "the member named outside code page 1252 did not arrive whole: $(ls -A "$library")"
+[[ $(cat "$library/rose.jpg") == "new rose" ]] || fail "the first pack's design is gone after the second run"
+rm "$setup/Ωμέγα.tar"
+
 status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=${logs}missing.txt")
 [[ $status -eq 2 ]] || fail "a missing /DIR folder ended with $status, expected 2"
 expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
 
 if [[ $windows == yes ]]; then
-  echo "PASS: /VERYSILENT installed under Wine with no display, a missing folder gave 2"
+  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2"
   exit 0
 fi
 
@@ -165,4 +180,4 @@ grep -q '^/VERYSILENT' "$work/out.txt" || fail "/? did not print the switches: $
 grep -q '^6  cancelled by the user' "$work/out.txt" || fail "/? did not print the exit codes"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display and with SIGCHLD ignored, a missing folder gave 2, /SILENT with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, a missing folder gave 2, /SILENT with none gave 5, /? printed the switches"

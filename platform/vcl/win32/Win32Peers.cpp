@@ -270,6 +270,13 @@ private:
     TButton& button_;
 };
 
+// Whether the environment variable TAMBORELS_OWN_CLIP is 1.
+bool OwnClipAsked()
+{
+    wchar_t value[2] = {};
+    return ::GetEnvironmentVariableW(L"TAMBORELS_OWN_CLIP", value, 2) == 1 && value[0] == L'1';
+}
+
 // The shell's own copy-files clip, played by the system on a thread of its own, so that it
 // moves while the run waits for tar; where shell32 has no such clip, our own drawing.
 class ClipPeer : public ChildPeer {
@@ -278,8 +285,9 @@ public:
         : ChildPeer(animate, form, ANIMATE_CLASSW, ACS_CENTER | ACS_TRANSPARENT), animate_(animate)
     {
         shell_ = ::LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        // 161 is the shell's copy-files clip.
-        opened_ = shell_ != nullptr &&
+        // 161 is the shell's copy-files clip. The tests can ask for our own where a shell32 has
+        // one (Wine's placeholder), to see the clip that real Windows, whose shell32 has none, shows.
+        opened_ = shell_ != nullptr && !OwnClipAsked() &&
                   ::SendMessageW(Window(), ACM_OPENW, reinterpret_cast<WPARAM>(shell_),
                                                  reinterpret_cast<LPARAM>(MAKEINTRESOURCEW(161))) != 0;
         if (!opened_) own_ = std::make_unique<OwnClip>(Window(), animate_);
