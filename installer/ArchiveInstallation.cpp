@@ -82,6 +82,7 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     const std::string tar = setupFolder_ + "bin\\tar";
     const auto startingFolder = StartingFolderOf(unpacking.Path());
     if (!startingFolder) return Failed("its unpacking folder lies too deep for tar to be started in");
+    archives::ReadNamesInTarAsHere();
     const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), *startingFolder);
     if (!exitCode) return Failed(tar + " could not be started: " + win32::SystemErrorText(win32::GetLastError()));
     if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));

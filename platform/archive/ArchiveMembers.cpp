@@ -2,6 +2,7 @@
 #include "archive/ArchiveMembers.h"
 
 #include "win32/CodePage.h"
+#include "win32/Environment.h"
 #include "win32/ErrorText.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
@@ -9,6 +10,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cwchar>
 #include <memory>
 #include <type_traits>
 
@@ -17,6 +19,14 @@ namespace archives {
 namespace {
 
 using Reader = std::unique_ptr<struct archive, int (*)(struct archive*)>;
+
+// Whether the host names files in characters (UTF-16 on Windows), which libarchive must make of
+// each name's bytes, or in bytes (Linux), which stand as they are.
+constexpr bool NamesAreCharacters = std::is_same_v<win32::host::Path, std::wstring>;
+
+// libarchive's reader options for names in UTF-8 where the archive does not say; bsdtar takes
+// the same words from its environment variable TAR_READER_OPTIONS.
+constexpr char TarReaderOptions[] = "tar:hdrcharset=UTF-8";
 
 // libarchive reads 10 KiB blocks by default; tar's own record size serves as well.
 constexpr std::size_t BlockSize = 10240;
@@ -38,13 +48,19 @@ std::string ProblemOf(struct archive* reader, const char* otherwise)
     return words != nullptr ? words : otherwise;
 }
 
-// A member's path: UTF-8 where the archive says which characters it holds, else its bytes as
+// A member's path. Where names are characters, libarchive's own (read as TarReaderOptions say);
+// where they are bytes, UTF-8 where the archive says which characters it holds, else its bytes as
 // they stand, as a tar of this host would spell them.
 WideString PathOf(struct archive_entry* entry)
 {
-    const char* utf8 = archive_entry_pathname_utf8(entry);
-    const char* bytes = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
-    return bytes != nullptr ? win32::AnsiToWide(bytes) : WideString();
+    if constexpr (NamesAreCharacters) {
+        const wchar_t* characters = archive_entry_pathname_w(entry);
+        return characters != nullptr ? WideString(characters, characters + std::wcslen(characters)) : WideString();
+    } else {
+        const char* utf8 = archive_entry_pathname_utf8(entry);
+        const char* bytes = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+        return bytes != nullptr ? win32::AnsiToWide(bytes) : WideString();
+    }
 }
 
 }  // namespace
@@ -64,6 +80,10 @@ ArchiveMembers ReadArchiveMembers(const WideString& path)
     }
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_all(reader.get());
+    if (NamesAreCharacters && archive_read_set_options(reader.get(), TarReaderOptions) != ARCHIVE_OK) {
+        members.problem = ProblemOf(reader.get(), "its names cannot be read as UTF-8");
+        return members;
+    }
     if (Open(reader.get(), *host) != ARCHIVE_OK) {
         members.problem = ProblemOf(reader.get(), "it cannot be opened");
         return members;
@@ -79,6 +99,11 @@ ArchiveMembers ReadArchiveMembers(const WideString& path)
     }
     if (status != ARCHIVE_EOF) members.problem = ProblemOf(reader.get(), "it ends before its last member");
     return members;
+}
+
+void ReadNamesInTarAsHere()
+{
+    if (NamesAreCharacters) win32::SetEnvironmentVariableW(u"TAR_READER_OPTIONS", win32::AnsiToWide(TarReaderOptions));
 }
 
 }  // namespace archives

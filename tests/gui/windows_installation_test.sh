@@ -71,9 +71,11 @@ while kill -0 "$running" 2>/dev/null; do
     continue
   fi
   # While the first message waits, the clip plays on its own thread: four pictures in a row,
-  # 0.15 s apart, differ at least three times.
+  # 0.15 s apart, differ at least three times. The message moves aside first, as it stands over the clip.
   if [[ $messages -eq 0 ]]; then
     progress=$(window_named "VELNO Tamborels v2") || fail "the progress window is gone behind the first message"
+    xdotool windowmove --sync "$box" 0 0
+    sleep 0.3
     for shot in 1 2 3 4 5; do
       import -window "$progress" "$work/clip-$shot.png"
       sleep 0.15

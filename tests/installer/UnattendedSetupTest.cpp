@@ -283,13 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRunCase{"aNameWindowsCannotHold",
                       [](UnattendedSetup& run) {
                           fs::create_directories(run.D().Host(Library));
-                          fixtures::WriteTar(run.SetupFolder() / "aux.tar", [](const auto& add) {
+                          fixtures::WriteTar(run.SetupFolder() / "devices.tar", [](const auto& add) {
                               add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "rose"));
                               add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/aux.jpg", "a device"));
                           });
                       },
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive aux.tar: not installed, its member mx5300alfa/services/tamborels/designs/aux.jpg has a "
+                      {"Archive devices.tar: not installed, its member mx5300alfa/services/tamborels/designs/aux.jpg has a "
                        "name Windows cannot hold: a device name (AUX)"}},
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
