@@ -6,9 +6,15 @@ all: build
 deps:
 	@scripts/deps.sh
 
+# The release build is configured as plain CMake does, without a preset (the preset "release" says the
+# same): every program must link however CMake is called, and which object of a library supplies an
+# inline function depends on the optimiser. The sanitizer build covers Debug, the Windows build
+# RelWithDebInfo.
+RELEASE_CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+
 build: deps
-	cmake --preset release
-	cmake --build --preset release
+	$(RELEASE_CONFIGURE)
+	cmake --build build -j2
 
 build-asan: deps
 	cmake --preset asan
@@ -24,16 +30,16 @@ test: test-release test-asan
 
 # The demo needs the program and its library alone, not the tests.
 run: deps
-	cmake --preset release
-	cmake --build --preset release --target tamborels-setup
+	$(RELEASE_CONFIGURE)
+	cmake --build build -j2 --target tamborels-setup
 	@scripts/demo.sh build
 
 # `make bench BENCH_SMALL=1` leaves out n = 100,000; the table goes to build/bench/results.md. The Windows
 # program's whole installation runs under Wine there too.
 bench: deps
 	@scripts/deps.sh bench
-	cmake --preset release -DTAMBORELS_BENCH=ON
-	cmake --build --preset release --target bench_tools
+	$(RELEASE_CONFIGURE) -DTAMBORELS_BENCH=ON
+	cmake --build build -j2 --target bench_tools
 	cmake --preset windows -DTAMBORELS_BENCH=ON
 	cmake --build --preset windows --target bench_tools
 	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build build-windows
