@@ -6,6 +6,7 @@ build=$root/build-fuzz
 
 # Only the platform libraries and the targets are built; the rest of the tree is configured, not compiled.
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DTAMBORELS_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build "$build" --target fuzz_targets -j 2
 # -V shows each run's line with its count of executions; the libFuzzer log itself only on failure.
