@@ -58,15 +58,20 @@ bool IsReadOnly(DWORD attributes) { return attributes != InvalidFileAttributes &
 bool IsFolder(DWORD attributes) { return attributes != InvalidFileAttributes && (attributes & faDirectory) != 0; }
 
 // Whether the folder `path` holds files alone, which a holder may keep there for a moment as
-// deletions still pending. A folder in it is content that stays, which no waiting removes.
+// deletions still pending (Windows lists them until the last holder lets go). A folder in it is
+// content that stays, which no waiting removes; so is whatever a folder shows no file of (one
+// that cannot be listed, or whose entries lie deeper than a path can name).
 bool HoldsOnlyFiles(const WideString& path)
 {
     FindHandle search;
     TSearchRec entry;
+    bool files = false;
     for (bool found = FindFirst(path + u"\\*", faAnyFile, search, entry); found; found = FindNext(search, entry)) {
-        if (entry.Name != u"." && entry.Name != u".." && (entry.Attr & faDirectory) != 0) return false;
+        if (entry.Name == u"." || entry.Name == u"..") continue;
+        if ((entry.Attr & faDirectory) != 0) return false;
+        files = true;
     }
-    return true;
+    return files;
 }
 
 // Whether `error` is one that a program holding `path` for a moment makes `service` fail with.

@@ -148,13 +148,16 @@ INSTANTIATE_TEST_SUITE_P(Services, HeldService, testing::Combine(testing::Values
                          });
 
 // Failures that no short-lived holder causes fail at once; access denied on a plain file, or a
-// folder that stays full, are waited for; with no waiter set, nothing is.
+// folder that stays full of files, are waited for; a folder that cannot be listed, or shows no
+// file (its entries deeper than a path can name), is not, as nothing shows that its content is
+// going; with no waiter set, nothing is.
 TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
 {
     WriteFile(drive.Host("plain.jpg"));
     WriteFile(drive.Host("locked.jpg"));
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("locked.jpg"), faReadOnly));
     WriteFile(drive.Host("full/inside.jpg"));
+    fs::create_directory(drive.Host("shows-nothing"));
 
     const struct {
         const char* label;
@@ -173,6 +176,10 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
          [&] { return DeleteFileW(drive.Windows("plain.jpg")); }, false, 0, ErrorDirNotEmpty},
         {"aFolderThatStaysFull", FileService::RemoveFolder, ErrorSuccess,
          [&] { return RemoveDirectoryW(drive.Windows("full")); }, false, std::size(HeldFilePauses), ErrorDirNotEmpty},
+        {"aFolderThatCannotBeListed", FileService::RemoveFolder, ErrorDirNotEmpty,
+         [&] { return RemoveDirectoryW(drive.Windows("unlisted")); }, false, 0, ErrorDirNotEmpty},
+        {"aFolderThatShowsNoFile", FileService::RemoveFolder, ErrorDirNotEmpty,
+         [&] { return RemoveDirectoryW(drive.Windows("shows-nothing")); }, false, 0, ErrorDirNotEmpty},
         {"accessDeniedOnAPlainFile", FileService::Delete, ErrorAccessDenied,
          [&] { return DeleteFileW(drive.Windows("plain.jpg")); }, true, 1, ErrorSuccess},
     };
