@@ -58,3 +58,18 @@ describe_session() {
   for task in /proc/"$1"/task/*; do echo "  thread ${task##*/} waits in $(cat "$task/wchan" 2>/dev/null)"; done
   pgrep -a -P "$1" | sed 's/^/  child /' || true
 }
+
+# Takes five pictures of the window $1, 0.15 s apart, as $2-1.png to $2-5.png, and prints in how many
+# of the four steps between them something changed: how a test sees a clip play.
+picture_changes() {
+  local shot differing changes=0
+  for shot in 1 2 3 4 5; do
+    import -window "$1" "$2-$shot.png"
+    sleep 0.15
+  done
+  for shot in 2 3 4 5; do
+    differing=$(compare -metric AE "$2-$((shot - 1)).png" "$2-$shot.png" null: 2>&1 || true)
+    [[ ${differing%% *} != 0 ]] && changes=$((changes + 1))
+  done
+  echo "$changes"
+}

@@ -78,15 +78,7 @@ while kill -0 "$running" 2>/dev/null; do
   # plays on by itself meanwhile, so four pictures in a row, 0.15 s apart, differ at least three times.
   if [[ $messages -eq 1 ]]; then
     progress=$(window_named "VELNO Tamborels v2") || fail "the progress window is gone during the wait for tar"
-    for shot in 1 2 3 4 5; do
-      import -window "$progress" "$work/wait-$shot.png"
-      sleep 0.15
-    done
-    changes=0
-    for shot in 2 3 4 5; do
-      differing=$(compare -metric AE "$work/wait-$((shot - 1)).png" "$work/wait-$shot.png" null: 2>&1 || true)
-      [[ ${differing%% *} != 0 ]] && changes=$((changes + 1))
-    done
+    changes=$(picture_changes "$progress" "$work/wait")
     [[ $changes -ge 3 ]] || fail "the clip stood still while the run waited for tar ($changes changes in 4)"
   fi
 done

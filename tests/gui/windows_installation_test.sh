@@ -76,15 +76,7 @@ while kill -0 "$running" 2>/dev/null; do
     progress=$(window_named "VELNO Tamborels v2") || fail "the progress window is gone behind the first message"
     xdotool windowmove --sync "$box" 0 0
     sleep 0.3
-    for shot in 1 2 3 4 5; do
-      import -window "$progress" "$work/clip-$shot.png"
-      sleep 0.15
-    done
-    changes=0
-    for shot in 2 3 4 5; do
-      differing=$(compare -metric AE "$work/clip-$((shot - 1)).png" "$work/clip-$shot.png" null: 2>&1 || true)
-      [[ ${differing%% *} != 0 ]] && changes=$((changes + 1))
-    done
+    changes=$(picture_changes "$progress" "$work/clip")
     [[ $changes -ge 3 ]] || fail "our own clip stood still behind the first message ($changes changes in 4)"
   fi
   xdotool windowfocus --sync "$box"
