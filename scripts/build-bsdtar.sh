@@ -12,7 +12,10 @@ build=$(realpath "${1:?usage: build-bsdtar.sh <build folder>}")
 source_tree=$(cd "$(dirname "$0")/.." && pwd)
 out=$build/bin/tar.exe
 library=$build/libarchive
-[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h ]] && exit 0
+patches=$source_tree/scripts/bsdtar-buffered-listing.patch
+# Built already, and from this script and our patch as they stand.
+[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h && $out -nt $0 && $out -nt $patches ]] &&
+  exit 0
 
 work=$build/bsdtar
 apt=$work/apt
@@ -37,6 +40,10 @@ apt-get "${options[@]}" -qq update
 # checked every file against the archive's signed index, so dpkg-source need not check again.
 rm -rf "$work/tree"
 dpkg-source --no-check -x "$work"/source/libarchive_*.dsc "$work/tree" >"$work/unpack.log"
+# Our own patch, beside Debian's: bsdtar writes the listing of xvf to stderr, unbuffered and flushed
+# after each name, which on Windows is a round trip to the hidden console per piece of a line. With one
+# buffer of 64 KiB the listing costs a write per few kilobytes; everything still reaches stderr at exit.
+patch -d "$work/tree" -p1 --quiet <"$patches"
 
 # A step's log, shown when the step fails.
 logged() {

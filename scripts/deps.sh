@@ -10,8 +10,8 @@ packages+=(fonts-dejavu-core)
 # The Windows program's compiler (the posix thread model, for std::thread and friends), and Wine,
 # which runs its tests here, with Wine's own fonts (those of the Windows layout, "MS Sans Serif" among them).
 packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
-# Its bin\tar.exe: bsdtar, built from Debian's source package of libarchive with its patches applied.
-packages+=(dpkg-dev)
+# Its bin\tar.exe: bsdtar, built from Debian's source package of libarchive with its patches and ours applied.
+packages+=(dpkg-dev patch)
 # `make dist` packs the Windows setup folder into a zip.
 packages+=(zip unzip)
 # The roll-out playbook of docs/deploy and its test: Ansible's core alone, no collection.
