@@ -60,18 +60,19 @@ public:
             }
             const host::ListedEntry& listed = entries_[at - 2];
             if (foldersOnly_ && !listed.mayBeFolder) continue;
-            if (Deliver(host::WindowsNameOf(listed.name), host::Join(folder_, listed.name), entry)) return true;
+            if (Deliver(host::WindowsNameOf(listed.name), listed, entry)) return true;
         }
         return false;
     }
 
 private:
-    bool Deliver(WideString name, const Path& path, TSearchRec& entry) const
+    bool Deliver(WideString name, const host::ListedEntry& listed, TSearchRec& entry) const
     {
         if (!pattern_.Matches(name)) return false;
-        const auto status = host::StatusOf(path);
-        if (!status) return false;  // gone since the folder was read
-        return Pass(std::move(name), host::AttributesOf(path, *status), entry);
+        const auto attributes =
+            listed.attributes ? listed.attributes : host::AttributeWordOf(host::Join(folder_, listed.name));
+        if (!attributes) return false;  // gone since the folder was read
+        return Pass(std::move(name), *attributes, entry);
     }
 
     // "." (`which` 0) and ".." (1) are the listed folder and its real parent, reached through every
@@ -125,12 +126,11 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
     if (!HasWildcards(last)) {
         const auto path = host::HostPathOf(pattern);
         if (!path) return false;
-        const auto status = host::StatusOf(*path);
-        if (!status) return false;
-        const DWORD attributes = host::AttributesOf(*path, *status);
-        if (!PassesMask(attributes, attributeMask)) return Fail(ErrorFileNotFound);
+        const auto attributes = host::AttributeWordOf(*path);
+        if (!attributes) return false;
+        if (!PassesMask(*attributes, attributeMask)) return Fail(ErrorFileNotFound);
         entry.Name = host::WindowsNameOf(host::NameOf(*path));
-        entry.Attr = attributes;
+        entry.Attr = *attributes;
         return true;
     }
 

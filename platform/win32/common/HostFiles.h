@@ -69,11 +69,17 @@ std::optional<Kind> TargetKindOf(const Path& path);
 
 // The Win32 attribute word of the entry at `path` whose status is `status`.
 DWORD AttributesOf(const Path& path, const EntryStatus& status);
+// The attribute word of the entry at `path` itself, a link not followed; none, with the last
+// error set, when there is none. Where the host can, one question to the file system.
+std::optional<DWORD> AttributeWordOf(const Path& path);
 
 struct ListedEntry {
     Path name;
     // From the listing alone: false only for what surely is no folder and no link.
     bool mayBeFolder = true;
+    // The entry's attribute word, where the host's listing carries it (Windows' find data does);
+    // none where it must be asked for.
+    std::optional<DWORD> attributes;
 };
 
 // The entries of a folder in the host's order, "." and ".." left out, read whole: the folder is

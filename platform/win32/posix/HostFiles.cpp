@@ -112,6 +112,13 @@ DWORD AttributesOf(const Path& path, const EntryStatus& status)
     return posix::AttributesOf(path, status.native, posix::HostBaseName(path));
 }
 
+std::optional<DWORD> AttributeWordOf(const Path& path)
+{
+    const auto status = StatusOf(path);
+    if (!status) return std::nullopt;
+    return AttributesOf(path, *status);
+}
+
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     auto read = posix::ReadHostFolder(folder);
@@ -128,7 +135,7 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
     entries.reserve(read->size());
     for (posix::HostFolderEntry& entry : *read) {
         const bool mayBeFolder = posix::MayBeFolder(entry);
-        entries.push_back({std::move(entry.name), mayBeFolder});
+        entries.push_back({std::move(entry.name), mayBeFolder, std::nullopt});
     }
     return entries;
 }

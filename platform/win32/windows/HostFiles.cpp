@@ -168,6 +168,14 @@ std::optional<Kind> TargetKindOf(const Path& path)
 
 DWORD AttributesOf(const Path&, const EntryStatus& status) { return windows::AttributeWord(status.attributes); }
 
+std::optional<DWORD> AttributeWordOf(const Path& path)
+{
+    // A link's own attributes: GetFileAttributesW follows no reparse point, and opens nothing.
+    const ::DWORD attributes = ::GetFileAttributesW(ApiPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return windows::AttributeWord(attributes);
+}
+
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     WIN32_FIND_DATAW found{};
@@ -182,7 +190,7 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
         const Path name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         const bool mayBeFolder = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
-        entries.push_back({name, mayBeFolder});
+        entries.push_back({name, mayBeFolder, windows::AttributeWord(found.dwFileAttributes)});
     } while (::FindNextFileW(search.Get(), &found) != FALSE);
     if (::GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
     return entries;
