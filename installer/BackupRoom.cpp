@@ -8,6 +8,7 @@
 #include "win32/FileOperations.h"
 #include "win32/FileSearch.h"
 #include "win32/Folders.h"
+#include "win32/LastError.h"
 
 #include <vector>
 
@@ -69,11 +70,14 @@ bool MoveFolderEntryByEntry(const WideString& source, const WideString& destinat
 
 bool StepAside(const WideString& path)
 {
-    if (!Exists(path)) return true;
-    // UniqueFileName looks for files alone; a folder or a link may hold a numbered name too.
-    long counter = 1;
-    while (Exists(NumberedFileName(path, counter))) ++counter;
-    return win32::MoveFileW(path, NumberedFileName(path, counter));
+    // UniqueFileName looks for files alone; a folder or a link may hold a numbered name too. The
+    // move itself, which never replaces, asks whether a numbered name is free: only one that is
+    // taken sends it on to the next.
+    for (long counter = 1;; ++counter) {
+        if (win32::MoveFileW(path, NumberedFileName(path, counter))) return true;
+        const win32::DWORD error = win32::GetLastError();
+        if (error != win32::ErrorAlreadyExists && error != win32::ErrorFileExists) return !Exists(path);
+    }
 }
 
 bool MoveIntoBackup(const WideString& source, const WideString& destination)

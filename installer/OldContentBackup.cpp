@@ -11,6 +11,9 @@
 #include "win32/Folders.h"
 #include "win32/Threads.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 // The JPEG files lying directly in `target`. Hidden and system ones count as well: a pack's
@@ -35,9 +38,11 @@ OldContentBackup BackUpOldContent(const std::string& target, const std::string& 
 
     TTntStringList jpegFiles;
     CollectOldJpegFiles(targetW, jpegFiles);
+    // A file that arrived in the backup has left the target: only the others are looked for again.
+    std::vector<bool> arrived(static_cast<std::size_t>(jpegFiles.Count()), false);
     if (jpegFiles.Count() > 0 && win32::CreateDirectoryTreeW(backupW)) {
         for (int i = 0; i < jpegFiles.Count(); ++i) {
-            MoveIntoBackup(jpegFiles[i], backupW + WideExtractFileName(jpegFiles[i]));
+            arrived[static_cast<std::size_t>(i)] = MoveIntoBackup(jpegFiles[i], backupW + WideExtractFileName(jpegFiles[i]));
         }
     }
 
@@ -51,7 +56,7 @@ OldContentBackup BackUpOldContent(const std::string& target, const std::string& 
     OldContentBackup outcome;
     outcome.jpegFiles = jpegFiles.Count();
     for (int i = 0; i < jpegFiles.Count(); ++i) {
-        if (WideFileExists(jpegFiles[i])) ++outcome.jpegFilesLeft;
+        if (!arrived[static_cast<std::size_t>(i)] && WideFileExists(jpegFiles[i])) ++outcome.jpegFilesLeft;
     }
     outcome.hadMasks = hadMasks;
     outcome.masksLeftInTarget = hadMasks && DirectoryExists(masks);

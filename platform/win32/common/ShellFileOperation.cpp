@@ -47,6 +47,14 @@ bool MayGoEntryByEntry(DWORD error)
            error == ErrorLockViolation;
 }
 
+// Whether a failed rename has met a holder, whose every retry WhileHeld has already waited out:
+// trying the same rename again would only wait as long once more.
+bool WaitedOut(DWORD error)
+{
+    return error == ErrorSharingViolation || error == ErrorLockViolation || error == ErrorDeletePending ||
+           error == ErrorAccessDenied;
+}
+
 // The names of a list ended by two NULs; a list whose final NULs are missing still counts.
 std::vector<WideString> SplitList(const WideString& list)
 {
@@ -78,7 +86,7 @@ SourceEntries ExpandSource(const WideString& item)
         const Path entry = host::WithoutTrailingSeparators(*found);
         // The host's root has no name to arrive under, and is never ours to carry off.
         if (host::NameOf(entry).empty() || !host::StatusOf(entry)) return {};
-        return {host::FolderOf(entry), {{host::NameOf(entry), true}}};
+        return {host::FolderOf(entry), {{host::NameOf(entry), true, std::nullopt}}};
     }
     const auto folder = host::HostPathOf(parts.folder);
     if (!folder) return {};
@@ -98,11 +106,12 @@ public:
 
     // Brings the entry `source` to the name `destination`, and everything below it. The
     // folders being walked wait on a stack of our own rather than the call stack, so the
-    // depth of a tree can cost memory but never overflow the stack.
-    int Run(const Path& source, const Path& destination) const
+    // depth of a tree can cost memory but never overflow the stack. `renameFirst`: the two
+    // lie in different folders, so no entry can be renamed onto itself.
+    int Run(const Path& source, const Path& destination, bool renameFirst) const
     {
         std::vector<Folder> walk;
-        if (const auto done = Start(source, destination, walk)) return *done;
+        if (const auto done = Start(source, destination, walk, renameFirst)) return *done;
         for (;;) {
             Folder& folder = walk.back();
             if (folder.next < folder.entries.size()) {
@@ -110,7 +119,8 @@ public:
                 Path from = host::Join(folder.source, name);
                 Path to = host::Join(folder.destination, name);
                 // Start may push a folder; `folder` is not used again before the next round.
-                if (const auto done = Start(from, to, walk)) walk.back().outcome = First(walk.back().outcome, *done);
+                if (const auto done = Start(from, to, walk, folder.renameFirst))
+                    walk.back().outcome = First(walk.back().outcome, *done);
                 continue;
             }
             const int outcome = Close(folder);
@@ -129,11 +139,28 @@ private:
         std::size_t next = 0;
         int outcome = 0;
         std::optional<host::EntryStatus> created;  // the source's status, when we made `destination`
+        bool renameFirst = false;                  // for its entries, as Run takes it
     };
 
+    // A move tries the rename to a free name first, which is all that most entries need, with
+    // no lookup before it; Place decides what happens when it fails. The outcome of what is
+    // done at once, nothing for a pushed folder.
+    std::optional<int> Start(const Path& source, const Path& destination, std::vector<Folder>& walk,
+                             bool renameFirst) const
+    {
+        if (!move_ || !renameFirst) return Place(source, destination, walk, renameFirst, std::nullopt);
+        const bool renamed = common::WhileHeld(FileService::Move, source, destination, [&] {
+            return host::Rename(source, destination, Placement::KeepExisting);
+        });
+        if (renamed) return 0;
+        const DWORD error = GetLastError();
+        return Place(source, destination, walk, renameFirst, WaitedOut(error) ? std::optional(error) : std::nullopt);
+    }
+
     // Brings a file or link at once, or moves a folder in one rename; otherwise pushes the
-    // folder to be walked. The outcome of what is done at once, nothing for a pushed folder.
-    std::optional<int> Start(const Path& source, const Path& destination, std::vector<Folder>& walk) const
+    // folder to be walked. `heldFailure`: the rename that Start tried met a holder to the end.
+    std::optional<int> Place(const Path& source, const Path& destination, std::vector<Folder>& walk, bool renameFirst,
+                             std::optional<DWORD> heldFailure) const
     {
         const auto status = host::StatusOf(source);
         if (!status) return ResultNoSuchSource;
@@ -142,14 +169,17 @@ private:
         if (status->kind == Kind::Folder) {
             if (existing && existing->kind != Kind::Folder) return ResultFolderOntoFile;
             // The whole folder in one step: its identity and everything below it stay as they are.
+            bool acrossVolumes = false;
             if (!existing && move_) {
-                const bool renamed = common::WhileHeld(FileService::Move, source, destination, [&] {
+                const bool renamed = !heldFailure && common::WhileHeld(FileService::Move, source, destination, [&] {
                     return host::Rename(source, destination, Placement::KeepExisting);
                 });
                 if (renamed) return 0;
+                if (heldFailure) SetLastError(*heldFailure);
                 // On another volume, or with something in it held (Windows renames no folder then),
                 // it goes entry by entry: what can move moves.
                 if (!MayGoEntryByEntry(GetLastError())) return LastFailure();
+                acrossVolumes = GetLastError() == ErrorNotSameDevice;
             }
             // The names are read whole and the folder closed at once: the walk holds no
             // open folder per level, however deep the tree.
@@ -158,7 +188,9 @@ private:
             // A copy, or a move to another volume, makes a new folder, which takes the
             // source's attributes once nothing more is written into it.
             if (!existing && !host::MakeFolder(destination)) return LastFailure();
-            walk.push_back({source, destination, std::move(*entries), 0, 0, existing ? std::nullopt : status});
+            // Across volumes no entry can be renamed either: each goes by the lookups at once.
+            walk.push_back({source, destination, std::move(*entries), 0, 0, existing ? std::nullopt : status,
+                            renameFirst && !acrossVolumes});
             return std::nullopt;
         }
         if (existing && existing->kind == Kind::Folder) return ResultFileOntoFolder;
@@ -168,6 +200,10 @@ private:
                 return host::CopyEntry(source, *status, destination, Placement::ReplaceExisting, false);
             });
             return copied ? 0 : LastFailure();
+        }
+        if (heldFailure) {
+            SetLastError(*heldFailure);
+            return LastFailure();
         }
         const bool moved = common::WhileHeld(FileService::Move, source, destination, [&] {
             return host::Rename(source, destination, Placement::ReplaceExisting) ||
@@ -237,9 +273,13 @@ int SHFileOperationW(SHFILEOPSTRUCTW& operation)
 
     const Transfer transfer(operation.wFunc == FoMove);
     for (const SourceEntries& group : sourceGroups) {
+        // Entries of another folder than the destination can never be renamed onto themselves.
+        const Path sourceFolder = host::Canonical(group.folder);
+        const bool renameFirst =
+            !(host::IsWithin(sourceFolder, canonicalFolder) && host::IsWithin(canonicalFolder, sourceFolder));
         for (const host::ListedEntry& listed : group.entries) {
-            outcome = First(outcome,
-                            transfer.Run(host::Join(group.folder, listed.name), host::Join(folder, listed.name)));
+            outcome = First(outcome, transfer.Run(host::Join(group.folder, listed.name), host::Join(folder, listed.name),
+                                                  renameFirst));
         }
     }
     return outcome;
