@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make bench: generates the data, times every case beside its shell baseline, writes <build>/bench/results.md.
-# BENCH_SMALL=1 leaves out n = 100,000. Given the Windows build's folder second, its program runs the whole
-# installation under Wine too, beside the Linux program.
+# BENCH_SMALL=1 leaves out n = 100,000. Given the Windows build's folder second, bench/windows.sh times its
+# program under Wine against the minimal Win32 program of the same work, and counts their NT calls.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-build}")
@@ -18,8 +18,7 @@ sizes=(1000 10000 100000)
 
 work=$(mktemp -d /tmp/tamborels-bench.XXXXXX)
 shm=$(mktemp -d /dev/shm/tamborels-bench.XXXXXX)
-source "$here/../scripts/wine-env.sh"
-trap 'wine_unmap_drives; rm -rf "$work" "$shm"' EXIT
+trap 'rm -rf "$work" "$shm"' EXIT
 
 # The machine, at the top of the results.
 {
@@ -82,50 +81,9 @@ for n in "${sizes[@]}"; do
   done
 done
 
-# The Windows program under Wine, at n = 1,000 and 10,000 in the library layout, and the Linux program on the
-# same pack and drive: drives D: and S: of the prefix are the Linux program's D: and S: folders.
+# The Windows program under Wine against the same work in the simplest Win32 calls.
 if [[ -n $windows_build ]]; then
-  wine_open_prefix "$windows_build"
-  for n in 1000 10000; do
-    echo "== whole installation under Wine, library layout, n = $n"
-    base=$work/wine-$n
-    # A setup folder for each program: a Windows program that finds a "bin\tar" starts it before "bin\tar.exe".
-    setup=$base/setup
-    mkdir -p "$setup/bin" "$base/setup-windows/bin"
-    ln -s "$(command -v tar)" "$setup/bin/tar"
-    cp "$windows_build/bin/tar.exe" "$base/setup-windows/bin/"
-    staging=$base/staging
-    content=$staging/mx5300alfa/services/tamborels/designs
-    "$bin/bench_files" "$sample" "$content" "$n" new- .jpg
-    "$bin/bench_files" "$sample" "$content/Masks" 4 mask- .jpg
-    tar -C "$staging" -cf "$setup/pack.tar" mx5300alfa
-    rm -rf "$staging"
-    ln "$setup/pack.tar" "$base/setup-windows/pack.tar"
-    "$bin/bench_files" "$sample" "$base/old" $((n / 4)) old- .jpg
-    target=Mervadex/Library/Tamborels
-    export TAMBORELS_DRIVE_D=$base/D TAMBORELS_DRIVE_S=$setup
-    wine_map_drive d "$base/D"
-    wine_map_drive s "$base/setup-windows"
-    prepare=("$here/prepare.sh" "$base/D" "$target" "$base/old")
-    linux=("$bin/bench_install" 'S:\tamborels-setup')
-    windows=(wine "$windows_build/bin/bench_install.exe" 'S:\tamborels-setup')
-
-    "${prepare[@]}"
-    "${linux[@]}"
-    (cd "$base/D" && find . | sort) >"$base/after-linux"
-    "${prepare[@]}"
-    "${windows[@]}" 9>&-
-    (cd "$base/D" && find . | sort) >"$base/after-wine"
-    if ! diff -q "$base/after-linux" "$base/after-wine" >/dev/null; then
-      echo "warning: the Linux and the Windows program leave different drives (n = $n)" | tee "$out/differ-wine-$n.txt"
-      diff "$base/after-linux" "$base/after-wine" | head -20
-    fi
-
-    hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --prepare "${prepare[*]}" --export-json "$out/wine-$n.json" \
-      -n linux "${linux[0]} '${linux[1]}'" -n wine "${windows[0]} ${windows[1]} '${windows[2]}'" 9>&-
-    wine_unmap_drives
-    rm -rf "$base"
-  done
+  "$here/windows.sh" "$build" "$windows_build" "$out" "$work"
 fi
 
 # The single operations, each beside its tool.

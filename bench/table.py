@@ -2,11 +2,12 @@
 import json
 import pathlib
 import re
+import statistics
 import sys
 
 out = pathlib.Path(sys.argv[1])
 goals = {
-    "Whole installation": 1.10,
+    "Whole installation": 0.90,
     "DeleteDirectory": 3.0,
     "SearchFiles": 1.5,
     "CollectFiles": 1.5,
@@ -34,13 +35,6 @@ for path in sorted(out.glob("install-*-*.json"), key=lambda p: (p.stem.split("-"
     results = {r["command"]: r for r in json.loads(path.read_text())["results"]}
     rows.append((f"Whole installation, {layout} layout", int(n), results["tamborels"]["mean"],
                  results["shell"]["mean"], "shell script"))
-
-# The Windows program under Wine beside the Linux one: Wine's own cost included, for the record (no goal).
-for path in sorted(out.glob("wine-*.json"), key=lambda p: int(p.stem.split("-")[1])):
-    n = int(path.stem.split("-")[1])
-    results = {r["command"]: r for r in json.loads(path.read_text())["results"]}
-    rows.append(("Windows program under Wine, whole installation, library layout", n, results["wine"]["mean"],
-                 results["linux"]["mean"], "Linux program"))
 
 tools = {"DeleteDirectory": "rm -r", "SearchFiles": "find", "CollectFiles": "find",
          "MoveListedFiles": "mv", "Shell move": "mv"}
@@ -100,6 +94,43 @@ if memory:
     for layout, n, peak, shell_peak in sorted(memory, key=lambda m: (m[0], m[1])):
         shell_text = f"{shell_peak:.1f}" if shell_peak is not None else "–"
         print(f"| {layout} | {n:,} | {peak:.1f} | {shell_text} |")
+
+# The Windows program under Wine against bench_minimal (bench/windows.sh): paired runs, and NT calls.
+windows_goal = 1.2
+paired = sorted(out.glob("windows-*-*.json"), key=lambda p: (p.stem.split("-")[1] != "silent", int(p.stem.split("-")[2])))
+if paired:
+    print()
+    print("The Windows program under Wine against `bench_minimal`, the same file work in the simplest Win32 calls")
+    print("(library layout, a pack of n files and a Masks folder over an old installation of n/4 files), in")
+    print("paired rounds, interleaved; without a display `/VERYSILENT`, with one the attended run clicked through:")
+    print()
+    print("| Run | n | Setup, median (range) s | Minimal, median (range) s | Setup / minimal, median of pairs (range) | Goal |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for path in paired:
+        _, mode, n = path.stem.split("-")
+        times = json.loads(path.read_text())
+        setup, minimal = times["setup"], times["minimal"]
+        ratios = sorted(s / m for s, m in zip(setup, minimal))
+        ratio = statistics.median(ratios)
+        mark = f"≤ {windows_goal:g} " + ("✓" if ratio <= windows_goal else "✗")
+        span = lambda values: f"{statistics.median(values):.2f} ({min(values):.2f}–{max(values):.2f})"
+        run = "no display, /VERYSILENT" if mode == "silent" else "display, attended"
+        print(f"| {run} | {int(n):,} | {span(setup)} | {span(minimal)} | {ratio:.2f} ({ratios[0]:.2f}–{ratios[-1]:.2f}) | {mark} |")
+
+calls_file = out / "ntcalls.json"
+if calls_file.exists():
+    calls = json.loads(calls_file.read_text())
+    print()
+    print("NT calls, from Wine's relay trace (what one more file costs, between packs of 200 and 400 files and")
+    print("old installations of 0 and 200; goal: the setup within one call per file of the minimal program):")
+    print()
+    print("| NT calls | Setup | Minimal | Goal |")
+    print("|---|---:|---:|---:|")
+    for key, label in [("per placed file", "program, per placed file"), ("per backed-up file", "program, per backed-up file"),
+                       ("tar per member", "tar, per member"), ("console per member", "tar's console, per member")]:
+        ours, theirs = calls["setup"][key], calls["minimal"][key]
+        mark = "≤ +1 " + ("✓" if ours <= theirs + 1 else "✗")
+        print(f"| {label} | {ours:.2f} | {theirs:.2f} | {mark} |")
 
 differ = sorted(out.glob("differ-*.txt"))
 if differ:
