@@ -12,9 +12,9 @@ build=$(realpath "${1:?usage: build-bsdtar.sh <build folder>}")
 source_tree=$(cd "$(dirname "$0")/.." && pwd)
 out=$build/bin/tar.exe
 library=$build/libarchive
-patches=$source_tree/scripts/bsdtar-buffered-listing.patch
+our_patch=$source_tree/scripts/bsdtar-buffered-listing.patch
 # Built already, and from this script and our patch as they stand.
-[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h && $out -nt $0 && $out -nt $patches ]] &&
+[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h && $out -nt $0 && $out -nt $our_patch ]] &&
   exit 0
 
 work=$build/bsdtar
@@ -43,7 +43,7 @@ dpkg-source --no-check -x "$work"/source/libarchive_*.dsc "$work/tree" >"$work/u
 # Our own patch, beside Debian's: bsdtar writes the listing of xvf to stderr, unbuffered and flushed
 # after each name, which on Windows is a round trip to the hidden console per piece of a line. With one
 # buffer of 64 KiB the listing costs a write per few kilobytes; everything still reaches stderr at exit.
-patch -d "$work/tree" -p1 --quiet <"$patches"
+patch -d "$work/tree" -p1 --quiet <"$our_patch"
 
 # A step's log, shown when the step fails.
 logged() {

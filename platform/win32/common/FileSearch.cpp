@@ -2,6 +2,7 @@
 // patterns and masks.
 #include "win32/FileSearch.h"
 
+#include "win32/FileAttributes.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
 #include "win32/common/Win32Pattern.h"
@@ -69,10 +70,11 @@ private:
     bool Deliver(WideString name, const host::ListedEntry& listed, TSearchRec& entry) const
     {
         if (!pattern_.Matches(name)) return false;
-        const auto attributes =
-            listed.attributes ? listed.attributes : host::AttributeWordOf(host::Join(folder_, listed.name));
-        if (!attributes) return false;  // gone since the folder was read
-        return Pass(std::move(name), *attributes, entry);
+        if (listed.attributes) return Pass(std::move(name), *listed.attributes, entry);
+        const Path path = host::Join(folder_, listed.name);
+        const auto status = host::StatusOf(path);
+        if (!status) return false;  // gone since the folder was read
+        return Pass(std::move(name), host::AttributesOf(path, *status), entry);
     }
 
     // "." (`which` 0) and ".." (1) are the listed folder and its real parent, reached through every
@@ -124,13 +126,14 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
     if (last.empty()) return Fail(ErrorFileNotFound);
 
     if (!HasWildcards(last)) {
+        // One question to the file system: on Windows it opens nothing.
+        const DWORD attributes = GetFileAttributesW(pattern);
+        if (attributes == InvalidFileAttributes) return false;
+        if (!PassesMask(attributes, attributeMask)) return Fail(ErrorFileNotFound);
         const auto path = host::HostPathOf(pattern);
         if (!path) return false;
-        const auto attributes = host::AttributeWordOf(*path);
-        if (!attributes) return false;
-        if (!PassesMask(*attributes, attributeMask)) return Fail(ErrorFileNotFound);
         entry.Name = host::WindowsNameOf(host::NameOf(*path));
-        entry.Attr = *attributes;
+        entry.Attr = attributes;
         return true;
     }
 

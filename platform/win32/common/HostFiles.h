@@ -69,9 +69,6 @@ std::optional<Kind> TargetKindOf(const Path& path);
 
 // The Win32 attribute word of the entry at `path` whose status is `status`.
 DWORD AttributesOf(const Path& path, const EntryStatus& status);
-// The attribute word of the entry at `path` itself, a link not followed; none, with the last
-// error set, when there is none. Where the host can, one question to the file system.
-std::optional<DWORD> AttributeWordOf(const Path& path);
 
 struct ListedEntry {
     Path name;

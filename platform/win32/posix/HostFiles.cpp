@@ -112,13 +112,6 @@ DWORD AttributesOf(const Path& path, const EntryStatus& status)
     return posix::AttributesOf(path, status.native, posix::HostBaseName(path));
 }
 
-std::optional<DWORD> AttributeWordOf(const Path& path)
-{
-    const auto status = StatusOf(path);
-    if (!status) return std::nullopt;
-    return AttributesOf(path, *status);
-}
-
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     auto read = posix::ReadHostFolder(folder);

@@ -168,14 +168,6 @@ std::optional<Kind> TargetKindOf(const Path& path)
 
 DWORD AttributesOf(const Path&, const EntryStatus& status) { return windows::AttributeWord(status.attributes); }
 
-std::optional<DWORD> AttributeWordOf(const Path& path)
-{
-    // A link's own attributes: GetFileAttributesW follows no reparse point, and opens nothing.
-    const ::DWORD attributes = ::GetFileAttributesW(ApiPath(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return windows::AttributeWord(attributes);
-}
-
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     WIN32_FIND_DATAW found{};
