@@ -56,9 +56,12 @@ windows: deps
 	cmake --preset windows
 	cmake --build --preset windows --target tamborels-setup bsdtar
 
-# The setup folder a pack maker ships, as build-windows/dist/tamborels-setup-windows.zip.
+# The setup folder a pack maker ships, as build-windows/dist/tamborels-setup-windows.zip. Signed with
+# Authenticode by `make dist SIGN_PFX=<PKCS#12 file> SIGN_PASS_FILE=<file holding its password>`, and
+# time-stamped with SIGN_TIMESTAMP=<RFC 3161 server address> too; the password stays in its file.
 dist: windows
-	scripts/windows-dist.sh build-windows
+	SIGN_PFX='$(SIGN_PFX)' SIGN_PASS_FILE='$(SIGN_PASS_FILE)' SIGN_TIMESTAMP='$(SIGN_TIMESTAMP)' \
+	  scripts/windows-dist.sh build-windows
 
 # The demo of `make run`, by the Windows program under Wine.
 run-windows: windows

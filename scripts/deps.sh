@@ -14,6 +14,8 @@ packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
 packages+=(dpkg-dev patch)
 # `make dist` packs the Windows setup folder into a zip.
 packages+=(zip unzip)
+# `make dist SIGN_PFX=...` signs its program files with Authenticode, and reads the signer from the certificate.
+packages+=(osslsigncode openssl)
 # The roll-out playbook of docs/deploy and its test: Ansible's core alone, no collection.
 packages+=(ansible-core)
 # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
