@@ -58,6 +58,36 @@ std::unique_ptr<InstallLog> InstallLog::Create(const std::string& file, std::str
     return std::make_unique<InstallLog>(file, std::move(output));
 }
 
+std::string InstallLog::FolderLogName(int number)
+{
+    const win32::DateTimeParts today = win32::DecodeDateTime(win32::Now());
+    char name[64];
+    std::snprintf(name, sizeof name, "Tamborels V2 Setup Log %04d-%02d-%02d #%03d.txt", today.year, today.month,
+                  today.day, number);
+    return name;
+}
+
+std::unique_ptr<InstallLog> InstallLog::CreateInFolder(const std::string& folder, std::string& problem)
+{
+    // Enough for a log a minute all day; past that, something else fills the folder.
+    constexpr int MostLogsADay = 9999;
+    for (int number = 1; number <= MostLogsADay; ++number) {
+        const std::string file = folder + FolderLogName(number);
+        if (auto output = win32::CreateOutputFile(win32::AnsiToWide(file), win32::OutputCreation::New)) {
+            return std::make_unique<InstallLog>(file, std::move(output));
+        }
+        const win32::DWORD error = win32::GetLastError();
+        if (error != win32::ErrorFileExists && error != win32::ErrorAlreadyExists) {
+            problem = "The install log cannot be written in " + folder + ": " + WhyNotCreated(error) +
+                      " Nothing was installed.";
+            return nullptr;
+        }
+    }
+    problem = "The install log cannot be written in " + folder + ": every name for today's logs is taken. Give "
+              "/LOG a file. Nothing was installed.";
+    return nullptr;
+}
+
 void InstallLog::Write(const std::string& text)
 {
     const std::string stamp = Stamp();

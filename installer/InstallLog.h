@@ -12,6 +12,13 @@ public:
     // that name. Null when it cannot, with what went wrong and what to do in `problem`.
     static std::unique_ptr<InstallLog> Create(const std::string& file, std::string& problem);
 
+    // Creates a new log in `folder` (8-bit, ending in "\") under the first name that no entry
+    // there has: FolderLogName(1), FolderLogName(2), ... An earlier log is never replaced. Null
+    // when it cannot, with what went wrong and what to do in `problem`.
+    static std::unique_ptr<InstallLog> CreateInFolder(const std::string& folder, std::string& problem);
+    // The name of the `number`th log of today in a folder: "Tamborels V2 Setup Log 2026-12-17 #001.txt".
+    static std::string FolderLogName(int number);
+
     InstallLog(std::string name, std::unique_ptr<win32::OutputFile> file) : name_(std::move(name)), file_(std::move(file))
     {
     }

@@ -152,8 +152,15 @@ SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
     // A second setup on the same target would back up the first one's new files as old ones.
     const win32::FolderLock lock = win32::LockFolderW(win32::AnsiToWide(target));
     if (!lock.Held()) {
-        Report.Message("Another installation into " + target +
-                       " is running. Start the setup again once it has finished.");
+        const win32::DWORD error = win32::GetLastError();
+        if (error == win32::ErrorLockViolation) {
+            Report.Message("Another installation into " + target +
+                           " is running. Start the setup again once it has finished.");
+            return SetupExitCode::AnotherInstallation;
+        }
+        // Not another setup: waiting would not help, so a tool must not be told to try again.
+        Report.Message("The installation folder " + target + " could not be locked for this setup: " +
+                       win32::SystemErrorText(error) + ". Nothing was installed.");
         return SetupExitCode::BackupIncomplete;
     }
 

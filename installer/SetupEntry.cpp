@@ -11,6 +11,10 @@
 #include "vcl/Driver.h"
 #include "vcl/Forms.h"
 #include "vcl/ProgramStart.h"
+#include "win32/CodePage.h"
+#include "win32/Environment.h"
+#include "win32/ErrorText.h"
+#include "win32/LastError.h"
 
 #include <exception>
 #include <iostream>
@@ -39,6 +43,25 @@ void ShowHelp(bool silent)
     }
 }
 
+// The install log that the switches ask for, unless it would lie among what an installation into
+// `target` moves; null with the reason in `problem`.
+std::unique_ptr<InstallLog> OpenLog(const SetupSwitches& switches, const std::string& target, std::string& problem)
+{
+    if (switches.logFile) {
+        problem = LogPlacementProblem(*switches.logFile, target);
+        return problem.empty() ? InstallLog::Create(*switches.logFile, problem) : nullptr;
+    }
+    const std::string folder = win32::WideToAnsi(win32::GetTempPathW());
+    if (folder.empty()) {
+        problem = "The temporary folder is not known: " + win32::SystemErrorText(win32::GetLastError()) +
+                  ". Give /LOG a file. Nothing was installed.";
+        return nullptr;
+    }
+    // Every name it may take lies in the one folder, as a file of the same kind: the first stands for all.
+    problem = LogPlacementProblem(folder + InstallLog::FolderLogName(1), target);
+    return problem.empty() ? InstallLog::CreateInFolder(folder, problem) : nullptr;
+}
+
 // The setup as the switches ask; an error that escapes it has stopped it before any installation.
 SetupExitCode Setup(const std::vector<std::string>& arguments)
 {
@@ -56,10 +79,12 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
     FMain->FormShow(FMain);
     std::string problem = read.problem;
     std::unique_ptr<InstallLog> log;
-    if (switches.logFile) {
-        std::string logProblem = LogPlacementProblem(*switches.logFile, FMain->TargetFolder());
-        if (logProblem.empty()) log = InstallLog::Create(*switches.logFile, logProblem);
+    if (switches.logFile || switches.logInTempFolder) {
+        std::string logProblem;
+        log = OpenLog(switches, FMain->TargetFolder(), logProblem);
         if (!log && problem.empty()) problem = logProblem;
+        // Whoever started a silent run learns first where its log went.
+        if (log && switches.logInTempFolder && silent) std::cerr << "The install log is " << log->Name() << std::endl;
     }
     Report.Begin(silent, std::move(log));
     Report.Note(std::string("Tamborels V2 Setup ") + SetupVersion + " started " +
@@ -95,5 +120,5 @@ int RunSetup(const std::vector<std::string>& arguments)
         Report.ProblemWithoutBox(DescriptionOf(std::current_exception()));
     }
     Report.Finish(ending);
-    return static_cast<int>(*Report.Ending());
+    return ExitCodeAsSeen(*Report.Ending());
 }

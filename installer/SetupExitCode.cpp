@@ -1,5 +1,7 @@
-// The exit codes' meanings, as the log and the help text give them.
+// The exit codes' meanings, as the log and the help text give them, and the codes as the host passes them on.
 #include "SetupExitCode.h"
+
+#include "vcl/ProgramStart.h"
 
 const char* MeaningOf(SetupExitCode code)
 {
@@ -7,10 +9,14 @@ const char* MeaningOf(SetupExitCode code)
     case SetupExitCode::Installed: return "installed";
     case SetupExitCode::NoArchives: return "no archives found beside the program; nothing changed";
     case SetupExitCode::TargetMissing: return "the target folder does not exist; nothing changed";
-    case SetupExitCode::BackupIncomplete: return "the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); nothing installed";
+    case SetupExitCode::BackupIncomplete: return "the target was not ready (old content not backed up, the target folder could not be locked, or the unpacking folder blocked); nothing installed";
     case SetupExitCode::ArchivesFailed: return "some archives could not be installed; the others were";
     case SetupExitCode::BadSwitches: return "bad switches; nothing changed";
     case SetupExitCode::Cancelled: return "cancelled by the user";
+    case SetupExitCode::AnotherInstallation:
+        return "another installation into the target folder is running; nothing changed, start the setup again later";
     }
     return "unknown";
 }
+
+int ExitCodeAsSeen(SetupExitCode code) { return vcl::ExitCodeAsSeen(static_cast<int>(code)); }

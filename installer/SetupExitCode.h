@@ -5,12 +5,25 @@ enum class SetupExitCode {
     Installed = 0,         // every archive installed
     NoArchives = 1,        // no archive beside the program; nothing changed
     TargetMissing = 2,     // the target folder does not exist; nothing changed
-    BackupIncomplete = 3,  // the target was not ready: the old content not all backed up, another
-                           // setup at work, the unpacking folder blocked; nothing installed
+    BackupIncomplete = 3,  // the target was not ready: the old content not all backed up, the target
+                           // folder not lockable, the unpacking folder blocked; nothing installed
     ArchivesFailed = 4,    // some archives could not be installed; the others were
     BadSwitches = 5,       // the command line could not be understood; nothing changed
     Cancelled = 6,         // the user left the setup before installing
+    // Another setup is installing into the same target; nothing changed. The code that
+    // deployment tools read as "another installation is in progress, try again later".
+    AnotherInstallation = 1618,
+};
+
+// Every code, in the order the help lists them.
+inline constexpr SetupExitCode AllSetupExitCodes[] = {
+    SetupExitCode::Installed,        SetupExitCode::NoArchives,     SetupExitCode::TargetMissing,
+    SetupExitCode::BackupIncomplete, SetupExitCode::ArchivesFailed, SetupExitCode::BadSwitches,
+    SetupExitCode::Cancelled,        SetupExitCode::AnotherInstallation,
 };
 
 // What the code means, in a few words: "installed", "no archives found beside the program", ...
 const char* MeaningOf(SetupExitCode code);
+
+// The code as whoever started the program reads it: on Linux only its low 8 bits (1618 is 82).
+int ExitCodeAsSeen(SetupExitCode code);

@@ -52,7 +52,7 @@ void SetupReport::Finish(SetupExitCode code)
 {
     if (ending_) return;
     ending_ = code;
-    Note("Exit code " + std::to_string(static_cast<int>(code)) + ": " + MeaningOf(code));
+    Note("Exit code " + std::to_string(ExitCodeAsSeen(code)) + ": " + MeaningOf(code));
     log_.reset();
 }
 

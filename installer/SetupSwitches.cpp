@@ -7,6 +7,30 @@
 
 namespace {
 
+// A switch that changes nothing here, and why, as the help says it.
+struct AcceptedSwitch {
+    const char* name;
+    const char* meaning;
+};
+
+// Deployment tools pass these to any setup of this kind; each asks for what this setup does anyway.
+constexpr AcceptedSwitch AcceptedSwitches[] = {
+    {"SP-", "accepted: the setup asks no \"This will install...\" question before it starts"},
+    {"SUPPRESSMSGBOXES", "accepted: a silent run shows no message box anyway; each message goes to the log"},
+    {"NORESTART", "accepted: the setup never restarts the computer"},
+    {"NOCANCEL", "accepted: an installation that has begun cannot be cancelled anyway (its window's close box "
+                 "does nothing)"},
+    {"NOCLOSEAPPLICATIONS", "accepted: the setup never closes other programs; a file one holds is waited for"},
+};
+
+bool IsAccepted(const std::string& name)
+{
+    for (const AcceptedSwitch& accepted : AcceptedSwitches) {
+        if (name == accepted.name) return true;
+    }
+    return false;
+}
+
 struct Word {
     std::string name;                  // in capitals, without the leading "/" or "-"
     std::optional<std::string> value;  // after "=", without the quotes around it
@@ -52,9 +76,11 @@ ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
         }
         const Word parsed = Parse(word);
         const bool flag = parsed.name == "SILENT" || parsed.name == "VERYSILENT" || parsed.name == "HELP" ||
-                          parsed.name == "?";
+                          parsed.name == "?" || IsAccepted(parsed.name);
         if (flag && parsed.value) {
             read.problem += "The switch " + word.substr(0, word.find('=')) + " takes no value.\n";
+        } else if (IsAccepted(parsed.name)) {
+            continue;
         } else if (parsed.name == "SILENT") {
             silent = true;
         } else if (parsed.name == "VERYSILENT") {
@@ -65,9 +91,13 @@ ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
             if (auto value = ValueOf(word, parsed, "/DIR=\"D:\\Designs\\Tamborels\"", read.problem)) {
                 switches.folder = std::move(value);
             }
+        } else if (parsed.name == "LOG" && !parsed.value) {
+            switches.logFile.reset();
+            switches.logInTempFolder = true;
         } else if (parsed.name == "LOG") {
             if (auto value = ValueOf(word, parsed, "/LOG=\"C:\\Logs\\tamborels-setup.log\"", read.problem)) {
                 switches.logFile = std::move(value);
+                switches.logInTempFolder = false;
             }
         } else {
             read.problem += "Unknown switch: " + word + "\n";
@@ -87,18 +117,29 @@ std::string SetupHelpText()
     std::string text =
         "Tamborels V2 Setup installs the design pack: the *.tar archives beside the program.\n"
         "\n"
-        "tamborels-setup [/SILENT | /VERYSILENT] [/DIR=\"folder\"] [/LOG=\"file\"]\n"
+        "tamborels-setup [/SILENT | /VERYSILENT] [/DIR=\"folder\"] [/LOG[=\"file\"]]\n"
         "\n"
         "/SILENT        start at once, showing only the progress window; no message waits for an answer\n"
         "/VERYSILENT    as /SILENT, with no window at all\n"
         "/DIR=\"folder\"  install into this folder instead of the one found on drive D:\n"
         "/LOG=\"file\"    write an install log (UTF-8) to this file\n"
-        "/? or /HELP    show this text, install nothing and end with 0\n"
-        "Switches may begin with / or -, in any case.\n"
+        "/LOG           write the install log to a new file in the temporary folder, named with the date\n"
+        "               and a number that no earlier log has; a silent run names it on standard error\n"
+        "/? or /HELP    show this text, install nothing and end with 0\n";
+    for (const AcceptedSwitch& accepted : AcceptedSwitches) {
+        const std::string name = std::string("/") + accepted.name;
+        text += name + std::string(name.size() < 15 ? 15 - name.size() : 1, ' ') + accepted.meaning + "\n";
+    }
+    text +=
+        "Switches may begin with / or -, in any case. Any other switch ends the setup with 5.\n"
         "\n"
         "Exit codes:\n";
-    for (int code = 0; code <= static_cast<int>(SetupExitCode::Cancelled); ++code) {
-        text += std::to_string(code) + "  " + MeaningOf(static_cast<SetupExitCode>(code)) + "\n";
+    for (const SetupExitCode code : AllSetupExitCodes) {
+        const std::string seen = std::to_string(ExitCodeAsSeen(code));
+        text += seen + std::string(5 - seen.size(), ' ') + MeaningOf(code);
+        // An exit status of 8 bits keeps only the low bits of the code that Windows gives.
+        if (seen != std::to_string(static_cast<int>(code))) text += " (" + std::to_string(static_cast<int>(code)) + " on Windows)";
+        text += "\n";
     }
     return text;
 }

@@ -14,7 +14,8 @@ enum class SetupMode {
 struct SetupSwitches {
     SetupMode mode = SetupMode::Attended;
     std::optional<std::string> folder;   // /DIR: the target folder, in place of the one found
-    std::optional<std::string> logFile;  // /LOG: the install log
+    std::optional<std::string> logFile;  // /LOG="file": the install log
+    bool logInTempFolder = false;        // a bare /LOG: a new log in the user's temporary folder
     bool help = false;                   // /? or /HELP
 };
 
@@ -28,7 +29,9 @@ struct ReadSwitches {
 
 // Reads `words` by the conventions of Windows installers: each word a switch beginning
 // with "/" or "-", its name in any case, a value after "=" (quotes around it dropped).
-// /VERYSILENT wins over /SILENT; a switch given twice counts as given last.
+// /VERYSILENT wins over /SILENT; a switch given twice counts as given last. The switches
+// that deployment tools pass to every setup of this kind are accepted where they ask for
+// what this setup does anyway.
 ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words);
 
 // The switches and the exit codes, as /? shows them.

@@ -1,4 +1,5 @@
-// How the program was started: the words after its name, and whether it speaks through a console.
+// How the program was started and how it ends: the words after its name, whether it speaks through a
+// console, and what its starter reads of its exit code.
 #pragma once
 
 #include <string>
@@ -21,5 +22,9 @@ std::vector<std::string> SplitParameters(std::string_view commandLine);
 // Whether what the program prints on standard output reaches whoever started it, as a
 // console program's does. A windowed Windows program has no console: it says it in a box.
 bool IsConsole();
+
+// What whoever started the program reads when it ends with `code`: the whole code on Windows,
+// whose exit codes have 32 bits; on Linux only its low 8 bits, so 1618 reads as 82.
+int ExitCodeAsSeen(int code);
 
 }  // namespace vcl

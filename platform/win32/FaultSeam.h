@@ -12,6 +12,7 @@ enum class FileService {
     Delete,        // DeleteFileW
     RemoveFolder,  // RemoveDirectoryW, and the shell's removal of a moved folder
     OpenExclusive, // CanOpenExclusively
+    LockFolder,    // LockFolderW, which is never retried
 };
 
 // The next `count` calls of `service` fail with `error` before they reach the host, as if a

@@ -18,12 +18,18 @@ public:
     virtual bool Write(std::string_view bytes) = 0;
 };
 
-// Creates the file `path`, or empties it when it exists, for writing while others read,
-// as CreateFileW(GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS) and its handle would:
-// while the file is held, a second writer is refused. Null, with the last error set,
-// when that cannot be done: a missing folder on the way, a folder of that name, a
-// read-only file, a file that another writer holds (ErrorSharingViolation, the file
-// left as it was).
-std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path);
+// Whether an existing file of the name is emptied and written, or left as it is.
+enum class OutputCreation {
+    Always,  // CREATE_ALWAYS
+    New,     // CREATE_NEW: an existing name fails with ErrorFileExists
+};
+
+// Creates the file `path`, or empties it when it exists and `creation` allows it, for
+// writing while others read, as CreateFileW(GENERIC_WRITE, FILE_SHARE_READ, creation) and
+// its handle would: while the file is held, a second writer is refused. Null, with the
+// last error set, when that cannot be done: a missing folder on the way, a folder of that
+// name, a read-only file, a file that another writer holds (ErrorSharingViolation, the
+// file left as it was), any existing name for OutputCreation::New.
+std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreation creation = OutputCreation::Always);
 
 }  // namespace win32

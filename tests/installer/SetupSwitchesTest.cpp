@@ -17,6 +17,7 @@ struct ReadCase {
     SetupMode mode;
     std::optional<std::string> folder, logFile;
     bool help;
+    bool logInTempFolder = false;
 };
 
 TEST(SetupSwitches, AreReadInAnyCaseWithEitherPrefixAndQuotesDropped)
@@ -33,6 +34,12 @@ TEST(SetupSwitches, AreReadInAnyCaseWithEitherPrefixAndQuotesDropped)
         {{"/DIR=/srv/pack drive/", "/DIR=E:\\Later"}, SetupMode::Attended, "E:\\Later", std::nullopt, false},
         {{"/?"}, SetupMode::Attended, std::nullopt, std::nullopt, true},
         {{"-HELP", "/SILENT"}, SetupMode::Silent, std::nullopt, std::nullopt, true},
+        {{"/LOG"}, SetupMode::Attended, std::nullopt, std::nullopt, false, true},
+        {{"/LOG=C:\\a.log", "-log"}, SetupMode::Attended, std::nullopt, std::nullopt, false, true},
+        {{"/LOG", "/LOG=C:\\a.log"}, SetupMode::Attended, std::nullopt, "C:\\a.log", false, false},
+        // What deployment tools pass to any setup: accepted, and nothing changes.
+        {{"/VERYSILENT", "/SP-", "/SUPPRESSMSGBOXES", "/norestart", "-NOCANCEL", "/NoCloseApplications"},
+         SetupMode::VerySilent, std::nullopt, std::nullopt, false},
     };
     for (const ReadCase& c : cases) {
         const ReadSwitches read = ReadSetupSwitches(c.words);
@@ -42,6 +49,7 @@ TEST(SetupSwitches, AreReadInAnyCaseWithEitherPrefixAndQuotesDropped)
         EXPECT_EQ(read.switches.folder, c.folder) << label;
         EXPECT_EQ(read.switches.logFile, c.logFile) << label;
         EXPECT_EQ(read.switches.help, c.help) << label;
+        EXPECT_EQ(read.switches.logInTempFolder, c.logInTempFolder) << label;
     }
 }
 
@@ -58,6 +66,8 @@ TEST(SetupSwitches, EachWordNotUnderstoodIsNamedWithWhatToDo)
         {{"/DIR="}, "The switch /DIR= needs a value"},
         {{"/LOG=\"\""}, "The switch /LOG=\"\" needs a value"},
         {{"/SILENT=yes"}, "The switch /SILENT takes no value"},
+        {{"/NORESTART=1"}, "The switch /NORESTART takes no value"},
+        {{"/SP"}, "Unknown switch: /SP"},
         {{"/VERYSILENT", "/DIRECTORY=D:\\x"}, "Unknown switch: /DIRECTORY=D:\\x"},
     };
     for (const auto& c : cases) {
@@ -72,13 +82,17 @@ TEST(SetupSwitches, EachWordNotUnderstoodIsNamedWithWhatToDo)
 TEST(SetupSwitches, TheHelpListsEverySwitchAndEveryExitCode)
 {
     const std::string help = SetupHelpText();
-    for (const char* name : {"/SILENT", "/VERYSILENT", "/DIR=\"folder\"", "/LOG=\"file\"", "/?", "/HELP"}) {
+    for (const char* name : {"/SILENT", "/VERYSILENT", "/DIR=\"folder\"", "/LOG=\"file\"", "\n/LOG ", "/?", "/HELP",
+                             "\n/SP- ", "\n/SUPPRESSMSGBOXES ", "\n/NORESTART ", "\n/NOCANCEL ", "\n/NOCLOSEAPPLICATIONS "}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
-    for (int code = 0; code <= 6; ++code) {
-        const std::string line = std::to_string(code) + "  " + MeaningOf(static_cast<SetupExitCode>(code)) + "\n";
+    for (const SetupExitCode code : AllSetupExitCodes) {
+        const std::string seen = std::to_string(ExitCodeAsSeen(code));
+        const std::string line = "\n" + seen + std::string(5 - seen.size(), ' ') + MeaningOf(code);
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
+    // Where the host keeps fewer bits of it, the code that Windows gives is named too.
+    EXPECT_NE(help.find("1618"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The setup started with switches, on the headless driver: exit codes, the install log, silent runs that never wait.
+#include "InstallLog.h"
 #include "SetupEntry.h"
+#include "SetupExitCode.h"
 #include "SetupWindows.h"
 
 #include "FileHolder.h"
@@ -11,6 +13,8 @@
 #include "TempDrive.h"
 
 #include "vcl/ProgramStart.h"
+#include "win32/CodePage.h"
+#include "win32/Environment.h"
 #include "win32/FaultSeam.h"
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
@@ -44,8 +48,8 @@ const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_OLD\\";
 const std::string LogSwitch = "/LOG=S:\\setup.log";
 const BoxAnswer Ok = BoxAnswer::Press(mrOk);
 const std::string NotReady =
-    "the target was not ready (old content not backed up, another setup at work, or the unpacking folder blocked); "
-    "nothing installed";
+    "the target was not ready (old content not backed up, the target folder could not be locked, or the unpacking "
+    "folder blocked); nothing installed";
 const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                     File("Masks/square.png", "old mask")};
 
@@ -140,6 +144,27 @@ private:
     std::vector<OldFile> oldFiles_;
 };
 
+// The temporary folder, as both hosts name it, is `folder` while this lives.
+class TemporaryFolder {
+public:
+    TemporaryFolder(const WideString& windows, const fs::path& host)
+    {
+        win32::SetEnvironmentVariableW(u"TMP", windows);
+        win32::SetEnvironmentVariableW(u"TMPDIR", win32::AnsiToWide(host.string()));
+    }
+    ~TemporaryFolder()
+    {
+        win32::SetEnvironmentVariableW(u"TMP", tmp_);
+        win32::SetEnvironmentVariableW(u"TMPDIR", tmpDir_);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+private:
+    std::optional<WideString> tmp_ = win32::GetEnvironmentVariableW(u"TMP");
+    std::optional<WideString> tmpDir_ = win32::GetEnvironmentVariableW(u"TMPDIR");
+};
+
 // The log as a silent run writes it: its first line names the switches, its last the exit code.
 void ExpectLog(const Started& started, const Texts& words, const Texts& middle, int exitCode,
                const std::string& meaning)
@@ -220,11 +245,12 @@ TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
 
     const Started started = Start(words);
 
-    EXPECT_EQ(started.exitCode, c.exitCode);
+    const int seen = vcl::ExitCodeAsSeen(c.exitCode);
+    EXPECT_EQ(started.exitCode, seen);
     EXPECT_EQ(started.boxes, Texts{});
     for (const std::string& line : c.logged) EXPECT_TRUE(Contains(started.log, line)) << line;
     ASSERT_FALSE(started.log.empty());
-    EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(c.exitCode) + ": " + c.meaning);
+    EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(seen) + ": " + c.meaning);
     if (c.exitCode != 4) {
         EXPECT_EQ(DriveD(), before) << "nothing installed, nothing moved";
     }
@@ -254,6 +280,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 3, NotReady,
                       {"Backed up 0 of 1 JPEG files to " + LibraryBackupText,
                        "Message: Old Tamborels could not be moved to " + LibraryBackupText}},
+        FailedRunCase{"anotherInstallationRunning",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::LockFolder, 1, win32::ErrorLockViolation);
+                      },
+                      {"/VERYSILENT"}, 1618,
+                      "another installation into the target folder is running; nothing changed, start the setup "
+                      "again later",
+                      {"Message: Another installation into " + LibraryText + " is running."}},
+        // A lock refused for another reason is not worth waiting for: no "try again later".
+        FailedRunCase{"targetNotLockable",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::LockFolder, 1, win32::ErrorAccessDenied);
+                      },
+                      {"/VERYSILENT"}, 3, NotReady,
+                      {"Message: The installation folder " + LibraryText +
+                       " could not be locked for this setup: Access is denied (error 5). Nothing was installed."}},
         FailedRunCase{"oneArchiveDamaged",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
@@ -443,6 +489,35 @@ TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnSta
     }
 }
 
+// A bare /LOG: a new file in the temporary folder, never one that an earlier run wrote, named first on
+// standard error.
+TEST_F(UnattendedSetup, ABareLogGoesToANewFileInTheTemporaryFolder)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const fs::path temp = SetupFolder().parent_path() / "temp";
+    fs::create_directories(temp);
+    const std::string earlier = InstallLog::FolderLogName(1);
+    testing_support::WriteFile(temp / earlier, "an earlier run's log\n");
+    const TemporaryFolder redirected(u"S:\\temp", temp);
+
+    const Started started = Start({"/VERYSILENT", "/LOG"});
+
+    EXPECT_EQ(started.exitCode, 0);
+    const std::regex named(R"(The install log is S:\\temp\\(Tamborels V2 Setup Log \d{4}-\d\d-\d\d #(\d{3})\.txt)\n[\s\S]*)");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(started.standardError, parts, named)) << started.standardError;
+    const std::string made = parts[1];
+    EXPECT_NE(made, earlier);
+    if (made.substr(0, made.size() - 9) == earlier.substr(0, earlier.size() - 9)) {
+        EXPECT_EQ(parts[2], "002") << "the first free number of the day";
+    }
+    EXPECT_EQ(ReadFile(temp / earlier), "an earlier run's log\n");
+    const std::string log = ReadFile(temp / made);
+    EXPECT_TRUE(log.ends_with(" Exit code 0: installed\n")) << log;
+    EXPECT_NE(log.find("started with /VERYSILENT /LOG\n"), std::string::npos) << log;
+}
+
 TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNothing)
 {
     OldInstallation(Library, OldContent);
@@ -461,7 +536,7 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
         EXPECT_EQ(started.boxes.size(), boxed ? 1U : 0U);
         const std::string shown = boxed ? (started.boxes.empty() ? "" : started.boxes[0]) : printed;
         EXPECT_NE(shown.find("/VERYSILENT"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("6  cancelled by the user"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(MeaningOf(SetupExitCode::AnotherInstallation)), std::string::npos) << shown;
         EXPECT_EQ(started.log, Texts{}) << "help writes no log";
         EXPECT_EQ(DriveD(), before);
     }

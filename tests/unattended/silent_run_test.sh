@@ -103,8 +103,24 @@ status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=${logs}missing.txt")
 [[ $status -eq 2 ]] || fail "a missing /DIR folder ended with $status, expected 2"
 expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
 
+# A bare /LOG: a new log in the temporary folder (on Linux TMPDIR's, under Wine the prefix's), named
+# first on standard error.
+mkdir -p "$work/temp"
+status=$(TMPDIR=$work/temp run_setup /VERYSILENT /LOG)
+[[ $status -eq 0 ]] || fail "/VERYSILENT /LOG ended with $status: $(cat "$work/err.txt")"
+first=$(head -1 "$work/err.txt")
+[[ $first =~ ^The\ install\ log\ is\ (.*\\Tamborels\ V2\ Setup\ Log\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ \#[0-9]{3}\.txt)$ ]] ||
+  fail "the first line on standard error does not name the log: $first"
 if [[ $windows == yes ]]; then
-  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2"
+  temp_log=$(wine winepath -u "${BASH_REMATCH[1]}" 2>/dev/null </dev/null 9>&-)
+else
+  temp_log=$work/temp/${BASH_REMATCH[1]##*\\}
+fi
+expect_log "$temp_log" "/VERYSILENT /LOG" "Exit code 0: installed"
+rm "$temp_log"
+
+if [[ $windows == yes ]]; then
+  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder"
   exit 0
 fi
 
@@ -133,6 +149,20 @@ status=$(run_setup /VERYSILNET)
 grep -q "/VERYSILNET" "$work/err.txt" || fail "the misspelt switch is not named: $(cat "$work/err.txt")"
 [[ $(grep -n "/VERYSILNET" "$work/err.txt" | head -1 | cut -d: -f1) -lt $(grep -n "There is no display" "$work/err.txt" | head -1 | cut -d: -f1) ]] ||
   fail "the misspelt switch comes after the display: $(cat "$work/err.txt")"
+
+# A target that another setup holds: 1618, of which an exit status keeps the low 8 bits, 82; nothing touched.
+before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
+# The holder is one process, so that ending it lets go of the lock.
+(exec 8<"$library" && flock --nonblock 8 && exec sleep 60) &
+holder=$!
+for _ in $(seq 100); do flock --nonblock "$library" true 2>/dev/null || break; sleep 0.1; done
+status=$(run_setup /VERYSILENT "/LOG=${logs}locked.txt")
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+[[ $status -eq 82 ]] || fail "a target held by another setup ended with $status, expected 82 (1618)"
+expect_log "$work/locked.txt" "/VERYSILENT /LOG=${logs}locked.txt" \
+  "Exit code 82: another installation into the target folder is running; nothing changed, start the setup again later"
+[[ $before == "$(cd "$drive" && find . -printf '%p %s\n' | sort)" ]] || fail "a run on a held target changed drive D:"
 
 # A run killed while tar works leaves a log that reads to its last line: each line is written whole
 # as it happens.
@@ -177,7 +207,8 @@ before=$(listing)
 status=$(run_setup '/?')
 [[ $status -eq 0 ]] || fail "/? ended with $status"
 grep -q '^/VERYSILENT' "$work/out.txt" || fail "/? did not print the switches: $(cat "$work/out.txt")"
-grep -q '^6  cancelled by the user' "$work/out.txt" || fail "/? did not print the exit codes"
+grep -q '^6 *cancelled by the user' "$work/out.txt" || fail "/? did not print the exit codes"
+grep -q '^82 *another installation.*(1618 on Windows)' "$work/out.txt" || fail "/? did not print 1618 as Linux passes it on"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, a missing folder gave 2, /SILENT with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, a missing folder gave 2, a bare /LOG went to TMPDIR, a held target gave 82, /SILENT with none gave 5, /? printed the switches"

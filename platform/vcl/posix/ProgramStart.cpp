@@ -1,4 +1,4 @@
-// The program's start on Linux hosts: its words from /proc/self/cmdline; a Linux program always has a console.
+// The program's start and end on Linux hosts: its words from /proc/self/cmdline, always a console, 8-bit exit statuses.
 #include "vcl/ProgramStart.h"
 
 #include <fstream>
@@ -23,5 +23,8 @@ std::vector<std::string> ProgramArguments()
 }
 
 bool IsConsole() { return true; }
+
+// The kernel keeps the low 8 bits of what exit() is given.
+int ExitCodeAsSeen(int code) { return code & 0xFF; }
 
 }  // namespace vcl

@@ -1,4 +1,4 @@
-// The program's start on Windows hosts: GetCommandLineW split as ParamStr does; a windowed program has no console.
+// The program's start and end on Windows hosts: GetCommandLineW split as ParamStr does, no console, 32-bit exit codes.
 #include "vcl/ProgramStart.h"
 
 #include "win32/CodePage.h"
@@ -18,5 +18,7 @@ std::vector<std::string> ProgramArguments()
 }
 
 bool IsConsole() { return false; }
+
+int ExitCodeAsSeen(int code) { return code; }
 
 }  // namespace vcl

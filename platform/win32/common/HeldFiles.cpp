@@ -44,7 +44,7 @@ private:
     static std::size_t Index(FileService service) { return static_cast<std::size_t>(service); }
 
     std::mutex mutex_;
-    std::array<Pending, 5> pending_{};
+    std::array<Pending, static_cast<std::size_t>(FileService::LockFolder) + 1> pending_{};
 };
 
 Seam& TheSeam()
@@ -138,6 +138,8 @@ bool Tries(FileService service, const std::function<bool()>& operation, const Pa
 }
 
 }  // namespace
+
+DWORD PlantedFailure(FileService service) { return TheSeam().Take(service); }
 
 bool WhileHeld(FileService service, const WideString& path, const std::function<bool()>& operation,
                const WideString& other)

@@ -21,4 +21,8 @@ bool WhileHeld(FileService service, const WideString& path, const std::function<
 bool WhileHeld(FileService service, const host::Path& path, const host::Path& other,
                const std::function<bool()>& operation);
 
+// The failure that the seam holds for the next call of `service`, or ErrorSuccess: for a
+// service that fails at once, without waiting for any holder.
+DWORD PlantedFailure(FileService service);
+
 }  // namespace win32::common

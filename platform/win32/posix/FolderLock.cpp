@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/UniqueFd.h"
 
@@ -33,6 +34,10 @@ FolderLock::~FolderLock() = default;
 
 FolderLock LockFolderW(const WideString& path)
 {
+    if (const DWORD planted = common::PlantedFailure(FileService::LockFolder); planted != ErrorSuccess) {
+        posix::FailWith(planted);
+        return {};
+    }
     const auto host = WindowsPathToHost(path);
     if (!host) {
         posix::FailForPath(path);

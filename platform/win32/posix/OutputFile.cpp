@@ -59,12 +59,26 @@ bool HoldAlone(const UniqueFd& file)
 
 using namespace posix;
 
-std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path)
+std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreation creation)
 {
     const auto host = WindowsPathToHost(path);
     if (!host) {
         FailForPath(path);
         return nullptr;
+    }
+    if (creation == OutputCreation::New) {
+        UniqueFd file(::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
+        if (!file.Valid()) {
+            if (errno == EEXIST) {
+                FailWith(ErrorFileExists);
+            } else {
+                FailWithErrno(*host);
+            }
+            return nullptr;
+        }
+        // Nobody else holds a file this young: the lock only keeps later writers out.
+        if (!HoldAlone(file)) return nullptr;
+        return std::make_unique<HostOutputFile>(std::move(file));
     }
     // Windows refuses to empty a read-only file; as root the open itself would not.
     if (const auto status = LinkStatus(*host); status && S_ISREG(status->st_mode) && IsReadOnly(*status)) {

@@ -1,4 +1,4 @@
-// Environment variables on Windows hosts: the system's own, in UTF-16.
+// Environment variables on Windows hosts: the system's own, in UTF-16, and its temporary folder.
 #include "win32/Environment.h"
 
 #include "win32/windows/WinText.h"
@@ -26,6 +26,15 @@ std::optional<WideString> GetEnvironmentVariableW(const WideString& name)
 bool SetEnvironmentVariableW(const WideString& name, const std::optional<WideString>& value)
 {
     return ::SetEnvironmentVariableW(ApiText(name), value ? ApiText(*value) : nullptr) != FALSE;
+}
+
+WideString GetTempPathW()
+{
+    // The longest answer GetTempPathW gives is MAX_PATH + 1 characters, its final "\" included.
+    wchar_t folder[MAX_PATH + 2];
+    const ::DWORD length = ::GetTempPathW(MAX_PATH + 2, folder);
+    if (length == 0 || length > MAX_PATH + 1) return {};
+    return windows::FromApi(folder, length);
 }
 
 }  // namespace win32

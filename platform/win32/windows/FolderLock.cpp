@@ -2,6 +2,8 @@
 #include "win32/FolderLock.h"
 
 #include "win32/CaseFolding.h"
+#include "win32/LastError.h"
+#include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -30,6 +32,10 @@ FolderLock::~FolderLock() = default;
 
 FolderLock LockFolderW(const WideString& path)
 {
+    if (const DWORD planted = common::PlantedFailure(FileService::LockFolder); planted != ErrorSuccess) {
+        FailWith(planted);
+        return {};
+    }
     if (path.empty()) {
         FailWith(ERROR_PATH_NOT_FOUND);
         return {};

@@ -38,20 +38,23 @@ private:
 
 using namespace windows;
 
-std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path)
+std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreation creation)
 {
     if (path.empty()) {
         FailWith(ERROR_PATH_NOT_FOUND);
         return nullptr;
     }
     const std::wstring api = ApiPath(ApiText(path));
-    // Windows refuses to empty a read-only file; Wine running as root would not.
+    // Windows refuses to empty a read-only file; Wine running as root would not. A new file
+    // meets any existing name as one that exists.
     const ::DWORD attributes = ::GetFileAttributesW(api.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    if (creation == OutputCreation::Always && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         FailWith(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    UniqueHandle file(::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    const ::DWORD disposition = creation == OutputCreation::New ? CREATE_NEW : CREATE_ALWAYS;
+    UniqueHandle file(::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return nullptr;
     return std::make_unique<HostOutputFile>(std::move(file));

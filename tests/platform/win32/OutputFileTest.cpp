@@ -74,4 +74,28 @@ TEST(OutputFile, IsRefusedForAMissingFolderAFolderAndAReadOnlyFile)
     EXPECT_FALSE(fs::exists(drive.Host("missing")));
 }
 
+// A new file is made only where no entry has the name: whatever has it stays as it was.
+TEST(OutputFile, ANewOneIsMadeOnlyWhereTheNameIsFree)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("older.txt"), "an older log");
+    WriteFile(drive.Host("readonly.txt"), "kept");
+    ASSERT_TRUE(SetFileAttributesW(drive.Windows("readonly.txt"), faReadOnly));
+    fs::create_directory(drive.Host("folder"));
+    for (const char* taken : {"older.txt", "readonly.txt", "folder"}) {
+        SetLastError(ErrorSuccess);
+        EXPECT_EQ(CreateOutputFile(drive.Windows(taken), OutputCreation::New), nullptr) << taken;
+        EXPECT_EQ(GetLastError(), ErrorFileExists) << taken;
+    }
+    EXPECT_EQ(ReadFile(drive.Host("older.txt")), "an older log");
+    EXPECT_EQ(ReadFile(drive.Host("readonly.txt")), "kept");
+
+    const auto made = CreateOutputFile(drive.Windows("new.txt"), OutputCreation::New);
+    ASSERT_NE(made, nullptr) << GetLastError();
+    ASSERT_TRUE(made->Write("a line\n"));
+    EXPECT_EQ(ReadFile(drive.Host("new.txt")), "a line\n");
+    EXPECT_EQ(CreateOutputFile(drive.Windows("new.txt")), nullptr) << "held by its writer";
+    EXPECT_EQ(GetLastError(), ErrorSharingViolation);
+}
+
 }  // namespace
