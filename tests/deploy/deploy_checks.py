@@ -7,10 +7,11 @@ import sys
 
 from deploy_fixture import file_sha, snapshot
 
-MEANINGS = {0: "installed", 1: "no archives", 2: "target folder missing", 3: "backup could not complete",
+MEANINGS = {0: "installed", 1: "no archives", 2: "target folder missing", 3: "target not ready",
             4: "some archives could not be installed"}
 RECAP = re.compile(r"^(\S+)\s+: ok=(\d+)\s+changed=(\d+)\s+unreachable=(\d+)\s+failed=(\d+)")
 REPORT = re.compile(r'"msg": "(\S+): exit code (-?\d+) ')
+TRIES = re.compile(r'"msg": "(\S+): exit code -?\d+ .*, after (\d+) tries"')
 STAMP = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} ")
 EXIT_LINE = re.compile(STAMP.pattern + r"Exit code (-?\d+): ")
 
@@ -126,9 +127,46 @@ def check_rerun(plan, output, host):
     return c.faults
 
 
-def main(mode, work, output_file, host=None):
+def check_busy(plan, output, host, work):
+    """A run on a target that another setup held for a while: tried again, and then installed."""
+    c = Checks()
+    recap, codes = recap_and_codes(output)
+    h = plan["hosts"][host]
+    got = recap.get(host)
+    c.expect(got is not None and got[0] > 0 and got[1:] == [0, 0],
+             f"{host}: recap (changed, unreachable, failed) {got}, expected changed")
+    c.expect(codes.get(host) == 0, f"{host}: exit code {codes.get(host)}, expected 0 after the holder ended")
+    tries = {m[1]: int(m[2]) for m in map(TRIES.search, output) if m}
+    c.expect(tries.get(host, 1) > 1, f"{host}: installed at the first try, though another setup held the target")
+    c.expect(any(f"FAILED - RETRYING: [{host}]" in line for line in output), f"{host}: the playbook never tried again")
+    check_log(c, host, h, 0, plan["logs"] + "-busy")
+    with open(os.path.join(work, "holder.log"), encoding="utf-8") as f:
+        holder = f.read().splitlines()
+    c.expect(holder and holder[-1].endswith(" Exit code 0: installed"), f"the holder's log ends {holder[-1:]}")
+    # Nothing of the drive before is lost; the pack is in the target (the holder's copy of it in the backup).
+    left = collections.Counter(s for _, s in h["after"])
+    left.subtract(collections.Counter(s for _, s in snapshot(h["drive"])))
+    c.expect(not +left, f"{host}: files lost from the drive: {sorted(+left)}")
+    now = dict(snapshot(h["drive"]))
+    missing = sorted(path for path, s in h["new"].items() if now.get(path) != s)
+    c.expect(not missing, f"{host}: new content missing: {missing}")
+    return c.faults
+
+
+def print_paths(plan, host):
+    """The host's drive D:, its /DIR and its log, one a line, for the shell."""
+    h = plan["hosts"][host]
+    print(h["drive"], h["dir_arg"], os.path.join(h["setup_dir"], "tamborels-setup.log"), sep="\n")
+
+
+def main(mode, work, *args):
+    """run <output>, rerun <output> <host>, busy <output> <host>: check a run; paths <host>: print a host's paths."""
     with open(os.path.join(work, "plan.json")) as f:
         plan = json.load(f)
+    if mode == "paths":
+        print_paths(plan, *args)
+        return 0
+    output_file, *host = args
     with open(output_file) as f:
         output = f.read().splitlines()
     if mode == "run":
@@ -137,8 +175,10 @@ def main(mode, work, output_file, host=None):
             h["after"] = snapshot(h["drive"])
         with open(os.path.join(work, "plan.json"), "w") as f:
             json.dump(plan, f, indent=1)
+    elif mode == "rerun":
+        faults = check_rerun(plan, output, *host)
     else:
-        faults = check_rerun(plan, output, host)
+        faults = check_busy(plan, output, *host, work)
     for fault in faults:
         print("FAIL:", fault)
     return 1 if faults else 0

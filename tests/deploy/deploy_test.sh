@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rolls a pack out with docs/deploy/deploy-pack.yml to 20 local hosts (three set up to fail) and checks each
 # host's result, log and disk; then runs a pack without archives twice on one host: exit code 1 is ok and
-# changes nothing. Exits 77 (skipped) when ansible-playbook is missing.
+# changes nothing; then deploys to a host whose target another setup holds for a while: the playbook tries
+# again and the host ends changed. Exits 77 (skipped) when ansible-playbook is missing.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -63,11 +64,39 @@ if [[ $status -ne 0 ]]; then
 fi
 "$python" "$here/deploy_checks.py" rerun "$work" "$work/bare2.out" h01 || failed=1
 
+# A host whose target another setup holds: the holder's tar waits until the playbook's first try has
+# ended busy (1618, which Linux passes on as 82), so that try meets the lock and a later one does not.
+holder=$work/holder-setup
+cp -a "$work/shipped/good" "$holder"
+rm "$holder/bin/tar"
+# h01's drive D:, its /DIR and its log.
+mapfile -t busy < <("$python" "$here/deploy_checks.py" paths "$work" h01)
+printf '#!/bin/sh\ntouch "%s"\nfor _ in $(seq 600); do grep -q "Exit code 82" "%s" 2>/dev/null && break; sleep 0.1; done\nexec "%s" "$@"\n' \
+  "$work/holder-in-tar" "${busy[2]}" "$(command -v tar)" >"$holder/bin/tar"
+chmod +x "$holder/bin/tar"
+env TAMBORELS_DRIVE_D="${busy[0]}" "$holder/tamborels-setup" /VERYSILENT "/DIR=${busy[1]}" "/LOG=$work/holder.log" \
+  </dev/null >/dev/null 2>&1 &
+holder_pid=$!
+for _ in $(seq 300); do [[ -e $work/holder-in-tar ]] && break; sleep 0.1; done
+status=0
+ansible-playbook -i "$work/inventory.yml" "$playbook" -l h01 -e "tamborels_setup_src=$work/shipped/good" \
+  -e "tamborels_logs_dir=$work/logs-busy" -e tamborels_busy_delay=2 >"$work/busy.out" 2>&1 || status=$?
+holder_status=0
+wait "$holder_pid" || holder_status=$?
+if [[ $status -ne 0 || $holder_status -ne 0 ]]; then
+  echo "FAIL: on a target held by another setup ansible-playbook ended with $status (expected 0), the holder with" \
+    "$holder_status (expected 0)"
+  failed=1
+fi
+"$python" "$here/deploy_checks.py" busy "$work" "$work/busy.out" h01 || failed=1
+
 if [[ $failed -ne 0 ]]; then
   echo "--- ansible-playbook output of the 20-host run:"
   cat "$work/run.out"
   echo "--- of the second run without archives:"
   cat "$work/bare2.out"
+  echo "--- of the run on a busy target:"
+  cat "$work/busy.out"
   exit 1
 fi
 echo "PASS"

@@ -108,7 +108,8 @@ expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing
 mkdir -p "$work/temp"
 status=$(TMPDIR=$work/temp run_setup /VERYSILENT /LOG)
 [[ $status -eq 0 ]] || fail "/VERYSILENT /LOG ended with $status: $(cat "$work/err.txt")"
-first=$(head -1 "$work/err.txt")
+# A Windows program ends its lines with CR LF.
+first=$(head -1 "$work/err.txt" | tr -d '\r')
 [[ $first =~ ^The\ install\ log\ is\ (.*\\Tamborels\ V2\ Setup\ Log\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ \#[0-9]{3}\.txt)$ ]] ||
   fail "the first line on standard error does not name the log: $first"
 if [[ $windows == yes ]]; then
