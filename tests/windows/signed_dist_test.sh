@@ -105,4 +105,19 @@ env -u DISPLAY timeout 120 wine 'S:\signed\tamborels-setup\tamborels-setup.exe' 
 [[ $status -eq 0 ]] || fail "the signed program ended with $status: $(cat "$work/wine.log")"
 expect_sample_installed "$drive" "$setup/pack.tar"
 
-echo "PASS: the three signed files verify and name \"$signer\", a changed one fails, a wrong password or time-stamp server writes no zip, an unsigned run says so, and the signed program installs under Wine"
+# README.txt tells of every switch and exit code that the program's /? lists.
+env -u DISPLAY timeout 60 wine 'S:\signed\tamborels-setup\tamborels-setup.exe' /VERYSILENT /? \
+  >"$work/help.out" 2>&1 </dev/null 9>&- || fail "/? ended with an error: $(cat "$work/help.out")"
+readme=$(tr -d '\r' <"$setup/README.txt")
+listed=0
+while read -r word; do
+  listed=$((listed + 1))
+  if [[ $word == /* ]]; then
+    grep -qwF -- "$word" <<<"$readme" || fail "README.txt does not tell of the switch $word"
+  else
+    grep -qE "^ *$word  " <<<"$readme" || fail "README.txt does not tell of the exit code $word"
+  fi
+done < <(tr -d '\r' <"$work/help.out" | grep -oE '^(/[A-Z?-]+|[0-9]+) ' | tr -d ' ')
+[[ $listed -ge 15 ]] || fail "/? listed only $listed switches and exit codes: $(cat "$work/help.out")"
+
+echo "PASS: the three signed files verify and name \"$signer\", a changed one fails, a wrong password or time-stamp server writes no zip, an unsigned run says so, and the signed program installs under Wine; README.txt tells of every switch and exit code of /?"
