@@ -1,4 +1,5 @@
-// LockFolderW on Windows hosts: a named mutex for the folder's final path, which the system drops with its owner.
+// LockFolderW on Windows hosts: a named mutex of every session for the folder's final path, which the system drops
+// with its owner.
 #include "win32/FolderLock.h"
 
 #include "win32/CaseFolding.h"
@@ -58,8 +59,15 @@ FolderLock LockFolderW(const WideString& path)
         hash = (hash ^ UpperCaseUnit(static_cast<char16_t>(final[i]))) * 1099511628211ULL;
     }
     wchar_t name[64];
-    std::swprintf(name, 64, L"Local\\tamborels-setup-%016llx", static_cast<unsigned long long>(hash));
+    // Global, not Local: a deployment tool installs from session 0 while a user may start the
+    // setup in a session of their own, and each session has its own Local names.
+    std::swprintf(name, 64, L"Global\\tamborels-setup-%016llx", static_cast<unsigned long long>(hash));
     UniqueHandle mutex(::CreateMutexW(nullptr, FALSE, name));
+    // A mutex that another account made may refuse us access: it exists, so its maker still runs.
+    if (!mutex.Valid() && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        FailWith(ERROR_LOCK_VIOLATION);
+        return {};
+    }
     if (!mutex.Valid()) return {};
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         FailWith(ERROR_LOCK_VIOLATION);
