@@ -1,10 +1,10 @@
 // ArchiveInstallation: copy, tar and placing of one archive, each step's failure an extraction error.
 #include "ArchiveInstallation.h"
 
-#include "U_FileUtils.h"
-#include "U_Main.h"
+#include "ExecuteAndWait.h"
 #include "PackMembers.h"
 #include "StartingFolder.h"
+#include "U_FileUtils.h"
 #include "UnpackingFolder.h"
 
 #include "archive/ArchiveMembers.h"

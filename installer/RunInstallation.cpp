@@ -1,25 +1,11 @@
-// TFMain.RunInstallation: the old content into the backup folder, then each archive unpacked and placed.
+// TFMain.RunInstallation: the window steps around the installation of the pack, and the closing steps.
 #include "U_Main.h"
 
-#include "ArchiveInstallation.h"
-#include "HolderWait.h"
-#include "LogPlacement.h"
-#include "OldContentBackup.h"
+#include "PackInstallation.h"
 #include "SetupReport.h"
-#include "StartingFolder.h"
-#include "TargetFolder.h"
-#include "U_FileUtils.h"
 #include "U_Installing.h"
-#include "UnpackingFolder.h"
 
-#include "tnt/TntClasses.h"
-#include "vcl/Dialogs.h"
 #include "vcl/Driver.h"
-#include "vcl/SysUtils.h"
-#include "win32/CodePage.h"
-#include "win32/ErrorText.h"
-#include "win32/FolderLock.h"
-#include "win32/LastError.h"
 
 #include <exception>
 #include <memory>
@@ -31,45 +17,6 @@ std::string FolderPartOf(const std::string& path)
 {
     const std::size_t cut = path.find_last_of("\\:");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-void NoteArchives(const TTntStringList& archives, const std::string& setupFolder)
-{
-    std::string names;
-    for (int i = 0; i < archives.Count(); ++i) names += (i == 0 ? "" : ", ") + win32::WideToAnsi(archives[i]);
-    Report.Note("Archives in " + setupFolder + ": " + (names.empty() ? "none" : names));
-}
-
-// Each group of old content: how much of it reached the backup folder, and what stayed behind.
-void NoteBackup(const OldContentBackup& old, const std::string& backup)
-{
-    if (old.jpegFiles > 0) {
-        Report.Note("Backed up " + std::to_string(old.jpegFiles - old.jpegFilesLeft) + " of " +
-                    std::to_string(old.jpegFiles) + " JPEG files to " + backup);
-    }
-    if (old.hadMasks) {
-        Report.Note(std::string(old.masksLeftInTarget ? "Could not back up" : "Backed up") + " the folder Masks to " +
-                    backup);
-    }
-    if (!old.HadOldContent()) Report.Note("No old content to back up");
-}
-
-// What would stop the run at its first archive, or nothing: an unpacking folder cannot be made in
-// the target, or it lies too deep for tar to be started in. A folder is made, and goes again.
-std::string UnpackingProblem(const std::string& target)
-{
-    const UnpackingFolder trial(target);
-    if (!trial.Made()) {
-        return "The setup cannot make the folder " + target + UnpackingFolder::Name +
-               ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
-               ". Move or remove whatever has that name, then start the setup again.";
-    }
-    if (!StartingFolderOf(trial.Path())) {
-        return "The target folder " + target + " lies too deep: the setup starts tar in " + trial.Path() +
-               ", and Windows starts no program in a folder whose path is longer than " +
-               std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
-    }
-    return {};
 }
 
 // The closing steps, on every way out of the run: the lists are released before (they are
@@ -108,7 +55,8 @@ void TFMain::RunInstallation()
             fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
         }
         Application->ProcessMessages();
-        Report.Finish(InstallPack(ifInterrupted));
+        Report.Finish(InstallPack(TargetFolder(), LibraryTarget(), FolderPartOf(Application->ExeName()), this,
+                                  ifInterrupted));
     } catch (const vcl::NoScreen&) {
         // A silent run where no window can show: the setup says so where it was started.
         throw;
@@ -124,85 +72,4 @@ void TFMain::RunInstallation()
         Report.Finish(ifInterrupted);
         throw;
     }
-}
-
-SetupExitCode TFMain::InstallPack(SetupExitCode& ifInterrupted)
-{
-    // An empty target would name the root of the current drive, and no root has a folder
-    // beside it to take the backup.
-    const std::string target = TargetFolder();
-    const std::optional<std::string> backup = BackupFolderOf(target);
-    Report.Note("Target folder: " + target + (LibraryTarget() ? " (the designs only)" : " (the whole content)"));
-    if (!backup || !DirectoryExists(target)) {
-        Report.Message("Installation directory does not exist!");
-        return SetupExitCode::TargetMissing;
-    }
-    Report.Note("Backup folder: " + *backup);
-
-    // The archives are looked for first, so that without any the target stays as it was.
-    const std::string setupFolder = FolderPartOf(Application->ExeName());
-    const std::unique_ptr<TTntStringList> archives =
-        TFileUtils::ListFilesByMask(win32::AnsiToWide(setupFolder), u"*.tar", this);
-    NoteArchives(*archives, setupFolder);
-    if (archives->Count() == 0) {
-        Report.Message("No Tar files found");
-        return SetupExitCode::NoArchives;
-    }
-
-    // A second setup on the same target would back up the first one's new files as old ones.
-    const win32::FolderLock lock = win32::LockFolderW(win32::AnsiToWide(target));
-    if (!lock.Held()) {
-        const win32::DWORD error = win32::GetLastError();
-        if (error == win32::ErrorLockViolation) {
-            Report.Message("Another installation into " + target +
-                           " is running. Start the setup again once it has finished.");
-            return SetupExitCode::AnotherInstallation;
-        }
-        // Not another setup: waiting would not help, so a tool must not be told to try again.
-        Report.Message("The installation folder " + target + " could not be locked for this setup: " +
-                       win32::SystemErrorText(error) + ". Nothing was installed.");
-        return SetupExitCode::BackupIncomplete;
-    }
-
-    // From here on the run changes the disk: a file that another program holds for a moment
-    // (a virus scanner, the search indexer) is waited for before an operation gives up.
-    const HolderWait waitingOutHolders;
-
-    // A folder typed after the log was made may hold the log among what the run moves.
-    if (const auto log = Report.LogFile()) {
-        if (const std::string problem = LogPlacementProblem(*log, target); !problem.empty()) {
-            Report.Problem(problem);
-            return SetupExitCode::BadSwitches;
-        }
-    }
-
-    // Whatever would stop the run at its first archive is found before anything is moved.
-    if (const std::string problem = UnpackingProblem(target); !problem.empty()) {
-        Report.Message(problem);
-        return SetupExitCode::BackupIncomplete;
-    }
-
-    // Nothing new may arrive while old content is still in the way of it.
-    const OldContentBackup old = BackUpOldContent(target, *backup);
-    NoteBackup(old, *backup);
-    if (old.LeftInTarget()) {
-        Report.Message("Old Tamborels could not be moved to " + *backup);
-        return SetupExitCode::BackupIncomplete;
-    }
-    if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + *backup);
-
-    ifInterrupted = SetupExitCode::ArchivesFailed;
-    const ArchiveInstallation installation(setupFolder, target, LibraryTarget());
-    int failed = 0;
-    for (int i = 0; i < archives->Count(); ++i) {
-        const std::string name = win32::WideToAnsi((*archives)[i]);
-        const ArchiveOutcome outcome = installation.Install((*archives)[i]);
-        Report.Note("Archive " + name + ": " + (outcome.installed ? "installed" : "not installed, " + outcome.failure));
-        if (!outcome.installed) {
-            ++failed;
-            Report.Message("Error extracting Tar file: " + name);
-        }
-    }
-    Report.Message("Installation finished!");
-    return failed == 0 ? SetupExitCode::Installed : SetupExitCode::ArchivesFailed;
 }

@@ -1,4 +1,4 @@
-// TFMain: the main window's layout, folder detection, the ways out, and ExecuteAndWait.
+// TFMain: the main window's layout, folder detection and the ways out.
 #include "U_Main.h"
 
 #include "SetupReport.h"
@@ -7,7 +7,6 @@
 
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
-#include "win32/Process.h"
 
 TFMain* FMain = nullptr;
 
@@ -15,9 +14,6 @@ namespace {
 
 const std::string ServicesFolder = "D:\\Photo\\Apps\\Zumix\\services\\tamborels";
 const std::string LibraryFolder = "D:\\Mervadex\\Library\\Tamborels\\";
-
-// How long one wait for the started program lasts before the messages are handled.
-constexpr win32::DWORD WaitStepMs = 1000;
 
 TFont FormFont()
 {
@@ -128,29 +124,4 @@ bool TFMain::ConfirmExit()
 {
     return MessageDlg("Exit Installation?", TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) ==
            mrYes;
-}
-
-std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
-{
-    win32::STARTUPINFOA startupInfo;
-    startupInfo.dwFlags = win32::StartfUseShowWindow;
-    startupInfo.wShowWindow = win32::SwHide;
-    win32::PROCESS_INFORMATION processInformation;
-    if (!win32::CreateProcessA(CommandLine, win32::CreateNewConsole | win32::NormalPriorityClass, WorkingFolder,
-                               startupInfo, processInformation)) {
-        return std::nullopt;
-    }
-    while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WaitTimeout) {
-        try {
-            Application->ProcessMessages();
-        } catch (...) {
-            // A handler's error must not end the wait: the caller would go on to move and delete
-            // what the program is still writing.
-        }
-    }
-    win32::DWORD exitCode = win32::StillActive;
-    win32::GetExitCodeProcess(processInformation.hProcess, exitCode);
-    win32::CloseHandle(processInformation.hThread);
-    win32::CloseHandle(processInformation.hProcess);
-    return exitCode;
 }

@@ -1,12 +1,11 @@
-// TFMain, the setup's main window, with the installation run and ExecuteAndWait, the hidden command runner.
+// TFMain, the setup's main window, with the window steps of the installation run.
 #pragma once
 
+#include "ExecuteAndWait.h"
 #include "SetupExitCode.h"
 
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-
-#include "win32/Win32Types.h"
 
 #include <optional>
 #include <string>
@@ -44,18 +43,9 @@ public:
     void InstallUnattended(bool showProgress);
 
 private:
-    SetupExitCode InstallPack(SetupExitCode& ifInterrupted);
-
     bool FLibraryTarget = false;
     std::optional<std::string> chosenFolder_;
     bool showProgress_ = true;
 };
 
 extern TFMain* FMain;
-
-// Starts the program of `CommandLine` (8-bit, its path first) hidden, in the
-// folder `WorkingFolder`, and returns its exit code once it has ended, handling
-// the waiting window messages after each second of waiting. Returns nothing, at
-// once, when it cannot start. An error that a message handler raises during the
-// wait is swallowed, and the wait goes on until the program has ended.
-std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder);

@@ -1,0 +1,16 @@
+// The installation of a pack into a target folder, apart from the windows that start it.
+#pragma once
+
+#include "SetupExitCode.h"
+
+#include <string>
+
+class TWinControl;
+
+// Installs the archives of `setupFolder` (8-bit, ending in "\") into `target` (8-bit, ending in
+// "\", as the edit box gives it): the whole content, or the designs alone when `libraryTarget`.
+// Every step goes to the setup's report; the list of archives belongs to `owner`. Returns how the
+// run ended; `ifInterrupted` tells, at each step, how an error that escapes it ends the run:
+// nothing installed before the first archive, some archives after.
+SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const std::string& setupFolder,
+                          TWinControl* owner, SetupExitCode& ifInterrupted);
