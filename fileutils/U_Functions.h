@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tnt/TntClasses.h"
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 // Clears `Attributes` bits of the file; false when they cannot be read or written.
 bool ClearFileAttributes(const WideString& FileName, int Attributes);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tnt/TntClasses.h"
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "vcl/TntStdCtrls.h"
 
 #include <cstdint>

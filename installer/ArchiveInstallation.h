@@ -1,7 +1,7 @@
 // One archive's turn: copied from the setup folder, unpacked by tar in a folder of its own, its content placed.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Moves into the backup folder that never replace anything: an older backup steps aside under a numbered name.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 // Moves whatever holds `path` (a file, a folder or a link) beside itself, under the
 // first numbered name that nothing holds: name_001.ext, name_002.ext, and on, as

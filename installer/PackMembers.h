@@ -1,7 +1,7 @@
 // What a pack's member names must be before tar unpacks them: names Windows can hold, no two that differ only in case, paths that fit, content where the layout puts it.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string>
 #include <vector>

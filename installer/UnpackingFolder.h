@@ -1,7 +1,7 @@
 // The setup's own folder inside the target, where one archive is unpacked, away from everything else.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string>
 

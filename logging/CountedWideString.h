@@ -3,7 +3,7 @@
 
 #include "U_TavrelHeader.h"
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // TLogBase: the process-wide log facade over TavrelLib10, and its single instance GlobalLog.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 class TLogBase {
 public:

@@ -1,7 +1,7 @@
 // The names of an archive's members, read through libarchive without unpacking anything.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string>
 #include <vector>

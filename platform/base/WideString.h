@@ -1,4 +1,4 @@
-// WideString: UTF-16 text, counted in code units as Windows counts them.
+// WideString: UTF-16 text, counted in code units as Windows counts them; the Win32 services and Tnt both speak it.
 #pragma once
 
 #include <string>

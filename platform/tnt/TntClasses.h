@@ -1,7 +1,7 @@
 // Wide string lists: the abstract TTntStrings and its stand-alone form TTntStringList.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <vector>
 

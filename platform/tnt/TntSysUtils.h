@@ -1,7 +1,7 @@
 // Wide path pieces and existence tests; only "\" (and ":" for the drive) delimit.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 // What follows the last "\" or ":" (the whole text when it holds neither).
 WideString WideExtractFileName(const WideString& path);

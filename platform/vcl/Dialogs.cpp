@@ -10,23 +10,6 @@ TMsgDlgButtons::TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
 
 namespace vcl {
 
-TModalResult BoxRequest::InitialFocus() const
-{
-    if (DefaultResult != mrNone || Buttons.empty()) return DefaultResult;
-    return Buttons.front().Result;
-}
-
-TModalResult BoxRequest::ResultOf(BoxGesture gesture, TModalResult focused) const
-{
-    switch (gesture) {
-    case BoxGesture::Enter:
-    case BoxGesture::Space: return focused;
-    case BoxGesture::Escape:
-    case BoxGesture::CloseBox: return CancelResult;
-    }
-    return CancelResult;
-}
-
 BoxRequest MessageBoxFor(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
 {
     BoxRequest box;

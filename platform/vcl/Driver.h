@@ -2,17 +2,27 @@
 //
 // The model (forms, controls, timers, the application's loops) holds every
 // property and runs every rule that Windows would; a driver only shows it. The
-// program links the FLTK driver, the tests the headless one: exactly one of
-// them defines vcl::CreateDriver.
+// Linux program links the FLTK driver, the Windows program the Win32 GUI one,
+// the tests the headless one: exactly one of them defines vcl::CreateDriver.
 #pragma once
-
-#include "vcl/Dialogs.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+// What a box gives: the modal result of the button pressed.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+
+// The kind of a box, which picks its icon and its caption.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 class TForm;
 class TLabel;
@@ -28,6 +38,35 @@ namespace vcl {
 class NoScreen : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// How the user ends a box.
+enum class BoxGesture {
+    Enter,     // presses the focused button (a box holds nothing else that takes the focus)
+    Space,     // presses the focused button
+    Escape,    // gives the cancel result
+    CloseBox,  // the title bar's close button: the same as Esc
+};
+
+struct BoxButton {
+    std::string Caption;  // "&" marks the accelerator
+    TModalResult Result;
+};
+
+// A modal box, centred on the screen, over the window that was active.
+struct BoxRequest {
+    TMsgDlgType Type = TMsgDlgType::mtCustom;  // also picks the icon; mtCustom has none
+    std::string Caption;
+    std::string Text;
+    std::vector<BoxButton> Buttons;
+    TModalResult DefaultResult = mrOk;  // the default button; mrNone for none
+    TModalResult CancelResult = mrOk;   // what Esc and the close button give
+
+    // The button that has the focus when the box opens: the default one, else the first.
+    TModalResult InitialFocus() const;
+
+    // What `gesture` gives while the button of result `focused` has the focus.
+    TModalResult ResultOf(BoxGesture gesture, TModalResult focused) const;
 };
 
 // A control's counterpart in the toolkit.

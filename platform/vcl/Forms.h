@@ -2,7 +2,6 @@
 #pragma once
 
 #include "vcl/Controls.h"
-#include "vcl/Dialogs.h"
 #include "vcl/Driver.h"
 #include "vcl/TimerQueue.h"
 

@@ -1,7 +1,7 @@
 // Upper case of UTF-16 text as Windows compares names without regard to case.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 namespace win32 {
 

@@ -1,7 +1,7 @@
 // Conversions between UTF-16 and the 8-bit (ANSI) code page, which is UTF-8 on Linux.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string>
 #include <string_view>

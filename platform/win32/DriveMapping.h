@@ -1,7 +1,7 @@
 // Where Windows paths live on the host, and how a host path reads in Windows form.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // and the folder for temporary files that they name.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // Whether a file can be opened for reading and writing with no sharing at all.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 namespace win32 {
 

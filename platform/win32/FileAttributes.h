@@ -1,7 +1,7 @@
 // Reading and writing the Win32 attribute word of a file or folder.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 namespace win32 {

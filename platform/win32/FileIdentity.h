@@ -1,7 +1,7 @@
 // Which file or folder a path leads to: two paths with the same identity name one entry, however spelt.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // Deleting, copying and moving single files by the Win32 rules.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 namespace win32 {

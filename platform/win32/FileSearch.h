@@ -1,7 +1,7 @@
 // Folder enumeration: find first / next / close over a wide pattern with an attribute mask.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 #include <memory>

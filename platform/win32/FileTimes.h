@@ -1,7 +1,7 @@
 // The three times of a file, in local date-time values.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/LocalTime.h"
 
 namespace win32 {

@@ -1,7 +1,7 @@
 // An exclusive lock on a folder, held by one owner at a time across every process of the machine.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Creating and removing folders by the Win32 rules.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 namespace win32 {
 

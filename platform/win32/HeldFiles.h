@@ -1,7 +1,7 @@
 // Files held for a moment by another program (a virus scanner, the search indexer, a thumbnail maker), waited out.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 namespace win32 {

@@ -1,9 +1,9 @@
 // Date-time values: local time as days since 30 December 1899, the time of day as the fraction.
 #pragma once
 
-namespace win32 {
+#include "win32/Win32Types.h"
 
-using TDateTime = double;
+namespace win32 {
 
 // The date-time value of a local date and time, to the millisecond.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);

@@ -1,7 +1,7 @@
 // A file that one writer fills from its start while others may read it: the install log.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <memory>
 #include <string_view>

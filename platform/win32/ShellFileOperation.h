@@ -1,7 +1,7 @@
 // The shell's copy and move of files, folders and wildcard patterns into a folder, without any dialog.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 namespace win32 {

@@ -1,7 +1,7 @@
 // The short form of a path, as GetShortPathNameW gives it: each name that has an 8.3 alias spelt by it.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <optional>
 

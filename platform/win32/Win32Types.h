@@ -1,4 +1,4 @@
-// The plain Win32 value types and the file attribute bits that the file services speak in.
+// The plain Win32 value types, the date-time value, and the file attribute bits that the file services speak in.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,9 @@
 namespace win32 {
 
 using DWORD = std::uint32_t;
+
+// Local time as days since 30 December 1899, the time of day as the fraction.
+using TDateTime = double;
 
 // Attribute bits, named as the Delphi run-time names them so they cannot clash with
 // the macros of <windows.h> when this layer is built for Windows.

@@ -30,7 +30,7 @@ check_one() {
 export -f check_one
 
 # Two at a time, one for each core.
-find "$root/platform/win32" "$root/platform/tnt" "$root/platform/vcl" "$root/platform/archive" -maxdepth 1 \
+find "$root/platform/base" "$root/platform/win32" "$root/platform/tnt" "$root/platform/vcl" "$root/platform/archive" -maxdepth 1 \
   -name '*.h' -print0 | sort -z | xargs -0 -n 1 -P 2 bash -c 'check_one "$0"'
 status=$?
 

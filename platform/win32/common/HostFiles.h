@@ -2,7 +2,7 @@
 // folder searches. Entries are named as the host spells them, and a link is followed only where asked.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The retries that wait out a short-lived holder, shared by every host's file services and the shell's walk.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/FaultSeam.h"
 #include "win32/common/HostFiles.h"
 

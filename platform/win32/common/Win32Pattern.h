@@ -1,7 +1,7 @@
 // The wildcard rules of Win32 folder searches, matched by our own code on every host.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string_view>
 #include <vector>

@@ -1,7 +1,7 @@
 // Failures of the Linux services told in Win32 terms: each errno value's last-error code.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 #include "win32/Win32Types.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Host-side path helpers shared by the POSIX file services: names in both forms, joins.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The date-time value of a host time stamp, in local time to the millisecond.
 #pragma once
 
-#include "win32/LocalTime.h"
+#include "win32/Win32Types.h"
 
 #include <ctime>
 

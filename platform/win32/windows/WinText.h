@@ -1,7 +1,7 @@
 // Wide text between our UTF-16 strings and the Win32 API's wchar_t, which is UTF-16 on Windows too.
 #pragma once
 
-#include "tnt/WideString.h"
+#include "base/WideString.h"
 
 #include <string>
 
