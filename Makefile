@@ -1,6 +1,10 @@
 # The two commands: `make run` (the demo installation) and `make test` (every test).
 .PHONY: all deps build build-asan test test-release test-asan run bench clean
 
+# Every test, in this order: the release build's, the sanitizer build's, the Windows build's under Wine,
+# and the fuzz targets for a bounded time.
+test: test-release test-asan test-windows test-fuzz
+
 all: build
 
 deps:
@@ -26,8 +30,6 @@ test-release: build
 test-asan: build-asan
 	ctest --preset asan
 
-test: test-release test-asan
-
 # The demo needs the program and its library alone, not the tests.
 run: deps
 	$(RELEASE_CONFIGURE)
@@ -51,7 +53,8 @@ clean:
 # (bsdtar from Debian's libarchive sources), the platform layer with its Windows primitives, and the
 # tests, which run under Wine (scripts/wine-run.sh).
 .PHONY: windows dist run-windows build-windows test-windows
-test: test-windows
+# `make windows` builds what `make dist` ships (the program, its DLL, tar.exe); `make build-windows`
+# builds everything of the Windows build, its tests included.
 windows: deps
 	cmake --preset windows
 	cmake --build --preset windows --target tamborels-setup bsdtar
@@ -78,6 +81,5 @@ test-windows: build-windows
 
 # The fuzz targets (tests/fuzz): built with clang in build-fuzz/, each run for a bounded time.
 .PHONY: test-fuzz
-test: test-fuzz
 test-fuzz: deps
 	tests/fuzz/run_fuzzers.sh
