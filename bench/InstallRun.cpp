@@ -2,7 +2,7 @@
 #include "U_Installing.h"
 #include "U_Main.h"
 
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 #include <cstdio>
 #include <string>

@@ -3,6 +3,8 @@
 
 #include "vcl/ProgramFile.h"
 
+#include <utility>
+
 namespace vcl {
 
 ControlPeer::~ControlPeer() = default;
@@ -27,5 +29,20 @@ TModalResult BoxRequest::ResultOf(BoxGesture gesture, TModalResult focused) cons
 }
 
 std::string Driver::ProgramFileName() { return vcl::ProgramFileName(); }
+
+void Driver::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        // The first error wins; the handlers after it in the same batch of events still run.
+        if (!caught_) caught_ = std::current_exception();
+    }
+}
+
+void Driver::HandOnCaught()
+{
+    if (caught_) std::rethrow_exception(std::exchange(caught_, nullptr));
+}
 
 }  // namespace vcl

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -130,6 +132,18 @@ public:
     virtual std::unique_ptr<ControlPeer> CreatePeer(TButton& button) = 0;
     virtual std::unique_ptr<ControlPeer> CreatePeer(TAnimate& animate) = 0;
     virtual std::unique_ptr<ControlPeer> CreatePeer(TProgressBar& progressBar) = 0;
+
+    // Runs a model handler from inside the toolkit's callback or window procedure. An error
+    // cannot pass through the toolkit's own frames, so it waits here, and the pump that was
+    // running hands it on to its caller once the toolkit has returned (HandOnCaught).
+    void Guarded(const std::function<void()>& handler);
+
+protected:
+    // Rethrows the first error that a guarded handler caught since the last call, if any.
+    void HandOnCaught();
+
+private:
+    std::exception_ptr caught_;
 };
 
 // The driver that this program was linked with.

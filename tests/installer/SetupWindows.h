@@ -5,7 +5,7 @@
 #include "U_Installing.h"
 #include "U_Main.h"
 
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 namespace installer_testing {
 

@@ -24,9 +24,7 @@ COMPONENTS = {
                   "platform/base"],
 }
 # The GUI drivers stand on the model they drive.
-DRIVER_FOLDERS = ("platform/vcl/drivers", "platform/vcl/fltk", "platform/vcl/headless", "platform/vcl/win32")
-for folder in DRIVER_FOLDERS:
-    COMPONENTS[folder] = ["platform/vcl"] + COMPONENTS["platform/vcl"]
+COMPONENTS["platform/vcl/drivers"] = ["platform/vcl"] + COMPONENTS["platform/vcl"]
 # Where a bare include ("U_FileUtils.h") is looked for after the including file's own folder: the
 # include folders that the targets export.
 EXPORTED = ["installer", "fileutils", "logging", "logging/tavrellib"]

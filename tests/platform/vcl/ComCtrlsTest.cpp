@@ -1,7 +1,7 @@
 // TAnimate's clip playing on the application's timers, and TProgressBar's range.
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/TntStdCtrls.h"
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

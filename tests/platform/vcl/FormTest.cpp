@@ -1,7 +1,7 @@
 // TForm and TApplication: showing, centring, closing, the message loop, its error box, the program's name.
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 #include "DriveSeam.h"
 #include "ParamLabel.h"

@@ -1,7 +1,7 @@
 // TTimer on the application's clock: ticks only while messages are handled, late ticks coalesced.
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

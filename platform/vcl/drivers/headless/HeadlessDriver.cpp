@@ -1,5 +1,5 @@
 // The headless driver: scripted boxes, a test-driven clock, posted actions, no peers.
-#include "vcl/headless/HeadlessDriver.h"
+#include "vcl/drivers/headless/HeadlessDriver.h"
 
 #include <algorithm>
 #include <stdexcept>

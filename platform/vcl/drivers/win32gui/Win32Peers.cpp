@@ -2,8 +2,8 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/win32/OwnClip.h"
-#include "vcl/win32/Win32Driver.h"
+#include "vcl/drivers/win32gui/OwnClip.h"
+#include "vcl/drivers/win32gui/Win32Driver.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace vcl::windows {
+namespace vcl::win32gui {
 
 namespace {
 
@@ -366,4 +366,4 @@ std::unique_ptr<ControlPeer> Win32Driver::CreatePeer(TAnimate& animate) { return
 
 std::unique_ptr<ControlPeer> Win32Driver::CreatePeer(TProgressBar& progressBar) { return PeerIn<BarPeer>(progressBar); }
 
-}  // namespace vcl::windows
+}  // namespace vcl::win32gui

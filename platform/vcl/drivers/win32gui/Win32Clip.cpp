@@ -1,15 +1,15 @@
 // Our own copy-files clip for the Win32 driver, where shell32 has none: two folders and a sheet flying between
 // them, drawn with GDI into a buffer, as the FLTK driver draws it, and played on a thread of its own.
-#include "vcl/win32/OwnClip.h"
+#include "vcl/drivers/win32gui/OwnClip.h"
 
 #include "vcl/ComCtrls.h"
-#include "vcl/win32/Win32Driver.h"
+#include "vcl/drivers/win32gui/Win32Driver.h"
 
 #include <chrono>
 #include <cmath>
 #include <numbers>
 
-namespace vcl::windows {
+namespace vcl::win32gui {
 
 namespace {
 
@@ -208,4 +208,4 @@ void OwnClip::Play(int frameCount, int intervalMs)
     }
 }
 
-}  // namespace vcl::windows
+}  // namespace vcl::win32gui

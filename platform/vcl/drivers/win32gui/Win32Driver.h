@@ -6,12 +6,10 @@
 
 #include <windows.h>
 
-#include <exception>
-#include <functional>
 #include <map>
 #include <string>
 
-namespace vcl::windows {
+namespace vcl::win32gui {
 
 class Win32Driver : public Driver {
 public:
@@ -30,18 +28,10 @@ public:
     std::unique_ptr<ControlPeer> CreatePeer(TAnimate& animate) override;
     std::unique_ptr<ControlPeer> CreatePeer(TProgressBar& progressBar) override;
 
-    // Runs a model handler from inside a window procedure. An error cannot pass through the
-    // system's frames, so it waits here, and the pump that was running hands it on to its
-    // caller once the system has returned.
-    void Guarded(const std::function<void()>& handler);
-
     // The font of the layout (MS Sans Serif, Arial), made once for each size and style.
     HFONT FontOf(const TFont& font);
 
 private:
-    void HandOnCaught();
-
-    std::exception_ptr caught_;
     std::map<std::wstring, HFONT> fonts_;
 };
 
@@ -61,4 +51,4 @@ LRESULT CALLBACK ClipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 // The procedure of the forms' windows.
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-}  // namespace vcl::windows
+}  // namespace vcl::win32gui

@@ -1,5 +1,5 @@
 // The X11 side of the FLTK driver: opening the display, and keyboard focus asked of the X server.
-#include "vcl/fltk/FltkDriver.h"
+#include "vcl/drivers/fltk/FltkDriver.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

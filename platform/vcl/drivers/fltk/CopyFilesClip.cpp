@@ -1,5 +1,5 @@
 // The copy-files clip of the FLTK driver: two folders and a sheet flying between them, one frame per call.
-#include "vcl/fltk/CopyFilesClip.h"
+#include "vcl/drivers/fltk/CopyFilesClip.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

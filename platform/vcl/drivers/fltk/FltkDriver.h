@@ -6,9 +6,6 @@
 
 #include <FL/Enumerations.H>
 
-#include <exception>
-#include <functional>
-
 class Fl_Window;
 
 namespace vcl::fltk {
@@ -27,16 +24,6 @@ public:
     std::unique_ptr<ControlPeer> CreatePeer(TButton& button) override;
     std::unique_ptr<ControlPeer> CreatePeer(TAnimate& animate) override;
     std::unique_ptr<ControlPeer> CreatePeer(TProgressBar& progressBar) override;
-
-    // Runs a model handler from inside an FLTK callback. An error cannot pass
-    // through FLTK's own frames, so it waits here, and the pump that was
-    // running hands it on to its caller once FLTK has returned.
-    void Guarded(const std::function<void()>& handler);
-
-private:
-    void HandOnCaught();
-
-    std::exception_ptr caught_;
 };
 
 // The colour that a VCL colour stands for, system colours as classic Windows shows them.

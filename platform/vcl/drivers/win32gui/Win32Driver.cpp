@@ -1,5 +1,5 @@
 // The Win32 driver: set-up, the clock, the pump with the dialog keys, message boxes, fonts and colours.
-#include "vcl/win32/Win32Driver.h"
+#include "vcl/drivers/win32gui/Win32Driver.h"
 
 #include "vcl/Forms.h"
 
@@ -8,9 +8,8 @@
 #include <commctrl.h>
 
 #include <optional>
-#include <utility>
 
-namespace vcl::windows {
+namespace vcl::win32gui {
 
 namespace {
 
@@ -179,21 +178,6 @@ std::unique_ptr<BoxPeer> Win32Driver::OpenBox(const BoxRequest& request)
     }
 }
 
-void Win32Driver::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        // The first error wins; the handlers after it in the same batch of messages still run.
-        if (!caught_) caught_ = std::current_exception();
-    }
-}
-
-void Win32Driver::HandOnCaught()
-{
-    if (caught_) std::rethrow_exception(std::exchange(caught_, nullptr));
-}
-
 HFONT Win32Driver::FontOf(const TFont& font)
 {
     const bool bold = font.Style.Contains(TFontStyle::fsBold);
@@ -225,6 +209,6 @@ std::string AnsiOf(const std::wstring& text)
     return ::win32::WideToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
-}  // namespace vcl::windows
+}  // namespace vcl::win32gui
 
-std::unique_ptr<vcl::Driver> vcl::CreateDriver() { return std::make_unique<vcl::windows::Win32Driver>(); }
+std::unique_ptr<vcl::Driver> vcl::CreateDriver() { return std::make_unique<vcl::win32gui::Win32Driver>(); }

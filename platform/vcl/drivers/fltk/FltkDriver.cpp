@@ -1,12 +1,11 @@
 // The FLTK driver: set-up, the clock, the event pump and the hand-over of errors raised in callbacks.
-#include "vcl/fltk/FltkDriver.h"
+#include "vcl/drivers/fltk/FltkDriver.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
 #include <chrono>
 #include <cstdlib>
-#include <utility>
 
 namespace vcl::fltk {
 
@@ -53,21 +52,6 @@ ScreenExtent FltkDriver::ScreenSize()
 {
     OpenDisplay();
     return {Fl::w(), Fl::h()};
-}
-
-void FltkDriver::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        // The first error wins; the handlers after it in the same batch of events still run.
-        if (!caught_) caught_ = std::current_exception();
-    }
-}
-
-void FltkDriver::HandOnCaught()
-{
-    if (caught_) std::rethrow_exception(std::exchange(caught_, nullptr));
 }
 
 Fl_Color ColorOf(TColor color)

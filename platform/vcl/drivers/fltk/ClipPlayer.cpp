@@ -1,5 +1,5 @@
 // ClipPlayer: pixmaps drawn by FLTK on its connection, copied into the window by a thread on another.
-#include "vcl/fltk/ClipPlayer.h"
+#include "vcl/drivers/fltk/ClipPlayer.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>

@@ -1,5 +1,5 @@
 // The FLTK driver's modal boxes: icon, text and buttons laid out as a Windows message box, with its keys.
-#include "vcl/fltk/FltkDriver.h"
+#include "vcl/drivers/fltk/FltkDriver.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

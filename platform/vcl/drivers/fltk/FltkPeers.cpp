@@ -2,9 +2,9 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/fltk/ClipPlayer.h"
-#include "vcl/fltk/CopyFilesClip.h"
-#include "vcl/fltk/FltkDriver.h"
+#include "vcl/drivers/fltk/ClipPlayer.h"
+#include "vcl/drivers/fltk/CopyFilesClip.h"
+#include "vcl/drivers/fltk/FltkDriver.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

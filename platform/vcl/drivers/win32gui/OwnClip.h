@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vcl::windows {
+namespace vcl::win32gui {
 
 // A child window of the class ClipClass showing the animation's frame. While the animation is active,
 // the frames play on a thread of its own, as the system's animation control plays them, so that the
@@ -44,4 +44,4 @@ private:
     std::thread player_;
 };
 
-}  // namespace vcl::windows
+}  // namespace vcl::win32gui
