@@ -4,31 +4,19 @@
 # xdotool or tar is missing.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
+source "$here/../support/test-script.sh"
 source "$here/../../scripts/x-session.sh"
 source "$here/sample-installation.sh"
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <tamborels-setup>" >&2
-  exit 2
-fi
-for tool in Xvfb xdotool tar import compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+expect_arguments 1 "<tamborels-setup>" "$@"
+need_tools Xvfb xdotool tar import compare
 
 program=$1
 export LSAN_OPTIONS="suppressions=$here/toolkit-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-work=$(mktemp -d)
+make_scratch
 started=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  describe_session "${running:-}" >&2
-  exit 1
-}
+on_exit stop_started
+describe_failure() { describe_session "${running:-}"; }
 
 start_private_xvfb "$work" || fail "Xvfb did not start"
 

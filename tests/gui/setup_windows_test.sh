@@ -5,36 +5,26 @@
 # Next ending the program, and the progress window refusing to close. Screenshots go to <shots>.
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/../support/test-script.sh"
 source "$(dirname "$(realpath "$0")")/../../scripts/x-session.sh"
 
-if [[ $# -ne 4 ]]; then
-  echo "usage: $0 <tamborels-setup> <progress_window_view> <send_close_request> <screenshot folder>" >&2
-  exit 2
-fi
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+expect_arguments 4 "<tamborels-setup> <progress_window_view> <send_close_request> <screenshot folder>" "$@"
+need_tools Xvfb xdotool import
 
 program=$1 view=$2 close_request=$3 shots=$4
 mkdir -p "$shots"
 # In sanitizer builds: what the font library keeps is not ours to free.
 export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/toolkit-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-work=$(mktemp -d)
+make_scratch
 drive=$work/D
 started=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+on_exit stop_started
 
 # A server of our own on a free display, whatever DISPLAY says: the test moves the pointer and
 # the focus.
 start_private_xvfb "$work" || exit 1
 mkdir -p "$drive/Mervadex/Library/Tamborels"
 export TAMBORELS_DRIVE_D=$drive
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Succeeds when no visible window is titled exactly $1 after a moment for the events to settle.
 no_window_named() {

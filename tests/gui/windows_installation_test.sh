@@ -5,32 +5,20 @@
 # when Wine, Xvfb or xdotool is missing.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
+source "$here/../support/test-script.sh"
 source "$here/../../scripts/x-session.sh"
 source "$here/../../scripts/wine-env.sh"
 source "$here/sample-installation.sh"
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <build folder of the Windows program>" >&2
-  exit 2
-fi
-for tool in wine Xvfb xdotool import compare tar zip unzip; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+expect_arguments 1 "<build folder of the Windows program>" "$@"
+need_tools wine Xvfb xdotool import compare tar zip unzip
 
 build=$(realpath "$1")
-work=$(mktemp -d)
+make_scratch
 started=()
-cleanup() {
-  stop_started
-  wine_unmap_drives
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  describe_session "${running:-}" >&2
-  exit 1
-}
+on_exit wine_unmap_drives
+on_exit stop_started
+describe_failure() { describe_session "${running:-}"; }
 
 start_private_xvfb "$work" || fail "Xvfb did not start"
 wine_open_prefix "$build"

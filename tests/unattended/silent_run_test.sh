@@ -5,18 +5,15 @@
 # Given tamborels-setup.exe, the Windows program does the same under Wine (its /? opens a box instead).
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
+source "$here/../support/test-script.sh"
 source "$here/../../scripts/wine-env.sh"
 source "$here/../gui/sample-installation.sh"
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <tamborels-setup or tamborels-setup.exe>" >&2
-  exit 2
-fi
+expect_arguments 1 "<tamborels-setup or tamborels-setup.exe>" "$@"
 program=$(realpath "$1")
 windows=$([[ $program == *.exe ]] && echo yes || echo no)
-work=$(mktemp -d)
-trap 'wine_unmap_drives; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+make_scratch
+on_exit wine_unmap_drives
 
 # The setup folder, in a path with blanks: the program, its library, bin/tar and one pack. The Windows
 # program finds it on S:, the Linux one where it lies.

@@ -7,21 +7,16 @@
 # every target before its tests). Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
+source "$here/../support/test-script.sh"
 source "$here/../../scripts/wine-env.sh"
 source "$here/../gui/sample-installation.sh"
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 <build folder of the Windows program>" >&2
-  exit 2
-fi
-for tool in openssl osslsigncode wine zip unzip tar; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+expect_arguments 1 "<build folder of the Windows program>" "$@"
+need_tools openssl osslsigncode wine zip unzip tar
 build=$(realpath "$1")
 dist=$here/../../scripts/windows-dist.sh
-work=$(mktemp -d)
-trap 'wine_unmap_drives; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+make_scratch
+on_exit wine_unmap_drives
 
 # A self-signed code-signing certificate for two days, in a PKCS#12 file of today's defaults, its
 # password random and in a file.

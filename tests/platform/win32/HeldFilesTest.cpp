@@ -10,6 +10,7 @@
 #include "win32/ShellFileOperation.h"
 
 #include "ParamLabel.h"
+#include "ShellOperation.h"
 #include "TempDrive.h"
 
 #include <gtest/gtest.h>
@@ -98,13 +99,7 @@ const ServiceCase Services[] = {
     {"openExclusively", FileService::OpenExclusive, OneFile,
      [](const TempDrive& d) { return CanOpenExclusively(d.Windows("held.jpg")); }, nullptr},
     {"shellMove", FileService::Move, OneFile,
-     [](const TempDrive& d) {
-         SHFILEOPSTRUCTW operation;
-         operation.wFunc = FoMove;
-         operation.pFrom = d.Windows("held.jpg") + WideString(2, u'\0');
-         operation.pTo = d.Windows("into") + WideString(2, u'\0');
-         return SHFileOperationW(operation) == 0;
-     },
+     [](const TempDrive& d) { return testing_support::Shell(FoMove, {d.Windows("held.jpg")}, d.Windows("into")) == 0; },
      [](const TempDrive& d) { return fs::exists(d.Host("into/held.jpg")) && !fs::exists(d.Host("held.jpg")); },
      false},
 };

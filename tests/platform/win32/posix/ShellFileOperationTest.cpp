@@ -4,6 +4,7 @@
 #include "win32/ShellFileOperation.h"
 #include "ParamLabel.h"
 
+#include "ShellOperation.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
 #include "posix/OwnFileSystem.h"
@@ -34,22 +35,11 @@ namespace fs = std::filesystem;
 using testing_support::Snapshot;
 using testing_support::StatusOf;
 using namespace win32;
+using testing_support::Exists;
 using testing_support::ReadFile;
+using testing_support::Shell;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
-
-int Shell(unsigned function, std::initializer_list<std::u16string> from, const std::u16string& to)
-{
-    SHFILEOPSTRUCTW operation;
-    operation.wFunc = function;
-    for (const auto& name : from) operation.pFrom += name + u'\0';
-    operation.pFrom += u'\0';
-    operation.pTo = to + u'\0' + u'\0';
-    operation.fFlags = FofSilent | FofNoConfirmation | FofNoConfirmMkdir | FofNoErrorUi;
-    return SHFileOperationW(operation);
-}
-
-bool Exists(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
 void SetLastWrite(const fs::path& path, time_t seconds)
 {
