@@ -2,8 +2,8 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/drivers/fltk/ClipPlayer.h"
 #include "vcl/drivers/fltk/CopyFilesClip.h"
+#include "vcl/drivers/fltk/PixmapClip.h"
 #include "vcl/drivers/fltk/FltkDriver.h"
 
 #include <FL/Fl.H>
@@ -288,7 +288,7 @@ public:
         }
         if (player_) return;
         const ClipPlace place{fl_xid(window()), x(), y(), w(), h()};
-        player_ = std::make_unique<ClipPlayer>(place, animate_.FrameCount(), animate_.FrameIntervalMs(),
+        player_ = std::make_unique<PixmapClip>(place, animate_.FrameCount(), animate_.FrameIntervalMs(),
                                                animate_.CurrentFrame(),
                                                [this](int frame, int, int) { DrawFrame(0, 0, frame); });
         if (!player_->Playing()) player_.reset();
@@ -309,7 +309,7 @@ private:
     }
 
     TAnimate& animate_;
-    std::unique_ptr<ClipPlayer> player_;
+    std::unique_ptr<PixmapClip> player_;
 };
 
 // A sunken bar filled with blocks up to the position, as the classic Windows bar draws it.

@@ -2,19 +2,16 @@
 #pragma once
 
 #include "vcl/ComCtrls.h"
+#include "vcl/CopyFilesClip.h"
 
 #include <windows.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace vcl::win32gui {
 
 // A child window of the class ClipClass showing the animation's frame. While the animation is active,
-// the frames play on a thread of its own, as the system's animation control plays them, so that the
-// clip moves while the program handles no messages (the wait for tar). The thread stops, and the
+// a vcl::ClipPlayer paints the frames in turn on a thread of its own. The player stops, and the
 // window goes, with the object.
 class OwnClip {
 public:
@@ -30,18 +27,11 @@ public:
 
 private:
     void StartPlaying();
-    void StopPlaying();
-    void Play(int frameCount, int intervalMs);
     void PaintFrame(HDC device, int frame, int frameCount) const;
 
     const TAnimate& animate_;
     HWND window_ = nullptr;
-    std::atomic<bool> playing_{false};
-    std::atomic<int> playedFrame_{0};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread player_;
+    std::unique_ptr<ClipPlayer> player_;
 };
 
 }  // namespace vcl::win32gui

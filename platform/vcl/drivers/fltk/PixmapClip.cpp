@@ -1,16 +1,16 @@
-// ClipPlayer: pixmaps drawn by FLTK on its connection, copied into the window by a thread on another.
-#include "vcl/drivers/fltk/ClipPlayer.h"
+// PixmapClip: pixmaps drawn by FLTK on its connection, copied into the window by a player on another.
+#include "vcl/drivers/fltk/PixmapClip.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include <chrono>
+#include <vector>
 
 namespace vcl::fltk {
 
 // The clip's frames as pixmaps of FLTK's connection, freed with the object.
-class ClipPlayer::Frames {
+class PixmapClip::Frames {
 public:
     Frames(int count, int width, int height, const std::function<void(int, int, int)>& draw)
     {
@@ -39,7 +39,7 @@ private:
 };
 
 // The thread's own connection to FLTK's display, with a plain graphics context; used by that thread alone.
-class ClipPlayer::Connection {
+class PixmapClip::Connection {
 public:
     Connection() : display_(XOpenDisplay(DisplayString(fl_display)))
     {
@@ -67,35 +67,16 @@ private:
     GC context_ = nullptr;
 };
 
-ClipPlayer::ClipPlayer(const ClipPlace& place, int frameCount, int intervalMs, int first,
+PixmapClip::PixmapClip(const ClipPlace& place, int frameCount, int intervalMs, int first,
                        const std::function<void(int, int, int)>& drawFrame)
-    : place_(place),
-      intervalMs_(intervalMs),
-      frames_(std::make_unique<Frames>(frameCount, place.width, place.height, drawFrame)),
-      connection_(std::make_unique<Connection>()),
-      frame_(first)
+    : frames_(std::make_unique<Frames>(frameCount, place.width, place.height, drawFrame)),
+      connection_(std::make_unique<Connection>())
 {
-    if (connection_->Open() && frames_->Count() > 0) thread_ = std::thread([this] { Run(); });
+    if (!connection_->Open() || frames_->Count() == 0) return;
+    player_ = std::make_unique<ClipPlayer>(frames_->Count(), intervalMs, first,
+                                           [this, place](int frame) { connection_->Copy((*frames_)[frame], place); });
 }
 
-ClipPlayer::~ClipPlayer()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-}
-
-void ClipPlayer::Run()
-{
-    std::unique_lock lock(mutex_);
-    while (!stop_) {
-        connection_->Copy((*frames_)[frame_], place_);
-        if (wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_), [this] { return stop_; })) break;
-        frame_ = (frame_ + 1) % frames_->Count();
-    }
-}
+PixmapClip::~PixmapClip() = default;
 
 }  // namespace vcl::fltk
