@@ -51,10 +51,9 @@ ArchiveOutcome Failed(std::string why) { return {false, std::move(why)}; }
 
 }  // namespace
 
-ArchiveInstallation::ArchiveInstallation(std::string setupFolder, std::string target, bool libraryLayout)
+ArchiveInstallation::ArchiveInstallation(std::string setupFolder, FolderPaths target, bool libraryLayout)
     : setupFolder_(std::move(setupFolder)),
       target_(std::move(target)),
-      targetW_(win32::AnsiToWide(target_)),
       contentFolders_{u"mx5300alfa", u"services", u"tamborels"}
 {
     if (libraryLayout) contentFolders_.push_back(u"designs");
@@ -63,7 +62,7 @@ ArchiveInstallation::ArchiveInstallation(std::string setupFolder, std::string ta
 ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
 {
     const UnpackingFolder unpacking(target_);
-    if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_);
+    if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_.text);
     const std::string archive = win32::WideToAnsi(name);
     // Its names are read first: nothing of a pack that Windows could not hold whole is unpacked.
     const archives::ArchiveMembers members = archives::ReadArchiveMembers(win32::AnsiToWide(setupFolder_ + archive));
@@ -94,8 +93,8 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     if (HoldsEntryNamed(content, win32::AnsiToWide(UnpackingFolder::Name))) {
         return Failed(std::string("it holds ") + UnpackingFolder::Name + ", the name of the setup's own unpacking folder");
     }
-    if (!TFileUtils::CopyOrMove(content + u"*.*", targetW_, true, false)) {
-        return Failed("its content could not all be moved into " + target_);
+    if (!TFileUtils::CopyOrMove(content + u"*.*", target_.wide, true, false)) {
+        return Failed("its content could not all be moved into " + target_.text);
     }
     return {true, {}};
 }

@@ -1,6 +1,8 @@
 // One archive's turn: copied from the setup folder, unpacked by tar in a folder of its own, its content placed.
 #pragma once
 
+#include "TargetFolder.h"
+
 #include "base/WideString.h"
 
 #include <string>
@@ -14,9 +16,9 @@ struct ArchiveOutcome {
 
 class ArchiveInstallation {
 public:
-    // `setupFolder` and `target` are 8-bit and end in "\"; with `libraryLayout` only the
-    // designs reach the target, otherwise the whole services content.
-    ArchiveInstallation(std::string setupFolder, std::string target, bool libraryLayout);
+    // `setupFolder` (8-bit) and `target` end in "\"; with `libraryLayout` only the designs
+    // reach the target, otherwise the whole services content.
+    ArchiveInstallation(std::string setupFolder, FolderPaths target, bool libraryLayout);
 
     // Copies the archive `name` of the setup folder into a fresh unpacking folder inside the
     // target, unpacks it there with the setup's tar and moves its content into the target.
@@ -28,7 +30,6 @@ public:
 
 private:
     std::string setupFolder_;
-    std::string target_;
-    WideString targetW_;
+    FolderPaths target_;
     std::vector<const char16_t*> contentFolders_;
 };

@@ -31,10 +31,10 @@ void CollectOldJpegFiles(const WideString& target, TTntStringList& files)
 
 }  // namespace
 
-OldContentBackup BackUpOldContent(const std::string& target, const std::string& backup)
+OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& backup)
 {
-    const WideString targetW = win32::AnsiToWide(target);
-    const WideString backupW = win32::AnsiToWide(backup);
+    const WideString& targetW = target.wide;
+    const WideString& backupW = backup.wide;
 
     TTntStringList jpegFiles;
     CollectOldJpegFiles(targetW, jpegFiles);
@@ -46,11 +46,11 @@ OldContentBackup BackUpOldContent(const std::string& target, const std::string& 
         }
     }
 
-    const std::string masks = target + "Masks\\";
+    const std::string masks = target.text + "Masks\\";
     const bool hadMasks = DirectoryExists(masks);
     if (hadMasks && win32::CreateDirectoryTreeW(backupW)) {
         win32::Sleep(1000);
-        MoveIntoBackup(WideExcludeTrailingBackslash(win32::AnsiToWide(masks)), backupW + u"Masks");
+        MoveIntoBackup(targetW + u"Masks", backupW + u"Masks");
     }
 
     OldContentBackup outcome;

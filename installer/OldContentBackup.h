@@ -1,7 +1,7 @@
 // The old content of the target folder moved into the backup folder, before anything new arrives.
 #pragma once
 
-#include <string>
+#include "TargetFolder.h"
 
 struct OldContentBackup {
     int jpegFiles = 0;               // JPEG files that lay directly in the target
@@ -14,8 +14,8 @@ struct OldContentBackup {
 };
 
 // Moves the JPEG files lying directly in `target` (hidden and system ones too) and its
-// "Masks" folder into `backup` (both 8-bit, ending in "\"), pausing a second before
+// "Masks" folder into `backup` (both ending in "\"), pausing a second before
 // "Masks". Nothing already in the backup folder is replaced: an older file or folder in
 // the way steps aside under a numbered name, and whatever cannot make room stays where
 // it is, which the outcome then reports.
-OldContentBackup BackUpOldContent(const std::string& target, const std::string& backup);
+OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& backup);

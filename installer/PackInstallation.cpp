@@ -47,16 +47,16 @@ void NoteBackup(const OldContentBackup& old, const std::string& backup)
 
 // What would stop the run at its first archive, or nothing: an unpacking folder cannot be made in
 // the target, or it lies too deep for tar to be started in. A folder is made, and goes again.
-std::string UnpackingProblem(const std::string& target)
+std::string UnpackingProblem(const FolderPaths& target)
 {
     const UnpackingFolder trial(target);
     if (!trial.Made()) {
-        return "The setup cannot make the folder " + target + UnpackingFolder::Name +
+        return "The setup cannot make the folder " + target.text + UnpackingFolder::Name +
                ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
                ". Move or remove whatever has that name, then start the setup again.";
     }
     if (!StartingFolderOf(trial.Path())) {
-        return "The target folder " + target + " lies too deep: the setup starts tar in " + trial.Path() +
+        return "The target folder " + target.text + " lies too deep: the setup starts tar in " + trial.Path() +
                ", and Windows starts no program in a folder whose path is longer than " +
                std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
     }
@@ -70,13 +70,15 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
 {
     // An empty target would name the root of the current drive, and no root has a folder
     // beside it to take the backup.
-    const std::optional<std::string> backup = BackupFolderOf(target);
+    const std::optional<std::string> backupText = BackupFolderOf(target);
     Report.Note("Target folder: " + target + (libraryTarget ? " (the designs only)" : " (the whole content)"));
-    if (!backup || !DirectoryExists(target)) {
+    if (!backupText || !DirectoryExists(target)) {
         Report.Message("Installation directory does not exist!");
         return SetupExitCode::TargetMissing;
     }
-    Report.Note("Backup folder: " + *backup);
+    const FolderPaths targetFolder = BothForms(target);
+    const FolderPaths backup = BothForms(*backupText);
+    Report.Note("Backup folder: " + backup.text);
 
     // The archives are looked for first, so that without any the target stays as it was.
     const std::unique_ptr<TTntStringList> archives =
@@ -88,7 +90,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     }
 
     // A second setup on the same target would back up the first one's new files as old ones.
-    const win32::FolderLock lock = win32::LockFolderW(win32::AnsiToWide(target));
+    const win32::FolderLock lock = win32::LockFolderW(targetFolder.wide);
     if (!lock.Held()) {
         const win32::DWORD error = win32::GetLastError();
         if (error == win32::ErrorLockViolation) {
@@ -115,22 +117,22 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     }
 
     // Whatever would stop the run at its first archive is found before anything is moved.
-    if (const std::string problem = UnpackingProblem(target); !problem.empty()) {
+    if (const std::string problem = UnpackingProblem(targetFolder); !problem.empty()) {
         Report.Message(problem);
         return SetupExitCode::BackupIncomplete;
     }
 
     // Nothing new may arrive while old content is still in the way of it.
-    const OldContentBackup old = BackUpOldContent(target, *backup);
-    NoteBackup(old, *backup);
+    const OldContentBackup old = BackUpOldContent(targetFolder, backup);
+    NoteBackup(old, backup.text);
     if (old.LeftInTarget()) {
-        Report.Message("Old Tamborels could not be moved to " + *backup);
+        Report.Message("Old Tamborels could not be moved to " + backup.text);
         return SetupExitCode::BackupIncomplete;
     }
-    if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + *backup);
+    if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
 
     ifInterrupted = SetupExitCode::ArchivesFailed;
-    const ArchiveInstallation installation(setupFolder, target, libraryTarget);
+    const ArchiveInstallation installation(setupFolder, targetFolder, libraryTarget);
     int failed = 0;
     for (int i = 0; i < archives->Count(); ++i) {
         const std::string name = win32::WideToAnsi((*archives)[i]);

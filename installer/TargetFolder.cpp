@@ -1,8 +1,12 @@
 // The target folder and its backup folder, taken apart at both kinds of separator.
 #include "TargetFolder.h"
 
+#include "win32/CodePage.h"
+
 #include <algorithm>
 #include <cctype>
+
+FolderPaths BothForms(const std::string& folder) { return {folder, win32::AnsiToWide(folder)}; }
 
 std::string TargetFolderOf(const std::string& typed)
 {

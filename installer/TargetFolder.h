@@ -1,8 +1,20 @@
 // The target folder as the run reads it from the edit box, and the backup folder beside it.
 #pragma once
 
+#include "base/WideString.h"
+
 #include <optional>
 #include <string>
+
+// A folder of the run in the two forms it needs, converted once: 8-bit as typed, for the messages,
+// tar's command line and the edit box's folder tests; wide for the file services. Both end in "\".
+struct FolderPaths {
+    std::string text;
+    WideString wide;
+};
+
+// `folder` (8-bit) in both forms.
+FolderPaths BothForms(const std::string& folder);
 
 // The typed folder with a trailing "\" added unless it ends in one.
 std::string TargetFolderOf(const std::string& typed);

@@ -58,8 +58,8 @@ void RemoveTree(const WideString& folder)
 
 }  // namespace
 
-UnpackingFolder::UnpackingFolder(const std::string& target)
-    : path_(target + Name + "\\"), pathW_(win32::AnsiToWide(path_))
+UnpackingFolder::UnpackingFolder(const FolderPaths& target)
+    : path_(target.text + Name + "\\"), pathW_(target.wide + win32::AnsiToWide(Name) + u"\\")
 {
     // Only the setup makes this folder, so one that is there already was left by a run that
     // was cut short. A file or a link of that name is not ours to remove: then the folder

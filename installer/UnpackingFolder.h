@@ -1,6 +1,8 @@
 // The setup's own folder inside the target, where one archive is unpacked, away from everything else.
 #pragma once
 
+#include "TargetFolder.h"
+
 #include "base/WideString.h"
 
 #include <string>
@@ -13,9 +15,9 @@ public:
     // The folder's name. Only the setup makes a folder of this name in a target.
     static constexpr const char* Name = ".tamborels-unpacking";
 
-    // `target` is 8-bit and ends in "\". A folder of this name that an interrupted run
-    // left behind goes first.
-    explicit UnpackingFolder(const std::string& target);
+    // `target` ends in "\". A folder of this name that an interrupted run left behind
+    // goes first.
+    explicit UnpackingFolder(const FolderPaths& target);
     ~UnpackingFolder();
     UnpackingFolder(const UnpackingFolder&) = delete;
     UnpackingFolder& operator=(const UnpackingFolder&) = delete;

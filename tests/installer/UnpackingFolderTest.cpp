@@ -20,7 +20,7 @@ using testing_support::PrintTo;
 TEST(UnpackingFolder, IsHiddenByItsAttribute)
 {
     const TempDrive drive('T');
-    std::optional<UnpackingFolder> folder(std::in_place, "T:\\");
+    std::optional<UnpackingFolder> folder(std::in_place, BothForms("T:\\"));
     ASSERT_TRUE(folder->Made());
     ASSERT_TRUE(win32::MoveFileW(u"T:\\.tamborels-unpacking", u"T:\\visible"));
 
