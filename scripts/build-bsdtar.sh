@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Builds bin/tar.exe of the Windows program: bsdtar from Debian's own source package of libarchive,
 # cross-built with mingw-w64 into one static program (no compression libraries: the packs are plain
-# tar), with a manifest of its own (installer/tar.manifest); and the static libarchive, which the setup
-# links to read each archive's member names before tar unpacks it. The source comes through a source
-# list of this build's own, derived from the machine's apt sources, so no address is written into the
-# tree. Usage: build-bsdtar.sh <build folder>; the program lands in <build folder>/bin/tar.exe, the
-# library and its two headers in <build folder>/libarchive/, and a second run finds them there.
+# tar), with a manifest of its own (the one CMake makes from installer/tar.manifest.in); and the static
+# libarchive, which the setup links to read each archive's member names before tar unpacks it. The
+# source comes through a source list of this build's own, derived from the machine's apt sources, so no
+# address is written into the tree. Usage: build-bsdtar.sh <build folder> <manifest>; the program lands
+# in <build folder>/bin/tar.exe, the library and its two headers in <build folder>/libarchive/, and a
+# second run finds them there.
 set -euo pipefail
 
-build=$(realpath "${1:?usage: build-bsdtar.sh <build folder>}")
+build=$(realpath "${1:?usage: build-bsdtar.sh <build folder> <manifest>}")
+manifest=$(realpath "${2:?usage: build-bsdtar.sh <build folder> <manifest>}")
 source_tree=$(cd "$(dirname "$0")/.." && pwd)
 out=$build/bin/tar.exe
 library=$build/libarchive
 our_patch=$source_tree/scripts/bsdtar-buffered-listing.patch
-# Built already, and from this script and our patch as they stand.
-[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h && $out -nt $0 && $out -nt $our_patch ]] &&
-  exit 0
+# Built already, and from this script, our patch and the manifest as they stand.
+[[ -x $out && -f $library/libarchive.a && -f $library/include/archive_entry.h && $out -nt $0 && $out -nt $our_patch &&
+  $out -nt $manifest ]] && exit 0
 
 work=$build/bsdtar
 apt=$work/apt
@@ -66,7 +68,7 @@ logged "$work/configure.log" ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64
   --without-nettle
 # The manifest goes in as a resource of the program's own: UTF-8 as its 8-bit code page, so that the
 # archive's name and its members' names reach it whole from the setup's command line, and long paths.
-printf '1 24 "%s"\n' "$source_tree/installer/tar.manifest" >"$work/tar.rc"
+printf '1 24 "%s"\n' "$manifest" >"$work/tar.rc"
 x86_64-w64-mingw32-windres -O coff -i "$work/tar.rc" -o "$work/tar-manifest.o"
 # The program's objects alone take it: libtool builds a library from libtool objects only.
 logged "$work/make.log" make -j2 bsdtar.exe \
