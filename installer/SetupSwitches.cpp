@@ -75,11 +75,12 @@ ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
             continue;
         }
         const Word parsed = Parse(word);
+        const bool accepted = IsAccepted(parsed.name);
         const bool flag = parsed.name == "SILENT" || parsed.name == "VERYSILENT" || parsed.name == "HELP" ||
-                          parsed.name == "?" || IsAccepted(parsed.name);
+                          parsed.name == "?" || accepted;
         if (flag && parsed.value) {
             read.problem += "The switch " + word.substr(0, word.find('=')) + " takes no value.\n";
-        } else if (IsAccepted(parsed.name)) {
+        } else if (accepted) {
             continue;
         } else if (parsed.name == "SILENT") {
             silent = true;
@@ -135,10 +136,11 @@ std::string SetupHelpText()
         "\n"
         "Exit codes:\n";
     for (const SetupExitCode code : AllSetupExitCodes) {
+        const int windowsCode = static_cast<int>(code);
         const std::string seen = std::to_string(ExitCodeAsSeen(code));
         text += seen + std::string(5 - seen.size(), ' ') + MeaningOf(code);
         // An exit status of 8 bits keeps only the low bits of the code that Windows gives.
-        if (seen != std::to_string(static_cast<int>(code))) text += " (" + std::to_string(static_cast<int>(code)) + " on Windows)";
+        if (ExitCodeAsSeen(code) != windowsCode) text += " (" + std::to_string(windowsCode) + " on Windows)";
         text += "\n";
     }
     return text;

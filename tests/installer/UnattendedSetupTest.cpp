@@ -11,10 +11,9 @@
 #include "ParamLabel.h"
 #include "Links.h"
 #include "TempDrive.h"
+#include "TemporaryFolderSeam.h"
 
 #include "vcl/ProgramStart.h"
-#include "win32/CodePage.h"
-#include "win32/Environment.h"
 #include "win32/FaultSeam.h"
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
@@ -142,27 +141,6 @@ private:
     TempDrive setupDrive_{'S'};
     fs::path setupFolder_ = setupDrive_.Host("setup");
     std::vector<OldFile> oldFiles_;
-};
-
-// The temporary folder, as both hosts name it, is `folder` while this lives.
-class TemporaryFolder {
-public:
-    TemporaryFolder(const WideString& windows, const fs::path& host)
-    {
-        win32::SetEnvironmentVariableW(u"TMP", windows);
-        win32::SetEnvironmentVariableW(u"TMPDIR", win32::AnsiToWide(host.string()));
-    }
-    ~TemporaryFolder()
-    {
-        win32::SetEnvironmentVariableW(u"TMP", tmp_);
-        win32::SetEnvironmentVariableW(u"TMPDIR", tmpDir_);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-private:
-    std::optional<WideString> tmp_ = win32::GetEnvironmentVariableW(u"TMP");
-    std::optional<WideString> tmpDir_ = win32::GetEnvironmentVariableW(u"TMPDIR");
 };
 
 // The log as a silent run writes it: its first line names the switches, its last the exit code.
@@ -499,7 +477,7 @@ TEST_F(UnattendedSetup, ABareLogGoesToANewFileInTheTemporaryFolder)
     fs::create_directories(temp);
     const std::string earlier = InstallLog::FolderLogName(1);
     testing_support::WriteFile(temp / earlier, "an earlier run's log\n");
-    const TemporaryFolder redirected(u"S:\\temp", temp);
+    const testing_support::TemporaryFolderSeam redirected(temp);
 
     const Started started = Start({"/VERYSILENT", "/LOG"});
 

@@ -66,33 +66,27 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
         FailForPath(path);
         return nullptr;
     }
-    if (creation == OutputCreation::New) {
-        UniqueFd file(::open(host->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
-        if (!file.Valid()) {
-            if (errno == EEXIST) {
-                FailWith(ErrorFileExists);
-            } else {
-                FailWithErrno(*host);
-            }
+    const bool replacing = creation == OutputCreation::Always;
+    // Windows refuses to empty a read-only file; as root the open itself would not. A new file
+    // meets any existing name as one that exists, which O_EXCL says itself.
+    if (replacing) {
+        if (const auto status = LinkStatus(*host); status && S_ISREG(status->st_mode) && IsReadOnly(*status)) {
+            FailWith(ErrorAccessDenied);
             return nullptr;
         }
-        // Nobody else holds a file this young: the lock only keeps later writers out.
-        if (!HoldAlone(file)) return nullptr;
-        return std::make_unique<HostOutputFile>(std::move(file));
-    }
-    // Windows refuses to empty a read-only file; as root the open itself would not.
-    if (const auto status = LinkStatus(*host); status && S_ISREG(status->st_mode) && IsReadOnly(*status)) {
-        FailWith(ErrorAccessDenied);
-        return nullptr;
     }
     // Not emptied as it opens: another writer may hold it, whose lines must stay as they are.
-    UniqueFd file(::open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
+    UniqueFd file(::open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (replacing ? 0 : O_EXCL), 0644));
     if (!file.Valid()) {
-        FailWithErrno(*host);
+        if (errno == EEXIST) {
+            FailWith(ErrorFileExists);
+        } else {
+            FailWithErrno(*host);
+        }
         return nullptr;
     }
     if (!HoldAlone(file)) return nullptr;
-    if (::ftruncate(file.Get(), 0) != 0) {
+    if (replacing && ::ftruncate(file.Get(), 0) != 0) {
         FailWithErrno();
         return nullptr;
     }

@@ -46,12 +46,13 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
     }
     const std::wstring api = ApiPath(ApiText(path));
     // Windows refuses to empty a read-only file; Wine running as root would not. A new file
-    // meets any existing name as one that exists.
-    const ::DWORD attributes = ::GetFileAttributesW(api.c_str());
-    if (creation == OutputCreation::Always && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        FailWith(ERROR_ACCESS_DENIED);
-        return nullptr;
+    // meets any existing name as one that exists, which CREATE_NEW says itself.
+    if (creation == OutputCreation::Always) {
+        const ::DWORD attributes = ::GetFileAttributesW(api.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            FailWith(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
     }
     const ::DWORD disposition = creation == OutputCreation::New ? CREATE_NEW : CREATE_ALWAYS;
     UniqueHandle file(::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,

@@ -1,9 +1,9 @@
 // Environment variables: set, read back, removed; a name no variable can have is refused; the temporary folder.
-#include "win32/CodePage.h"
 #include "win32/Environment.h"
 #include "win32/LastError.h"
 
 #include "TempDrive.h"
+#include "TemporaryFolderSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +29,13 @@ TEST(Environment, ANameNoVariableCanHaveIsRefused)
     }
 }
 
-// The folder that the host's variable names: TMP on Windows, TMPDIR on Linux, each given the
-// same folder in its own form.
+// The folder that the host's variable names: TMP on Windows, TMPDIR on Linux.
 TEST(Environment, TheTemporaryFolderIsTheOneItsVariableNames)
 {
     const testing_support::TempDrive drive;
-    const std::optional<WideString> tmp = GetEnvironmentVariableW(u"TMP");
-    const std::optional<WideString> tmpDir = GetEnvironmentVariableW(u"TMPDIR");
-    ASSERT_TRUE(SetEnvironmentVariableW(u"TMP", drive.Windows("temp")));
-    ASSERT_TRUE(SetEnvironmentVariableW(u"TMPDIR", AnsiToWide(drive.Host("temp").string())));
+    const testing_support::TemporaryFolderSeam temporary(drive.Host("temp"));
 
     EXPECT_EQ(GetTempPathW(), drive.Windows("temp") + u"\\");
-
-    SetEnvironmentVariableW(u"TMP", tmp);
-    SetEnvironmentVariableW(u"TMPDIR", tmpDir);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/drivers/fltk/CopyFilesClip.h"
-#include "vcl/drivers/fltk/PixmapClip.h"
 #include "vcl/drivers/fltk/FltkDriver.h"
+#include "vcl/drivers/fltk/PixmapClip.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
