@@ -2,7 +2,6 @@
 #include "ArchiveInstallation.h"
 
 #include "ExecuteAndWait.h"
-#include "PackMembers.h"
 #include "StartingFolder.h"
 #include "U_FileUtils.h"
 #include "UnpackingFolder.h"
@@ -51,12 +50,31 @@ ArchiveOutcome Failed(std::string why) { return {false, std::move(why)}; }
 
 }  // namespace
 
+std::vector<const char16_t*> ContentFoldersOf(bool libraryLayout)
+{
+    std::vector<const char16_t*> folders{u"mx5300alfa", u"services", u"tamborels"};
+    if (libraryLayout) folders.push_back(u"designs");
+    return folders;
+}
+
+WideString ContentFolderOf(bool libraryLayout)
+{
+    WideString path;
+    for (const char16_t* folder : ContentFoldersOf(libraryLayout)) path += WideString(folder) + u"\\";
+    return path;
+}
+
+std::string TarCommandLine(const std::string& setupFolder, const std::string& archive)
+{
+    return "\"" + setupFolder + "bin\\tar\" xvf " + win32::QuoteArgument(archive);
+}
+
 ArchiveInstallation::ArchiveInstallation(std::string setupFolder, FolderPaths target, bool libraryLayout)
     : setupFolder_(std::move(setupFolder)),
       target_(std::move(target)),
-      contentFolders_{u"mx5300alfa", u"services", u"tamborels"}
+      contentFolders_(ContentFoldersOf(libraryLayout)),
+      contentFolder_(ContentFolderOf(libraryLayout))
 {
-    if (libraryLayout) contentFolders_.push_back(u"designs");
 }
 
 ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
@@ -64,31 +82,23 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     const UnpackingFolder unpacking(target_);
     if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_.text);
     const std::string archive = win32::WideToAnsi(name);
-    // Its names are read first: nothing of a pack that Windows could not hold whole is unpacked.
-    const archives::ArchiveMembers members = archives::ReadArchiveMembers(win32::AnsiToWide(setupFolder_ + archive));
-    if (!members.problem.empty()) return Failed("its member names cannot be read: " + members.problem);
-    WideString contentFolder;
-    for (const char16_t* folder : contentFolders_) contentFolder += WideString(folder) + u"\\";
-    if (auto problem = PackMembersProblem(members.paths, unpacking.PathW(), contentFolder); !problem.empty()) {
-        return Failed(std::move(problem));
-    }
     if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + archive), unpacking.PathW(), false, false)) {
         return Failed("it could not be copied from " + setupFolder_ + ": " + win32::SystemErrorText(win32::GetLastError()));
     }
 
-    // The archive's name is one argument, whatever it holds. A tar that failed may have
-    // unpacked a part of the pack, or a cut-off file: none of it is placed.
-    const std::string tar = setupFolder_ + "bin\\tar";
+    // A tar that failed may have unpacked a part of the pack, or a cut-off file: none of it is placed.
     const auto startingFolder = StartingFolderOf(unpacking.Path());
     if (!startingFolder) return Failed("its unpacking folder lies too deep for tar to be started in");
     archives::ReadNamesInTarAsHere();
-    const auto exitCode = ExecuteAndWait("\"" + tar + "\" xvf " + win32::QuoteArgument(archive), *startingFolder);
-    if (!exitCode) return Failed(tar + " could not be started: " + win32::SystemErrorText(win32::GetLastError()));
+    const auto exitCode = ExecuteAndWait(TarCommandLine(setupFolder_, archive), *startingFolder);
+    if (!exitCode) {
+        return Failed(setupFolder_ + "bin\\tar could not be started: " + win32::SystemErrorText(win32::GetLastError()));
+    }
     if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));
 
     if (!DirectoryExists(unpacking.Path() + "mx5300alfa")) return Failed("it holds no folder mx5300alfa");
     if (!NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) return Failed("a link or a file stands in its folders");
-    const WideString content = unpacking.PathW() + contentFolder;
+    const WideString content = unpacking.PathW() + contentFolder_;
     // It would land in the unpacking folder itself, and go with it.
     if (HoldsEntryNamed(content, win32::AnsiToWide(UnpackingFolder::Name))) {
         return Failed(std::string("it holds ") + UnpackingFolder::Name + ", the name of the setup's own unpacking folder");

@@ -6,6 +6,7 @@
 #include "HolderWait.h"
 #include "LogPlacement.h"
 #include "OldContentBackup.h"
+#include "PackPreflight.h"
 #include "SetupReport.h"
 #include "StartingFolder.h"
 #include "TargetFolder.h"
@@ -120,6 +121,13 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     if (const std::string problem = UnpackingProblem(targetFolder); !problem.empty()) {
         Report.Message(problem);
         return SetupExitCode::BackupIncomplete;
+    }
+
+    // Nothing is touched for a pack that could never install: each archive is read whole and its
+    // members checked, tar is proven startable and the space the pack needs free.
+    if (const auto refusal = PackRefusalOf(*archives, setupFolder, targetFolder, libraryTarget)) {
+        Report.Message(refusal->message);
+        return refusal->code;
     }
 
     // Nothing new may arrive while old content is still in the way of it.

@@ -1,12 +1,14 @@
-// PackMembersProblem: each member's names checked one by one, their spellings compared without regard to case.
+// PackMembersCheck: each member's names checked one by one, their spellings compared without regard to case.
 #include "PackMembers.h"
+
+#include "UnpackingFolder.h"
 
 #include "win32/CaseFolding.h"
 #include "win32/CodePage.h"
 #include "win32/WindowsNames.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -34,48 +36,71 @@ WideString Upper(WideString text)
 
 std::string AsText(const WideString& path) { return win32::WideToAnsi(path); }
 
+const char* KindInWords(archives::MemberKind kind)
+{
+    switch (kind) {
+    case archives::MemberKind::File: return "a file";
+    case archives::MemberKind::SymbolicLink: return "a link";
+    case archives::MemberKind::HardLink: return "a hard link";
+    default: return "no folder";
+    }
+}
+
 }  // namespace
 
-std::string PackMembersProblem(const std::vector<WideString>& paths, const WideString& unpacking,
-                               const WideString& contentFolder)
+PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString& contentFolder)
+    : unpackingLength_(unpacking.size()),
+      content_(Upper(contentFolder)),
+      contentName_(contentFolder),
+      unpackingName_(content_ + Upper(win32::AnsiToWide(UnpackingFolder::Name)) + u"\\")
 {
-    const WideString content = Upper(contentFolder);
-    const WideString topFolder = content.substr(0, content.find(u'\\') + 1);
-    bool anyInTopFolder = false;
-    bool anyInContent = false;
-    // Each name of the pack by the number of its folder and its spelling without regard to case:
-    // its own spelling and number. Folders are numbered as they are first met, so a name costs
-    // one look-up however deep it lies.
-    struct Known {
-        WideString spelling;
-        std::size_t number;
-    };
-    std::unordered_map<WideString, Known> names;
-    for (const WideString& member : paths) {
-        std::size_t folder = 0;
-        WideString path;  // in capitals, "\"-separated, as the content folder is spelt
-        for (const WideString& name : NamesOf(member)) {
-            if (const auto why = win32::WhyWindowsCannotName(name)) {
-                return "its member " + AsText(member) + " has a name Windows cannot hold: " + *why;
-            }
-            const WideString upper = Upper(name);
-            const WideString key = win32::AnsiToWide(std::to_string(folder)) + u"\\" + upper;
-            const auto [known, added] = names.try_emplace(key, Known{name, names.size() + 1});
-            if (!added && known->second.spelling != name) {
-                return "its member " + AsText(member) + " holds " + AsText(name) + " where another holds " +
-                       AsText(known->second.spelling) + ": Windows takes names that differ only in case for one";
-            }
-            folder = known->second.number;
-            path += (path.empty() ? u"" : u"\\") + upper;
+}
+
+bool PackMembersCheck::Add(const archives::Member& member)
+{
+    if (problem_.empty()) problem_ = MemberProblem(member);
+    return problem_.empty();
+}
+
+std::string PackMembersCheck::MemberProblem(const archives::Member& member)
+{
+    std::size_t folder = 0;
+    WideString path;  // in capitals, "\"-separated, as the content folder is spelt
+    for (const WideString& name : NamesOf(member.path)) {
+        if (const auto why = win32::WhyWindowsCannotName(name)) {
+            return "its member " + AsText(member.path) + " has a name Windows cannot hold: " + *why;
         }
-        if (unpacking.size() + path.size() > LongestPath) {
-            return "its member " + AsText(member) + " makes a path longer than Windows can reach";
+        const WideString upper = Upper(name);
+        const WideString key = win32::AnsiToWide(std::to_string(folder)) + u"\\" + upper;
+        const auto [known, added] = names_.try_emplace(key, Known{name, names_.size() + 1});
+        if (!added && known->second.spelling != name) {
+            return "its member " + AsText(member.path) + " holds " + AsText(name) + " where another holds " +
+                   AsText(known->second.spelling) + ": Windows takes names that differ only in case for one";
         }
-        const WideString folderPath = path + u"\\";
-        anyInTopFolder = anyInTopFolder || folderPath.starts_with(topFolder);
-        anyInContent = anyInContent || (folderPath.starts_with(content) && folderPath.size() > content.size());
+        folder = known->second.number;
+        path += (path.empty() ? u"" : u"\\") + upper;
     }
-    if (!anyInTopFolder) return "it holds no folder " + AsText(contentFolder.substr(0, contentFolder.find(u'\\')));
-    if (!anyInContent) return "it holds nothing in " + AsText(contentFolder);
+    if (unpackingLength_ + path.size() > LongestPath) {
+        return "its member " + AsText(member.path) + " makes a path longer than Windows can reach";
+    }
+    const WideString folderPath = path + u"\\";
+    if (content_.starts_with(folderPath) && member.kind != archives::MemberKind::Folder) {
+        return "its member " + AsText(member.path) + " is " + KindInWords(member.kind) +
+               " where the folder " + AsText(contentName_.substr(0, folderPath.size() - 1)) + " belongs";
+    }
+    if (folderPath.starts_with(unpackingName_)) {
+        return "its member " + AsText(member.path) + " would land in the target as " + UnpackingFolder::Name +
+               ", the name of the setup's own unpacking folder";
+    }
+    anyInTopFolder_ = anyInTopFolder_ || folderPath.starts_with(content_.substr(0, content_.find(u'\\') + 1));
+    anyInContent_ = anyInContent_ || (folderPath.starts_with(content_) && folderPath.size() > content_.size());
+    return {};
+}
+
+std::string PackMembersCheck::Problem() const
+{
+    if (!problem_.empty()) return problem_;
+    if (!anyInTopFolder_) return "it holds no folder " + AsText(contentName_.substr(0, contentName_.find(u'\\')));
+    if (!anyInContent_) return "it holds nothing in " + AsText(contentName_);
     return {};
 }

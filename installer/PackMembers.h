@@ -1,19 +1,52 @@
-// What a pack's member names must be before tar unpacks them: names Windows can hold, no two that differ only in case, paths that fit, content where the layout puts it.
+// What a pack's members must be before tar unpacks them: names Windows can hold, no two that differ only in case, paths that fit, content where the layout puts it.
 #pragma once
 
+#include "archive/ArchiveMembers.h"
 #include "base/WideString.h"
 
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
-// Why an archive whose members are `paths` (as the archive names them, "/"-separated) cannot be
-// unpacked into the folder `unpacking` (wide, ending in "\") and its content under
-// `contentFolder` ("mx5300alfa\services\tamborels\" and, in the library layout, "designs\")
-// placed, in words for the install log; empty when it can. The same rule holds on every host,
-// so that a pack that installs on Linux installs on Windows:
-// - some member lies under the content folder;
+// The members of one archive, checked one at a time as the archive is read, against the rule of
+// an archive that can be unpacked into the folder `unpacking` and whose content under
+// `contentFolder` can be placed. The same rule holds on every host, so that a pack that installs
+// on Linux installs on Windows:
 // - every name is one that Windows can hold (win32::WhyWindowsCannotName);
 // - no two names of one folder differ only in case, as Windows would take one for the other;
-// - no path, in the unpacking folder, is longer than Windows reaches through "\\?\".
-std::string PackMembersProblem(const std::vector<WideString>& paths, const WideString& unpacking,
-                               const WideString& contentFolder);
+// - no path, in the unpacking folder, is longer than Windows reaches through "\\?\";
+// - nothing lands in the target under the unpacking folder's own name, where it would go with it;
+// - some member lies under the content folder, and each folder on the way to it, where the
+//   archive names it, is a folder: no file or link stands where the layout needs a folder.
+class PackMembersCheck {
+public:
+    // `unpacking` is wide and ends in "\"; `contentFolder` is "mx5300alfa\services\tamborels\"
+    // and, in the library layout, "designs\" after it.
+    PackMembersCheck(const WideString& unpacking, const WideString& contentFolder);
+
+    // Checks one more member. False once a problem is found: the members after it need no look.
+    bool Add(const archives::Member& member);
+
+    // Why the archive cannot be installed, in words for the install log, once all its members
+    // were added; empty when it can.
+    std::string Problem() const;
+
+private:
+    std::string MemberProblem(const archives::Member& member);
+
+    std::size_t unpackingLength_;
+    WideString content_;      // the content folder in capitals
+    WideString contentName_;  // the content folder as given, for the messages
+    WideString unpackingName_;  // where a member would land on the unpacking folder, in capitals
+    // Each name of the archive by the number of its folder and its spelling without regard to
+    // case: its own spelling and number. Folders are numbered as they are first met, so a name
+    // costs one look-up however deep it lies.
+    struct Known {
+        WideString spelling;
+        std::size_t number;
+    };
+    std::unordered_map<WideString, Known> names_;
+    bool anyInTopFolder_ = false;
+    bool anyInContent_ = false;
+    std::string problem_;
+};

@@ -13,6 +13,10 @@ const char* MeaningOf(SetupExitCode code)
     case SetupExitCode::ArchivesFailed: return "some archives could not be installed; the others were";
     case SetupExitCode::BadSwitches: return "bad switches; nothing changed";
     case SetupExitCode::Cancelled: return "cancelled by the user";
+    case SetupExitCode::PackRefused:
+        return "the pack cannot be installed (an archive failed the checks before anything was touched); nothing "
+               "changed";
+    case SetupExitCode::DiskFull: return "not enough space on the target's drive for the pack; nothing changed";
     case SetupExitCode::AnotherInstallation:
         return "another installation into the target folder is running; nothing changed, start the setup again later";
     }

@@ -10,6 +10,11 @@ enum class SetupExitCode {
     ArchivesFailed = 4,    // some archives could not be installed; the others were
     BadSwitches = 5,       // the command line could not be understood; nothing changed
     Cancelled = 6,         // the user left the setup before installing
+    PackRefused = 7,       // an archive, or tar, failed the checks before anything was touched;
+                           // nothing changed, and trying again will not help: the pack must be mended
+    // Not enough space on the target's volume; nothing changed. Windows' own code for a full disk,
+    // which deployment tools show in words.
+    DiskFull = 112,
     // Another setup is installing into the same target; nothing changed. The code that
     // deployment tools read as "another installation is in progress, try again later".
     AnotherInstallation = 1618,
@@ -19,7 +24,8 @@ enum class SetupExitCode {
 inline constexpr SetupExitCode AllSetupExitCodes[] = {
     SetupExitCode::Installed,        SetupExitCode::NoArchives,     SetupExitCode::TargetMissing,
     SetupExitCode::BackupIncomplete, SetupExitCode::ArchivesFailed, SetupExitCode::BadSwitches,
-    SetupExitCode::Cancelled,        SetupExitCode::AnotherInstallation,
+    SetupExitCode::Cancelled,        SetupExitCode::PackRefused,    SetupExitCode::DiskFull,
+    SetupExitCode::AnotherInstallation,
 };
 
 // What the code means, in a few words: "installed", "no archives found beside the program", ...

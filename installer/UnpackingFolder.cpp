@@ -58,8 +58,9 @@ void RemoveTree(const WideString& folder)
 
 }  // namespace
 
-UnpackingFolder::UnpackingFolder(const FolderPaths& target)
-    : path_(target.text + Name + "\\"), pathW_(target.wide + win32::AnsiToWide(Name) + u"\\")
+WideString UnpackingFolder::PathIn(const FolderPaths& target) { return target.wide + win32::AnsiToWide(Name) + u"\\"; }
+
+UnpackingFolder::UnpackingFolder(const FolderPaths& target) : path_(target.text + Name + "\\"), pathW_(PathIn(target))
 {
     // Only the setup makes this folder, so one that is there already was left by a run that
     // was cut short. A file or a link of that name is not ours to remove: then the folder

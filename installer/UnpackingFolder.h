@@ -15,6 +15,9 @@ public:
     // The folder's name. Only the setup makes a folder of this name in a target.
     static constexpr const char* Name = ".tamborels-unpacking";
 
+    // Where the folder lies in `target`, in wide form, ending in "\".
+    static WideString PathIn(const FolderPaths& target);
+
     // `target` ends in "\". A folder of this name that an interrupted run left behind
     // goes first.
     explicit UnpackingFolder(const FolderPaths& target);

@@ -1,4 +1,4 @@
-// ReadArchiveMembers: libarchive reads the headers one by one and skips each member's data.
+// ReadArchive: libarchive reads each header, then the member's data to its end.
 #include "archive/ArchiveMembers.h"
 
 #include "win32/CodePage.h"
@@ -11,6 +11,7 @@
 #include <archive_entry.h>
 
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -28,8 +29,8 @@ constexpr bool NamesAreCharacters = std::is_same_v<win32::host::Path, std::wstri
 // the same words from its environment variable TAR_READER_OPTIONS.
 constexpr char TarReaderOptions[] = "tar:hdrcharset=UTF-8";
 
-// libarchive reads 10 KiB blocks by default; tar's own record size serves as well.
-constexpr std::size_t BlockSize = 10240;
+// Every byte of the archive is read: blocks larger than libarchive's default of 10 KiB spare calls.
+constexpr std::size_t BlockSize = 128 * 1024;
 
 // The host spells a path in bytes or in UTF-16, and libarchive opens either.
 template <typename HostPath>
@@ -63,42 +64,76 @@ WideString PathOf(struct archive_entry* entry)
     }
 }
 
+// A hard link's header carries the type of the file it names, or none: its link name tells it.
+MemberKind KindOf(struct archive_entry* entry)
+{
+    if (archive_entry_hardlink(entry) != nullptr) return MemberKind::HardLink;
+    switch (archive_entry_filetype(entry)) {
+    case AE_IFDIR: return MemberKind::Folder;
+    case AE_IFREG: return MemberKind::File;
+    case AE_IFLNK: return MemberKind::SymbolicLink;
+    default: return MemberKind::Other;
+    }
+}
+
+// Reads the data of the member whose header was read last, block by block, to its end: libarchive
+// checks what the format lets it check (a cut-off stream, a damaged compressed block). False, with
+// the reader's error, when the data cannot be read whole.
+bool ReadData(struct archive* reader, const std::function<void()>& progress)
+{
+    for (;;) {
+        const void* block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(reader, &block, &size, &offset);
+        if (status == ARCHIVE_EOF) return true;
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return false;
+        progress();
+    }
+}
+
 }  // namespace
 
-ArchiveMembers ReadArchiveMembers(const WideString& path)
+ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const Member&)>& member,
+                        const std::function<void()>& progress)
 {
-    ArchiveMembers members;
+    ArchiveRead read;
     const auto host = win32::host::HostPathOf(path);
-    if (!host) {
-        members.problem = win32::SystemErrorText(win32::GetLastError());
-        return members;
+    const auto status = host ? win32::host::StatusOf(*host, win32::host::Links::Followed) : std::nullopt;
+    if (!status) {
+        read.problem = win32::SystemErrorText(win32::GetLastError());
+        return read;
     }
+    read.bytes = status->size;
     const Reader reader(archive_read_new(), &archive_read_free);
     if (!reader) {
-        members.problem = "no memory to read it";
-        return members;
+        read.problem = "no memory to read it";
+        return read;
     }
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_all(reader.get());
     if (NamesAreCharacters && archive_read_set_options(reader.get(), TarReaderOptions) != ARCHIVE_OK) {
-        members.problem = ProblemOf(reader.get(), "its names cannot be read as UTF-8");
-        return members;
+        read.problem = ProblemOf(reader.get(), "its names cannot be read as UTF-8");
+        return read;
     }
     if (Open(reader.get(), *host) != ARCHIVE_OK) {
-        members.problem = ProblemOf(reader.get(), "it cannot be opened");
-        return members;
+        read.problem = ProblemOf(reader.get(), "it cannot be opened");
+        return read;
     }
     archive_entry* entry = nullptr;
-    int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-        members.paths.push_back(PathOf(entry));
-        if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
-            status = ARCHIVE_FATAL;
-            break;
+    int next = ARCHIVE_OK;
+    while ((next = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || next == ARCHIVE_WARN) {
+        progress();
+        const MemberKind kind = KindOf(entry);
+        const auto size = kind == MemberKind::File ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+        if (!member(Member{PathOf(entry), kind, size})) return read;
+        if (!ReadData(reader.get(), progress)) {
+            read.problem = ProblemOf(reader.get(), "its data cannot be read");
+            return read;
         }
     }
-    if (status != ARCHIVE_EOF) members.problem = ProblemOf(reader.get(), "it ends before its last member");
-    return members;
+    if (next != ARCHIVE_EOF) read.problem = ProblemOf(reader.get(), "it ends before its last member");
+    return read;
 }
 
 void ReadNamesInTarAsHere()

@@ -1,30 +1,48 @@
-// The names of an archive's members, read through libarchive without unpacking anything.
+// An archive read to its end through libarchive, headers and data, its members handed on one at a time.
 #pragma once
 
 #include "base/WideString.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace archives {
 
-struct ArchiveMembers {
-    // Each member's path as the archive names it, "/"-separated, in archive order. A byte that is
-    // no UTF-8 character comes as its escaped form (see win32/CodePage.h).
-    std::vector<WideString> paths;
-    // Empty when the archive was read to its end; otherwise why not, in libarchive's words.
+enum class MemberKind { Folder, File, SymbolicLink, HardLink, Other };
+
+struct Member {
+    // The path as the archive names it, "/"-separated. A byte that is no UTF-8 character comes
+    // as its escaped form (see win32/CodePage.h).
+    WideString path;
+    MemberKind kind = MemberKind::Other;
+    // The bytes of a file's content, as its header gives them; 0 for every other kind.
+    std::uint64_t size = 0;
+};
+
+// What reading an archive found.
+struct ArchiveRead {
+    // The archive file's own size in bytes.
+    std::uint64_t bytes = 0;
+    // Empty when every header and every member's data were read to the archive's end, or the
+    // reader stopped it; otherwise why not, in libarchive's words (a cut-off or damaged archive).
     std::string problem;
 };
 
-// Reads the member names of the archive `path` (a Windows path), in any format and filter
-// libarchive knows, to the archive's end. Where the archive does not say which characters its
-// names hold (the usual ustar and GNU headers), they are read as UTF-8, as packs made on Linux and
-// macOS spell them; on Linux, where names are bytes, the bytes stand as they are.
-ArchiveMembers ReadArchiveMembers(const WideString& path);
+// Reads the archive `path` (a Windows path), in any format and filter libarchive knows, to its
+// end: each member's header, then its data, so that an archive cut off or damaged anywhere is
+// known before anything of it is unpacked. `member` takes each member once its header is read and
+// returns false to stop the read there. `progress` is called after each header and each block of
+// data, so that a caller can keep its windows served through a long read.
+// Where the archive does not say which characters its names hold (the usual ustar and GNU
+// headers), they are read as UTF-8, as packs made on Linux and macOS spell them; on Linux, where
+// names are bytes, the bytes stand as they are.
+ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const Member&)>& member,
+                        const std::function<void()>& progress);
 
-// Has each tar started from now on read the names as ReadArchiveMembers does. Left to itself,
-// bsdtar on Windows reads them in the OEM code page of the C runtime's locale, whatever the
-// program's manifest says; it is told otherwise through its environment. On Linux nothing changes.
+// Has each tar started from now on read the names as ReadArchive does. Left to itself, bsdtar on
+// Windows reads them in the OEM code page of the C runtime's locale, whatever the program's
+// manifest says; it is told otherwise through its environment. On Linux nothing changes.
 void ReadNamesInTarAsHere();
 
 }  // namespace archives

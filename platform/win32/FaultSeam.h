@@ -1,7 +1,10 @@
-// A seam for tests: the next calls of one file service fail with a Win32 error of the test's choice.
+// A seam for tests: the next calls of one file service fail with a Win32 error of the test's choice, the free space is as small as a test says.
 #pragma once
 
 #include "win32/Win32Types.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace win32 {
 
@@ -13,10 +16,15 @@ enum class FileService {
     RemoveFolder,  // RemoveDirectoryW, and the shell's removal of a moved folder
     OpenExclusive, // CanOpenExclusively
     LockFolder,    // LockFolderW, which is never retried
+    StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
 };
 
 // The next `count` calls of `service` fail with `error` before they reach the host, as if a
 // holder had made them fail; a count of 0 ends what is left of an earlier one.
 void FailNextCalls(FileService service, int count, DWORD error);
+
+// From now on GetDiskFreeSpaceExW reports `bytes` free to the caller, whatever the volume holds,
+// as a volume that is nearly full would; none gives the volume's own figures again.
+void ReportFreeSpace(std::optional<std::uint64_t> bytes);
 
 }  // namespace win32

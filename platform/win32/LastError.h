@@ -31,10 +31,13 @@ inline constexpr DWORD ErrorBadExeFormat = 193;
 inline constexpr DWORD ErrorEnvVarNotFound = 203;
 inline constexpr DWORD ErrorFilenameExcedRange = 206;
 inline constexpr DWORD ErrorFileTooLarge = 223;
+inline constexpr DWORD ErrorVirusInfected = 225;
 inline constexpr DWORD ErrorDirectory = 267;
 inline constexpr DWORD ErrorDeletePending = 303;
 inline constexpr DWORD ErrorIoDevice = 1117;
+inline constexpr DWORD ErrorAccessDisabledByPolicy = 1260;
 inline constexpr DWORD ErrorCantResolveFilename = 1921;
+inline constexpr DWORD ErrorSystemIntegrityPolicyViolation = 4551;
 
 // The code of the calling thread's last failure. Every service of this layer that
 // fails sets it; one that succeeds may leave it as it was, as Win32 services do.

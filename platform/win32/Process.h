@@ -63,6 +63,19 @@ struct PROCESS_INFORMATION {
 bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
                     const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation);
 
+// Whether the host would start the program of `commandLine` (as CreateProcessA reads it) in the
+// folder `currentDirectory`, proven without letting any of the program run. False, with the last
+// error set as a start would set it, when it would not: the program or the folder is missing, the
+// program is no program (ErrorBadExeFormat), a policy blocks it (ErrorAccessDisabledByPolicy,
+// ErrorSystemIntegrityPolicyViolation), a virus scanner holds it (ErrorVirusInfected), it may not
+// be run (ErrorAccessDenied).
+// On Windows the program is created suspended and ended before its first instruction, so that the
+// system's own checks decide. On Linux nothing is started: the program (links followed) must be a
+// regular file that this user may run, on a volume that lets programs run, and be an ELF program
+// of this machine's kind or a script whose "#!" line names such a program. Neither host can prove
+// what only the run itself meets: a library the program loads missing, its own checks.
+bool ProgramWouldStart(const std::string& commandLine, const std::string& currentDirectory);
+
 // Sleeps until the process behind `handle` has ended (WaitObject0) or
 // `milliseconds` have passed (WaitTimeout); WaitFailed for a closed handle.
 // Returns within moments of the process's end; an ended child is reaped, so

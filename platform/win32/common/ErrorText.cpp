@@ -47,10 +47,15 @@ constexpr CodeWords Known[] = {
     {ErrorEnvVarNotFound, "The system could not find the environment option that was entered."},
     {ErrorFilenameExcedRange, "The filename or extension is too long."},
     {ErrorFileTooLarge, "The file size exceeds the limit allowed and cannot be saved."},
+    {ErrorVirusInfected,
+     "Operation did not complete successfully because the file contains a virus or potentially unwanted software."},
     {ErrorDirectory, "The directory name is invalid."},
     {ErrorDeletePending, "The file cannot be opened because it is in the process of being deleted."},
     {ErrorIoDevice, "The request could not be performed because of an I/O device error."},
+    {ErrorAccessDisabledByPolicy,
+     "This program is blocked by group policy. For more information, contact your system administrator."},
     {ErrorCantResolveFilename, "The name of the file cannot be resolved by the system."},
+    {ErrorSystemIntegrityPolicyViolation, "An Application Control policy has blocked this file."},
 };
 
 std::optional<std::string> KnownWordsOf(DWORD code)

@@ -44,7 +44,7 @@ private:
     static std::size_t Index(FileService service) { return static_cast<std::size_t>(service); }
 
     std::mutex mutex_;
-    std::array<Pending, static_cast<std::size_t>(FileService::LockFolder) + 1> pending_{};
+    std::array<Pending, static_cast<std::size_t>(FileService::StartProgram) + 1> pending_{};
 };
 
 Seam& TheSeam()

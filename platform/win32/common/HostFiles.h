@@ -52,6 +52,8 @@ struct EntryStatus {
     // Two names of one entry have the same volume and index.
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    // The bytes of a file's content.
+    std::uint64_t size = 0;
 #if defined(_WIN32)
     DWORD attributes = 0;
     std::uint64_t lastWriteTime = 0;
@@ -103,6 +105,15 @@ bool CopyEntry(const Path& from, const EntryStatus& status, const Path& to, Plac
 // Moves a file or link to another volume: a complete, durable copy, then the source goes. When
 // the source cannot be removed, a copy made beside no old entry is taken back.
 bool MoveEntryAcross(const Path& from, const EntryStatus& status, const Path& to, Placement placement);
+
+// The bytes of the volume that holds `path`: free to this user, in all, and free.
+struct VolumeSpace {
+    std::uint64_t freeToCaller = 0;
+    std::uint64_t total = 0;
+    std::uint64_t free = 0;
+};
+// None, with the last error set, when the volume cannot tell.
+std::optional<VolumeSpace> SpaceOf(const Path& path);
 
 // Gives the folder `to` the attributes and last-write time of `from`, as `status` had them.
 bool CopyFolderAttributes(const Path& from, const EntryStatus& status, const Path& to);

@@ -21,8 +21,20 @@ std::optional<std::string> ForbiddenCharacter(char16_t c)
     return std::nullopt;
 }
 
+// The digit that ends a numbered device name, COM1 to COM9 and LPT1 to LPT9: Windows takes the
+// superscripts one, two and three for digits there too. None for any other character.
+std::optional<char> DeviceDigit(char16_t c)
+{
+    if (c >= u'1' && c <= u'9') return static_cast<char>(c);
+    if (c == u'\u00B9') return '1';
+    if (c == u'\u00B2') return '2';
+    if (c == u'\u00B3') return '3';
+    return std::nullopt;
+}
+
 // The device that `name` stands for, with or without an extension and blanks before it, or none:
-// Windows opens the device, whatever folder the name lies in.
+// Windows opens the device, whatever folder the name lies in. The console's own two, CONIN$ and
+// CONOUT$, count as well.
 std::optional<std::string> DeviceName(std::u16string_view name)
 {
     std::u16string_view base = name.substr(0, name.find(u'.'));
@@ -30,15 +42,20 @@ std::optional<std::string> DeviceName(std::u16string_view name)
     std::string upper;
     for (const char16_t c : base) {
         const char16_t u = UpperCaseUnit(c);
-        if (u > 0x7F) return std::nullopt;
-        upper += static_cast<char>(u);
+        if (u <= 0x7F) {
+            upper += static_cast<char>(u);
+        } else if (const auto digit = DeviceDigit(u); digit && upper.size() == 3) {
+            upper += static_cast<char>(*digit);
+        } else {
+            return std::nullopt;
+        }
     }
-    static constexpr std::array<std::string_view, 4> Plain{"CON", "PRN", "AUX", "NUL"};
+    static constexpr std::array<std::string_view, 6> Plain{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const std::string_view device : Plain) {
-        if (upper == device) return upper;
+        if (upper == device) return std::string(device);
     }
     const bool numbered = upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-                          upper[3] >= '1' && upper[3] <= '9';
+                          DeviceDigit(static_cast<char16_t>(upper[3]));
     return numbered ? std::optional(upper) : std::nullopt;
 }
 

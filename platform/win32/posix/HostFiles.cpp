@@ -10,6 +10,7 @@
 #include "win32/posix/HostPath.h"
 
 #include <dirent.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,7 @@ std::optional<EntryStatus> StatusOf(const Path& path, Links links)
                                             : Kind::Other;
     entry.volume = status->st_dev;
     entry.index = status->st_ino;
+    entry.size = static_cast<std::uint64_t>(status->st_size);
     entry.native = *status;
     return entry;
 }
@@ -152,6 +154,18 @@ bool CopyEntry(const Path& from, const EntryStatus& status, const Path& to, Plac
 bool MoveEntryAcross(const Path& from, const EntryStatus& status, const Path& to, Placement placement)
 {
     return posix::MoveEntryAcross(from, status.native, to, HostPlacement(placement)) || posix::FailWithErrno(to);
+}
+
+std::optional<VolumeSpace> SpaceOf(const Path& path)
+{
+    struct statvfs volume {};
+    if (::statvfs(path.c_str(), &volume) != 0) {
+        posix::FailWithErrno(path);
+        return std::nullopt;
+    }
+    // The blocks free to an unprivileged user: the file system keeps the rest for root.
+    const std::uint64_t block = volume.f_frsize;
+    return VolumeSpace{volume.f_bavail * block, volume.f_blocks * block, volume.f_bfree * block};
 }
 
 bool CopyFolderAttributes(const Path& from, const EntryStatus& status, const Path& to)

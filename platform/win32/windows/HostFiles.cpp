@@ -153,6 +153,7 @@ std::optional<EntryStatus> StatusOf(const Path& path, Links links)
                                                                           : Kind::File;
     entry.volume = status->volume;
     entry.index = status->index;
+    entry.size = status->size;
     entry.attributes = status->attributes;
     entry.lastWriteTime =
         (static_cast<std::uint64_t>(status->lastWrite.dwHighDateTime) << 32) | status->lastWrite.dwLowDateTime;
@@ -227,6 +228,18 @@ bool MoveEntryAcross(const Path& from, const EntryStatus& status, const Path& to
     if (removed) return true;
     if (placement == Placement::KeepExisting) RemoveTemporary(to, folderLink);
     return false;
+}
+
+std::optional<VolumeSpace> SpaceOf(const Path& path)
+{
+    ULARGE_INTEGER freeToCaller{};
+    ULARGE_INTEGER total{};
+    ULARGE_INTEGER free{};
+    // The folder itself, with the separator at its end that a share's root needs.
+    if (::GetDiskFreeSpaceExW(ApiPath(Join(path, L"")).c_str(), &freeToCaller, &total, &free) == FALSE) {
+        return std::nullopt;
+    }
+    return VolumeSpace{freeToCaller.QuadPart, total.QuadPart, free.QuadPart};
 }
 
 bool CopyFolderAttributes(const Path&, const EntryStatus& status, const Path& to)

@@ -1,6 +1,7 @@
 // Processes on Windows hosts: CreateProcessA, WaitForSingleObject, GetExitCodeProcess and CloseHandle themselves.
 #include "win32/Process.h"
 
+#include "win32/common/WhileHeld.h"
 #include "win32/windows/Handle.h"
 #include "win32/windows/WinErrors.h"
 
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace win32 {
+
+namespace {
+
+// How long a process ended before it ran may take to be gone: the system needs moments, and a
+// wait without end would hang the setup on a process that Windows failed to end.
+constexpr ::DWORD EndingWaitMs = 10000;
+
+}  // namespace
 
 // One kernel handle of a started process: the process or its first thread.
 class Handle::Object {
@@ -47,6 +56,31 @@ bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const s
     processInformation.hThread = Handle(std::make_unique<Handle::Object>(windows::UniqueHandle(started.hThread), true));
     processInformation.dwProcessId = started.dwProcessId;
     processInformation.dwThreadId = started.dwThreadId;
+    return true;
+}
+
+bool ProgramWouldStart(const std::string& commandLine, const std::string& currentDirectory)
+{
+    if (const DWORD planted = common::PlantedFailure(FileService::StartProgram); planted != ErrorSuccess) {
+        return windows::FailWith(planted);
+    }
+    ::STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    ::PROCESS_INFORMATION started{};
+    // Suspended, the process has run nothing yet, not even the loader: every check the system makes
+    // of a program (its format, AppLocker, Smart App Control and WDAC, the virus scanner) is behind
+    // it. Without a console or window, as it never runs.
+    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                         currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &started) == FALSE) {
+        return false;
+    }
+    const windows::UniqueHandle process(started.hProcess);
+    const windows::UniqueHandle thread(started.hThread);
+    // The process ends where it stands and is waited for, so that none is left behind.
+    ::TerminateProcess(process.Get(), 1);
+    ::WaitForSingleObject(process.Get(), EndingWaitMs);
     return true;
 }
 

@@ -54,6 +54,7 @@ std::optional<WinStatus> EntryStatus(const std::wstring& path, bool follow)
     status.attributes = information.dwFileAttributes;
     status.volume = information.dwVolumeSerialNumber;
     status.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    status.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     status.creation = information.ftCreationTime;
     status.lastAccess = information.ftLastAccessTime;
     status.lastWrite = information.ftLastWriteTime;

@@ -21,6 +21,7 @@ struct WinStatus {
     ::DWORD attributes = 0;
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    std::uint64_t size = 0;
     FILETIME creation{};
     FILETIME lastAccess{};
     FILETIME lastWrite{};

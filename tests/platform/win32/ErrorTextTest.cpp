@@ -40,9 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         CodeText{183, "Cannot create a file when that file already exists (error 183)"},
         CodeText{193, "The program is not a valid Win32 application (error 193)"},
         CodeText{206, "The filename or extension is too long (error 206)"},
+        CodeText{225, "Operation did not complete successfully because the file contains a virus or potentially "
+                      "unwanted software (error 225)"},
         CodeText{267, "The directory name is invalid (error 267)"},
         CodeText{1117, "The request could not be performed because of an I/O device error (error 1117)"},
-        CodeText{1921, "The name of the file cannot be resolved by the system (error 1921)"}),
+        CodeText{1260, "This program is blocked by group policy. For more information, contact your system "
+                       "administrator (error 1260)"},
+        CodeText{1921, "The name of the file cannot be resolved by the system (error 1921)"},
+        CodeText{4551, "An Application Control policy has blocked this file (error 4551)"}),
     [](const testing::TestParamInfo<CodeText>& item) { return "code" + std::to_string(item.param.code); });
 
 // Every code a service of the layer sets has its words, whichever host set it.
@@ -54,7 +59,8 @@ TEST(ErrorTextOfTheLayer, EveryCodeTheServicesSetHasItsWords)
           ErrorSharingViolation, ErrorLockViolation, ErrorNotSupported, ErrorBadNetPath, ErrorBadDevType,
           ErrorFileExists, ErrorInvalidParameter, ErrorDiskFull, ErrorInvalidName, ErrorDirNotEmpty,
           ErrorAlreadyExists, ErrorBadExeFormat, ErrorEnvVarNotFound, ErrorFilenameExcedRange, ErrorFileTooLarge,
-          ErrorDirectory, ErrorIoDevice, ErrorCantResolveFilename}) {
+          ErrorVirusInfected, ErrorDirectory, ErrorIoDevice, ErrorAccessDisabledByPolicy, ErrorCantResolveFilename,
+          ErrorSystemIntegrityPolicyViolation}) {
         const std::string text = SystemErrorText(code);
         const std::string number = " (error " + std::to_string(code) + ")";
         EXPECT_TRUE(text.size() > number.size() + 1 && text.ends_with(number)) << text;

@@ -1,0 +1,201 @@
+// PackRefusalOf: every archive read and checked, tar's start proven, the space compared, before the backup.
+#include "PackPreflight.h"
+
+#include "ArchiveInstallation.h"
+#include "PackMembers.h"
+#include "SetupReport.h"
+#include "StartingFolder.h"
+#include "UnpackingFolder.h"
+
+#include "archive/ArchiveMembers.h"
+#include "tnt/TntClasses.h"
+#include "vcl/Forms.h"
+#include "win32/CodePage.h"
+#include "win32/DiskSpace.h"
+#include "win32/ErrorText.h"
+#include "win32/LastError.h"
+#include "win32/Process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// The last line of every refusal: whatever it says, the disk is as it was.
+constexpr char NothingChanged[] = "Nothing was changed.";
+
+// A file takes whole clusters on the disk; NTFS's are 4 KiB unless the volume was made otherwise.
+constexpr std::uint64_t Cluster = 4096;
+// What the pack may not take of the last free space: the file system's own records of the new
+// entries, the install log, and room for the system to go on working.
+constexpr std::uint64_t Reserve = 16 * 1024 * 1024;
+
+// How often the windows are served while the archives are read.
+constexpr std::chrono::milliseconds ServingInterval{100};
+
+// Handles the windows' messages now and then while the archives are read, so that the progress
+// window repaints and its clip plays through a read of many seconds.
+class WindowsServed {
+public:
+    void operator()()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < ServingInterval) return;
+        last_ = now;
+        Application->ProcessMessages();
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// `text` as a sentence: a capital first, a full stop last.
+std::string Sentence(std::string text)
+{
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
+std::uint64_t OnDisk(const archives::Member& member)
+{
+    return std::max<std::uint64_t>(Cluster, (member.size + Cluster - 1) / Cluster * Cluster);
+}
+
+// What reading one archive found: why it cannot be installed (empty when it can), and its sizes.
+struct ArchiveCheck {
+    std::string problem;
+    std::uint64_t archiveBytes = 0;
+    std::uint64_t contentBytes = 0;
+};
+
+ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking, const WideString& contentFolder,
+                          WindowsServed& serve)
+{
+    PackMembersCheck members(unpacking, contentFolder);
+    ArchiveCheck check;
+    const archives::ArchiveRead read = archives::ReadArchive(
+        archive,
+        [&](const archives::Member& member) {
+            check.contentBytes += OnDisk(member);
+            return members.Add(member);
+        },
+        serve);
+    check.archiveBytes = read.bytes;
+    check.problem = read.problem.empty()
+                        ? members.Problem()
+                        : "it cannot be read to its end, so it is damaged or cut off: " + read.problem;
+    return check;
+}
+
+// What to do about a tar that the host will not start, by the reason the host gives.
+const char* AdviceForTar(win32::DWORD error)
+{
+    switch (error) {
+    case win32::ErrorFileNotFound:
+    case win32::ErrorPathNotFound:
+        return "It is missing: extract the whole setup folder again, with its bin folder.";
+    case win32::ErrorAccessDisabledByPolicy:
+    case win32::ErrorSystemIntegrityPolicyViolation:
+        return "A policy of this computer blocks it: ask the administrator to allow bin\\tar.exe, or use the "
+               "signed build of the setup.";
+    case win32::ErrorVirusInfected:
+        return "The virus scanner has quarantined it: have it checked and restored, or get a fresh copy of the setup.";
+    case win32::ErrorBadExeFormat:
+        return "It is not a program this computer can run: get a fresh copy of the setup.";
+    default: return "Get a fresh copy of the setup, or ask the administrator why it cannot run.";
+    }
+}
+
+// Why the setup's tar would not start, in words for the user; empty when it would. It is proven
+// with the command line of the first archive, in the target, which exists; tar itself starts in
+// the unpacking folder, which the run makes only later.
+std::string TarStartProblem(const std::string& setupFolder, const std::string& firstArchive, const FolderPaths& target)
+{
+    const std::optional<std::string> folder = StartingFolderOf(target.text);
+    if (!folder || win32::ProgramWouldStart(TarCommandLine(setupFolder, firstArchive), *folder)) return {};
+    const win32::DWORD error = win32::GetLastError();
+    return setupFolder + "bin\\tar cannot be started: " + win32::SystemErrorText(error) + ". " + AdviceForTar(error);
+}
+
+std::string SizeText(std::uint64_t bytes)
+{
+    constexpr const char* Units[] = {"KB", "MB", "GB", "TB"};
+    if (bytes < 1024) return std::to_string(bytes) + " bytes";
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(Units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, Units[unit]);
+    return text;
+}
+
+// The target's volume as the user knows it: its drive, or the target itself where no letter names it.
+std::string VolumeOf(const FolderPaths& target)
+{
+    const std::string& text = target.text;
+    if (text.size() >= 2 && text[1] == ':') return "drive " + text.substr(0, 2);
+    return "the drive of " + text;
+}
+
+// Why the pack does not fit, in words for the user; empty when it fits, or when the volume cannot
+// tell its free space (a share may not): the run goes on then, as it always did.
+std::string SpaceProblem(const SpaceNeeded& needed, const FolderPaths& target)
+{
+    std::uint64_t free = 0;
+    std::uint64_t total = 0;
+    std::uint64_t totalFree = 0;
+    if (!win32::GetDiskFreeSpaceExW(target.wide, free, total, totalFree)) {
+        Report.Note("The free space on " + VolumeOf(target) + " cannot be read (" +
+                    win32::SystemErrorText(win32::GetLastError()) + "): the installation goes on");
+        return {};
+    }
+    Report.Note("Space on " + VolumeOf(target) + ": the pack needs " + std::to_string(needed.Total()) + " bytes, " +
+                std::to_string(free) + " are free to this user");
+    if (needed.Total() <= free) return {};
+    return "There is not enough space on " + VolumeOf(target) + " for the pack: it needs " +
+           SizeText(needed.Total()) + " there, and " + SizeText(free) +
+           " are free. Free some space on the drive, then start the setup again.";
+}
+
+}  // namespace
+
+std::uint64_t SpaceNeeded::Total() const { return content + largestArchive + Reserve; }
+
+std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const std::string& setupFolder,
+                                         const FolderPaths& target, bool libraryLayout)
+{
+    const WideString unpacking = UnpackingFolder::PathIn(target);
+    const WideString contentFolder = ContentFolderOf(libraryLayout);
+    WindowsServed serve;
+    SpaceNeeded needed;
+    std::optional<PackRefusal> refusal;
+    for (int i = 0; i < archives.Count(); ++i) {
+        const std::string name = win32::WideToAnsi(archives[i]);
+        const ArchiveCheck check = CheckArchive(win32::AnsiToWide(setupFolder + name), unpacking, contentFolder, serve);
+        needed.content += check.contentBytes;
+        needed.largestArchive = std::max(needed.largestArchive, check.archiveBytes);
+        if (check.problem.empty()) continue;
+        Report.Note("Archive " + name + ": refused before anything was touched, " + check.problem);
+        if (!refusal) {
+            refusal = PackRefusal{SetupExitCode::PackRefused, "Error extracting Tar file: " + name + "\n" +
+                                                                  Sentence(check.problem) + "\n" + NothingChanged};
+        }
+    }
+    if (refusal) return refusal;
+
+    const std::string firstArchive = win32::WideToAnsi(archives[0]);
+    if (const std::string problem = TarStartProblem(setupFolder, firstArchive, target); !problem.empty()) {
+        Report.Note(problem);
+        return PackRefusal{SetupExitCode::PackRefused,
+                           "Error extracting Tar file: " + firstArchive + "\n" + problem + "\n" + NothingChanged};
+    }
+    if (const std::string problem = SpaceProblem(needed, target); !problem.empty()) {
+        return PackRefusal{SetupExitCode::DiskFull, problem + "\n" + NothingChanged};
+    }
+    return std::nullopt;
+}
