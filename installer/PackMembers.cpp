@@ -34,7 +34,23 @@ WideString Upper(WideString text)
     return text;
 }
 
-std::string AsText(const WideString& path) { return win32::WideToAnsi(path); }
+// A member's path as the log and the boxes show it: a control character, which could break a line
+// or make one up, as \x and its number.
+std::string AsText(const WideString& path)
+{
+    std::string text = win32::WideToAnsi(path);
+    std::string shown;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code != 0x7F) {
+            shown += c;
+            continue;
+        }
+        constexpr char Digits[] = "0123456789ABCDEF";
+        shown += std::string("\\x") + Digits[code >> 4] + Digits[code & 0xF];
+    }
+    return shown;
+}
 
 const char* KindInWords(archives::MemberKind kind)
 {

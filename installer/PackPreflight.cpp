@@ -83,9 +83,7 @@ ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking
         },
         serve);
     check.archiveBytes = read.bytes;
-    check.problem = read.problem.empty()
-                        ? members.Problem()
-                        : "it cannot be read to its end, so it is damaged or cut off: " + read.problem;
+    check.problem = read.problem.empty() ? members.Problem() : "it cannot be read whole: " + read.problem;
     return check;
 }
 
@@ -154,7 +152,7 @@ std::string SpaceProblem(const SpaceNeeded& needed, const FolderPaths& target)
                     win32::SystemErrorText(win32::GetLastError()) + "): the installation goes on");
         return {};
     }
-    Report.Note("Space on " + VolumeOf(target) + ": the pack needs " + std::to_string(needed.Total()) + " bytes, " +
+    Report.Note("The pack needs " + std::to_string(needed.Total()) + " bytes on " + VolumeOf(target) + ", and " +
                 std::to_string(free) + " are free to this user");
     if (needed.Total() <= free) return {};
     return "There is not enough space on " + VolumeOf(target) + " for the pack: it needs " +

@@ -64,15 +64,21 @@ fixtures::SetupFolder& FaultDrive::Setup(bool withTar)
     return *setup_;
 }
 
-void FaultDrive::TarScript(const std::string& body) const
+std::string TarScriptText(const std::string& body)
+{
+    return "#!/bin/sh\n# A stand-in for the setup's tar, made by a fault test.\nREAL_TAR='" +
+           fixtures::SystemTar().string() + "'\n" + body + "\n";
+}
+
+void FaultDrive::TarScript(const std::string& body) const { TarFile(TarScriptText(body)); }
+
+void FaultDrive::TarFile(const std::string& content) const
 {
     const fs::path tar = setup_->Folder() / "bin" / "tar";
     fs::remove(tar);
-    std::ofstream script(tar, std::ios::binary | std::ios::trunc);
-    script << "#!/bin/sh\n# A stand-in for the setup's tar, made by a fault test.\nREAL_TAR='"
-           << fixtures::SystemTar().string() << "'\n"
-           << body << "\n";
-    script.close();
+    std::ofstream file(tar, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
     fs::permissions(tar, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 

@@ -29,6 +29,10 @@ using Tree = std::map<std::string, std::string>;
 // trees deeper than a host path reaches, so they are never walked.
 Tree SnapshotExcept(const std::filesystem::path& root, const std::vector<std::string>& excluded);
 
+// A shell script standing in for the setup's tar, whose body is `body` ("$@" are the setup's
+// arguments, $REAL_TAR the system tar).
+std::string TarScriptText(const std::string& body);
+
 // Drives D: (targets, and a folder "Outside" beside the library target), E: (outside everything)
 // and S: (the setup folder); an old installation in the library target whose every file must
 // survive in the target or the backup folder.
@@ -38,9 +42,10 @@ protected:
 
     // The setup folder S:\setup; `withTar` links bin/tar to the system tar.
     fixtures::SetupFolder& Setup(bool withTar = true);
-    // Replaces bin/tar with a shell script whose body is `body` ("$@" are the setup's arguments,
-    // $REAL_TAR the system tar).
+    // Replaces bin/tar with the script TarScriptText(body).
     void TarScript(const std::string& body) const;
+    // Replaces bin/tar with a file holding `content`, which the user may run.
+    void TarFile(const std::string& content) const;
     void RestoreTar() const;
     void RemoveTar() const;
 

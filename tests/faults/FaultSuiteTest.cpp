@@ -173,33 +173,48 @@ TEST_F(FaultRun, AReadOnlyMasksFolderInTheBackupLosesNothing)
     ExpectNothingLostNothingOutside();
 }
 
-// A tar that is missing, fails, hangs a while, or floods its output.
+// How a run with a tar of a case ends: installed, the archive's extraction failed after the
+// backup, or the pack refused before anything was touched, as a tar that cannot start is.
+enum class TarOutcome { Installed, ExtractionFailed, Refused };
+
+// A tar that is missing or no program, fails, hangs a while, or floods its output.
 struct TarCase {
     const char* label;
-    std::optional<std::string> script;  // no value: no tar at all
-    bool installs;
+    std::optional<std::string> file;  // bin/tar's content; no value: no tar at all
+    TarOutcome outcome;
 };
+
+using faults::TarScriptText;
 
 class TarFault : public FaultRun, public testing::WithParamInterface<TarCase> {};
 
 TEST_P(TarFault, NothingIsLostAndTheRunEnds)
 {
     const TarCase& c = GetParam();
-    if (c.script) {
-        TarScript(*c.script);
+    if (c.file) {
+        TarFile(*c.file);
     } else {
         RemoveTar();
     }
+    const faults::Tree before = faults::SnapshotExcept(D().Root(), {});
     const auto started = std::chrono::steady_clock::now();
     const ChildRunOutcome run = Run();
     ASSERT_TRUE(run.finished) << run.Describe();
-    if (c.installs) {
-        ExpectInstalled(run);
-    } else {
+    switch (c.outcome) {
+    case TarOutcome::Installed: ExpectInstalled(run); break;
+    case TarOutcome::ExtractionFailed:
         EXPECT_EQ(run.boxes,
                   (std::vector<std::string>{faults::Copied, "Error extracting Tar file: pack.tar", faults::Finished}));
         EXPECT_FALSE(fs::exists(Target() / "pack.tar"));
         EXPECT_FALSE(fs::exists(Target() / "A-only.jpg")) << "nothing of a failed tar's content is placed";
+        break;
+    case TarOutcome::Refused:
+        ASSERT_EQ(run.boxes.size(), 1U) << run.Describe();
+        EXPECT_TRUE(run.boxes[0].starts_with("Error extracting Tar file: pack.tar\nS:\\setup\\bin\\tar cannot be started: "))
+            << run.boxes[0];
+        EXPECT_TRUE(run.boxes[0].ends_with("\nNothing was changed.")) << run.boxes[0];
+        EXPECT_EQ(faults::SnapshotExcept(D().Root(), {}), before) << "nothing is touched for a tar that cannot start";
+        break;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(100));
     ExpectNothingLostNothingOutside();
@@ -207,21 +222,26 @@ TEST_P(TarFault, NothingIsLostAndTheRunEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, TarFault,
-    testing::Values(TarCase{"missing", std::nullopt, false},
-                    TarCase{"failsAtOnce", "exit 2", false},
-                    TarCase{"hangsThenFails", "sleep 3\nexit 1", false},
-                    TarCase{"hangsThenWorks", "sleep 3\nexec \"$REAL_TAR\" \"$@\"", true},
+    testing::Values(TarCase{"missing", std::nullopt, TarOutcome::Refused},
+                    TarCase{"noProgram", "neither a program nor a script\n", TarOutcome::Refused},
+                    TarCase{"scriptWithoutItsShell", "#!/no/such/shell\nexit 0\n", TarOutcome::Refused},
+                    TarCase{"failsAtOnce", TarScriptText("exit 2"), TarOutcome::ExtractionFailed},
+                    TarCase{"hangsThenFails", TarScriptText("sleep 3\nexit 1"), TarOutcome::ExtractionFailed},
+                    TarCase{"hangsThenWorks", TarScriptText("sleep 3\nexec \"$REAL_TAR\" \"$@\""), TarOutcome::Installed},
                     TarCase{"floodsItsOutput",
-                            "head -c 8000000 /dev/zero\n"
-                            "head -c 8000000 /dev/zero >&2\n"
-                            "exec \"$REAL_TAR\" \"$@\"",
-                            true},
-                    TarCase{"floodsItsOutputAndFails", "head -c 8000000 /dev/zero\nexit 2", false},
+                            TarScriptText("head -c 8000000 /dev/zero\n"
+                                   "head -c 8000000 /dev/zero >&2\n"
+                                   "exec \"$REAL_TAR\" \"$@\""),
+                            TarOutcome::Installed},
+                    TarCase{"floodsItsOutputAndFails", TarScriptText("head -c 8000000 /dev/zero\nexit 2"),
+                            TarOutcome::ExtractionFailed},
                     // bsdtar's code for a member it could not write, GNU tar's for "some files differ".
-                    TarCase{"unpacksAllThenEndsWith1", "\"$REAL_TAR\" \"$@\"\nexit 1", false},
+                    TarCase{"unpacksAllThenEndsWith1", TarScriptText("\"$REAL_TAR\" \"$@\"\nexit 1"),
+                            TarOutcome::ExtractionFailed},
                     // The setup holds its target's lock for the whole run, tar's time included.
                     TarCase{"findsTheTargetLocked",
-                            "if flock --nonblock .. true; then exit 3; fi\nexec \"$REAL_TAR\" \"$@\"", true}),
+                            TarScriptText("if flock --nonblock .. true; then exit 3; fi\nexec \"$REAL_TAR\" \"$@\""),
+                            TarOutcome::Installed}),
     [](const testing::TestParamInfo<TarCase>& item) { return std::string(item.param.label); });
 
 }  // namespace

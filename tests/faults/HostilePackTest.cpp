@@ -23,10 +23,13 @@ using Sink = std::function<void(const TarMember&)>;
 
 const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 
-// A hostile pack: its members, given the host paths of drive E: and of the target folder.
+// A hostile pack: its members, given the host paths of drive E: and of the target folder, and
+// whether the checks before the backup refuse it whole (a name Windows cannot hold, a link or a
+// file where the layout needs a folder), or the run goes to its end.
 struct HostileCase {
     const char* label;
     void (*members)(const Sink& add, const std::string& outside, const std::string& target);
+    bool refused;
 };
 
 void AbsoluteNames(const Sink& add, const std::string& outside, const std::string& target)
@@ -158,6 +161,7 @@ TEST_P(HostilePack, ChangesNothingOutsideAndLosesNothing)
     ASSERT_NO_THROW(fixtures::ListTar(archive));
     OldInstallation();
     RememberOutside();
+    const faults::Tree before = faults::SnapshotExcept(D().Root(), {});
 
     const auto started = std::chrono::steady_clock::now();
     faults::ChildRunOptions options;
@@ -168,7 +172,14 @@ TEST_P(HostilePack, ChangesNothingOutsideAndLosesNothing)
 
     ASSERT_TRUE(run.finished) << run.Describe();
     ASSERT_FALSE(run.boxes.empty());
-    EXPECT_EQ(run.boxes.back(), faults::Finished) << run.Describe();
+    if (c.refused) {
+        EXPECT_EQ(run.boxes.size(), 1U) << run.Describe();
+        EXPECT_TRUE(run.boxes.back().starts_with("Error extracting Tar file: hostile.tar\n")) << run.Describe();
+        EXPECT_TRUE(run.boxes.back().ends_with("\nNothing was changed.")) << run.Describe();
+        EXPECT_EQ(faults::SnapshotExcept(D().Root(), {}), before) << "a refused pack leaves the drive as it was";
+    } else {
+        EXPECT_EQ(run.boxes.back(), faults::Finished) << run.Describe();
+    }
     ExpectNothingLostNothingOutside();
     for (const char* leftover : {"mx5300alfa", "hostile.tar", ".tamborels-unpacking"}) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / leftover))) << leftover << "\n" << run.Describe();
@@ -177,15 +188,16 @@ TEST_P(HostilePack, ChangesNothingOutsideAndLosesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Packs, HostilePack,
-    testing::Values(HostileCase{"absoluteNames", AbsoluteNames}, HostileCase{"dotDotNames", DotDotNames},
-                    HostileCase{"linkOutThenWriteThrough", LinkOutThenWriteThrough},
-                    HostileCase{"hardLinksOut", HardLinksOut}, HostileCase{"linkLoops", LinkLoops},
-                    HostileCase{"nested3000Deep", DeepNesting},
-                    HostileCase{"twoDeepBranchesBesideTheContent", TwoDeepBranchesBesideTheContent},
-                    HostileCase{"hundredThousandMembers", HundredThousandMembers},
-                    HostileCase{"strangeNames", StrangeNames}, HostileCase{"namedLikeTheBackup", NamedLikeTheBackup},
-                    HostileCase{"designsLinkToTheBackup", DesignsLinkToTheBackup},
-                    HostileCase{"topFolderIsAFile", TopFolderIsAFile}),
+    testing::Values(HostileCase{"absoluteNames", AbsoluteNames, true}, HostileCase{"dotDotNames", DotDotNames, true},
+                    HostileCase{"linkOutThenWriteThrough", LinkOutThenWriteThrough, false},
+                    HostileCase{"hardLinksOut", HardLinksOut, false}, HostileCase{"linkLoops", LinkLoops, false},
+                    HostileCase{"nested3000Deep", DeepNesting, false},
+                    HostileCase{"twoDeepBranchesBesideTheContent", TwoDeepBranchesBesideTheContent, false},
+                    HostileCase{"hundredThousandMembers", HundredThousandMembers, false},
+                    HostileCase{"strangeNames", StrangeNames, true},
+                    HostileCase{"namedLikeTheBackup", NamedLikeTheBackup, true},
+                    HostileCase{"designsLinkToTheBackup", DesignsLinkToTheBackup, true},
+                    HostileCase{"topFolderIsAFile", TopFolderIsAFile, true}),
     [](const testing::TestParamInfo<HostileCase>& item) { return std::string(item.param.label); });
 
 }  // namespace

@@ -43,6 +43,13 @@ inline const std::string ServicesBackupText =
     "Old Tamborels have been copied to D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\";
 inline const std::string Finished = "Installation finished!";
 
+// The one box of a pack refused before anything was touched: the archive, why, and that the disk
+// is as it was.
+inline std::string Refused(const std::string& archive, const std::string& reason)
+{
+    return "Error extracting Tar file: " + archive + "\n" + reason + "\nNothing was changed.";
+}
+
 // An old installation: JPEG files directly in the target (one named in capitals), one in a
 // sub-folder, and a "Masks" folder with a sub-folder.
 inline const std::vector<Entry> OldJpegFiles{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")};

@@ -260,7 +260,7 @@ TEST_F(InstallationRun, ASecondInstallationIntoTheSameTargetEndsWithoutTouchingI
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-// Archives that tar cannot unpack whole: a part of the pack, or a cut-off file, would arrive.
+// An archive that tar cannot unpack whole, though it reads whole: a part of the pack would arrive.
 struct FailingTarCase {
     const char* label;
     void (*make)(const fs::path& archive);
@@ -297,9 +297,7 @@ TEST_P(FailingTar, IsReportedAndNothingOfItsArchiveIsPlaced)
     EXPECT_EQ(DriveD(), Merge(Under(LibraryBackup, AsFiles(OldJpegFiles)), {{Library, "<empty folder>"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, FailingTar,
-                         testing::Values(FailingTarCase{"truncated", TruncatedArchive},
-                                         FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
+INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
                          [](const testing::TestParamInfo<FailingTarCase>& item) { return std::string(item.param.label); });
 
 // Content that cannot take its place in the target: the archive is reported, and what stands in
@@ -348,23 +346,68 @@ TEST_F(InstallationRun, OfTwoArchivesTheLaterOneWinsASharedFile)
     EXPECT_EQ(DriveD(), Under(Library, expected));
 }
 
-TEST_F(InstallationRun, AnArchiveWithAnotherTopFolderIsNamedAndTheRunGoesOn)
+// Packs that could never install, refused before anything is touched: the one box names the
+// archive and why, and the drive is as it was; the good archives of the pack are not installed either.
+struct RefusedPackCase {
+    const char* label;
+    // Writes the pack into the setup folder; gives the archive the box names and the start of the reason.
+    std::pair<std::string, std::string> (*make)(const fixtures::SetupFolder& setup);
+};
+
+class RefusedPack : public InstallationRun, public testing::WithParamInterface<RefusedPackCase> {};
+
+TEST_P(RefusedPack, TouchesNothingAndSaysWhy)
 {
-    fs::create_directories(D().Host(Library));
-    fixtures::SetupFolder& setup = Setup();
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    const auto [archive, reason] = GetParam().make(Setup());
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    const Texts boxes = Run();
+
+    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: " + archive + "\n" + reason)) << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(".\nNothing was changed.")) << boxes[0];
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+std::pair<std::string, std::string> Truncated(const fixtures::SetupFolder& setup)
+{
+    TruncatedArchive(setup.Folder() / "broken.tar");
+    return {"broken.tar", "It cannot be read whole: "};
+}
+
+std::pair<std::string, std::string> AnotherTopFolderBesideAGoodArchive(const fixtures::SetupFolder& setup)
+{
     setup.AddArchive("good.tar", fixtures::Pack("good"));
     setup.AddArchive("other.tar", {File("elsewhere/services/tamborels/designs/odd.jpg", "odd")});
-
-    Texts expectedBoxes;
-    for (const std::string& archive : ArchivesInFolderOrder(setup.Folder())) {
-        if (archive == "other.tar") expectedBoxes.push_back("Error extracting Tar file: other.tar");
-    }
-    expectedBoxes.push_back(Finished);
-    EXPECT_EQ(Run(), expectedBoxes);
-
-    EXPECT_EQ(DriveD(), Under(Library, fixtures::LibraryContent("good")))
-        << "what the other archive unpacked went with its unpacking folder";
+    return {"other.tar", "It holds no folder mx5300alfa."};
 }
+
+std::pair<std::string, std::string> NothingInTheDesigns(const fixtures::SetupFolder& setup)
+{
+    setup.AddArchive("covers.tar", {File("mx5300alfa/services/tamborels/cover.jpg", "a cover, no designs")});
+    return {"covers.tar", "It holds nothing in mx5300alfa\\services\\tamborels\\designs\\."};
+}
+
+// Of three archives, the one the run would come to last fails: the first two are not installed either.
+std::pair<std::string, std::string> TheThirdOfThree(const fixtures::SetupFolder& setup)
+{
+    for (const char* name : {"one.tar", "two.tar", "three.tar"}) setup.AddArchive(name, {File("placeholder", "")});
+    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    setup.AddArchive(order[0], fixtures::Pack("first"));
+    setup.AddArchive(order[1], fixtures::Pack("second"));
+    setup.AddArchive(order[2], Join(fixtures::Pack("third"), {File("mx5300alfa/services/tamborels/designs/aux.jpg", "")}));
+    return {order[2], "Its member mx5300alfa/services/tamborels/designs/aux.jpg has a name Windows cannot hold: a "
+                      "device name (AUX)."};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, RefusedPack,
+    testing::Values(RefusedPackCase{"truncated", Truncated},
+                    RefusedPackCase{"anotherTopFolderBesideAGoodArchive", AnotherTopFolderBesideAGoodArchive},
+                    RefusedPackCase{"nothingInTheDesigns", NothingInTheDesigns},
+                    RefusedPackCase{"theThirdOfThree", TheThirdOfThree}),
+    [](const testing::TestParamInfo<RefusedPackCase>& item) { return std::string(item.param.label); });
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
 {
@@ -462,28 +505,29 @@ TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-TEST_F(InstallationRun, WithoutTheTarProgramEachArchiveIsReported)
+TEST_F(InstallationRun, WithoutTheTarProgramNothingIsTouched)
 {
     OldInstallation(Library, OldJpegFiles);
     fixtures::SetupFolder& setup = Setup("setup", false);
     setup.AddArchive("one.tar", fixtures::Pack("one"));
     setup.AddArchive("two.tar", fixtures::Pack("two"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    Texts expectedBoxes{LibraryBackupText};
-    for (const std::string& archive : ArchivesInFolderOrder(setup.Folder())) {
-        expectedBoxes.push_back("Error extracting Tar file: " + archive);
-    }
-    expectedBoxes.push_back(Finished);
-    EXPECT_EQ(Run(), expectedBoxes);
+    EXPECT_EQ(Run(), Texts{Refused(ArchivesInFolderOrder(setup.Folder())[0],
+                                   "S:\\setup\\bin\\tar cannot be started: The system cannot find the file "
+                                   "specified (error 2). It is missing: extract the whole setup folder again, with its "
+                                   "bin folder.")});
 
-    EXPECT_EQ(DriveD(), Merge(Under(LibraryBackup, AsFiles(OldJpegFiles)), {{Library, "<empty folder>"}}));
+    EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-// Where in the unpacked folder a hostile archive puts a link to a folder outside the drive.
+// Where in the unpacked folder a hostile archive puts a link to a folder outside the drive: the
+// pack is refused before anything is touched, and why.
 struct HostileCase {
     const char* label;
     bool libraryLayout;
     std::vector<Entry> (*entries)(const std::string& outside);
+    std::string why;
 };
 
 std::vector<Entry> TopFolderIsALink(const std::string& outside) { return {Link("mx5300alfa", outside)}; }
@@ -510,18 +554,23 @@ TEST_P(HostileArchive, CannotReachOutsideTheTarget)
     Setup().AddArchive("hostile.tar", c.entries(outsideRoot.string()));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: hostile.tar", Finished}));
+    EXPECT_EQ(Run(), Texts{Refused("hostile.tar", c.why)});
 
     EXPECT_EQ(Snapshot(outside.Root()), before);
     const std::string target = c.libraryLayout ? Library : Services;
-    EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, the unpacked folder is gone";
+    EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, nothing was unpacked";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, HostileArchive,
-    testing::Values(HostileCase{"topFolder", true, TopFolderIsALink},
-                    HostileCase{"servicesFolderInTheServicesLayout", false, ServicesIsALink},
-                    HostileCase{"designsFolderInTheLibraryLayout", true, DesignsIsALink}),
+    testing::Values(
+        HostileCase{"topFolder", true, TopFolderIsALink,
+                    "Its member mx5300alfa is a link where the folder mx5300alfa belongs."},
+        HostileCase{"servicesFolderInTheServicesLayout", false, ServicesIsALink,
+                    "Its member mx5300alfa/services is a link where the folder mx5300alfa\\services belongs."},
+        HostileCase{"designsFolderInTheLibraryLayout", true, DesignsIsALink,
+                    "Its member mx5300alfa/services/tamborels/designs is a link where the folder "
+                    "mx5300alfa\\services\\tamborels\\designs belongs."}),
     [](const testing::TestParamInfo<HostileCase>& item) { return std::string(item.param.label); });
 
 // Archives are unpacked away from the target: a link that the user already has there under the
@@ -621,9 +670,8 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
     }
 }
 
-// Member names that Windows cannot hold, read before anything is unpacked: such a pack is an
-// extraction error and leaves nothing behind, by the same rule on every host, so that a pack that
-// installs here installs on Windows too.
+// Member names that Windows cannot hold, read before anything is touched: such a pack is refused
+// whole, by the same rule on every host, so that a pack that installs here installs on Windows too.
 struct MemberNamesCase {
     const char* label;
     std::vector<std::string> designs;  // names below the designs folder, beside rose.jpg
@@ -632,7 +680,7 @@ struct MemberNamesCase {
 
 class MemberNames : public InstallationRun, public testing::WithParamInterface<MemberNamesCase> {};
 
-TEST_P(MemberNames, ThatWindowsCannotHoldStopTheArchiveBeforeItIsUnpacked)
+TEST_P(MemberNames, ThatWindowsCannotHoldRefuseThePackBeforeAnythingIsTouched)
 {
     const MemberNamesCase& c = GetParam();
     fs::create_directories(D().Host(Library));
@@ -649,7 +697,9 @@ TEST_P(MemberNames, ThatWindowsCannotHoldStopTheArchiveBeforeItIsUnpacked)
         EXPECT_EQ(boxes, Texts{Finished});
         EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "rose");
     } else {
-        EXPECT_EQ(boxes, (Texts{"Error extracting Tar file: pack.tar", Finished}));
+        ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
+        EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIts member " + designs)) << boxes[0];
+        EXPECT_TRUE(boxes[0].ends_with(".\nNothing was changed.")) << boxes[0];
         EXPECT_EQ(DriveD(), (Files{{Library, "<empty folder>"}})) << "nothing unpacked, nothing left behind";
     }
 }
@@ -663,6 +713,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberNamesCase{"deviceAux", {"aux.jpg"}, false},
                     MemberNamesCase{"deviceConInAFolder", {"CON/leaf.png"}, false},
                     MemberNamesCase{"deviceCom1", {"com1.jpg"}, false},
+                    MemberNamesCase{"deviceComSuperscriptTwo", {"COM\xc2\xb2.jpg"}, false},
+                    MemberNamesCase{"deviceLptSuperscriptThree", {"lpt\xc2\xb3"}, false},
+                    MemberNamesCase{"consoleInput", {"CONIN$"}, false},
+                    MemberNamesCase{"consoleOutputWithAnExtension", {"conout$.txt"}, false},
                     MemberNamesCase{"trailingDot", {"name."}, false},
                     MemberNamesCase{"trailingBlank", {"name "}, false},
                     MemberNamesCase{"colon", {"a:b.jpg"}, false},

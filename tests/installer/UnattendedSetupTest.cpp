@@ -12,6 +12,7 @@
 #include "Links.h"
 #include "TempDrive.h"
 #include "TemporaryFolderSeam.h"
+#include "TreeSnapshot.h"
 
 #include "vcl/ProgramStart.h"
 #include "win32/FaultSeam.h"
@@ -51,6 +52,15 @@ const std::string NotReady =
     "folder blocked); nothing installed";
 const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                     File("Masks/square.png", "old mask")};
+const std::string Designs = "mx5300alfa/services/tamborels/designs/";
+const std::string PackRefused =
+    "the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed";
+
+std::vector<Entry> Join(std::vector<Entry> first, const std::vector<Entry>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 
 // What one start of the setup did.
 struct Started {
@@ -181,15 +191,22 @@ TEST_F(UnattendedSetup, AVerySilentRunInstallsWithNoWindowAndLogsEachStep)
     AddPack("pack.tar", "A");
     const Texts words{"/VERYSILENT", LogSwitch};
 
-    const Started started = Start(words);
+    Started started = Start(words);
 
     EXPECT_EQ(started.exitCode, 0);
     EXPECT_EQ(started.boxes, Texts{}) << "no box may wait in a silent run";
     EXPECT_FALSE(started.mainWindowShown);
     EXPECT_FALSE(started.progressWindowShown);
+    // The space the pack needs and the space free: figures of this machine's drive.
+    const std::regex space(R"(The pack needs \d+ bytes on drive D:, and \d+ are free to this user)");
+    const auto spaceLine = std::find_if(started.log.begin(), started.log.end(),
+                                        [&](const std::string& line) { return std::regex_match(line, space); });
+    ASSERT_NE(spaceLine, started.log.end());
+    *spaceLine = "The pack needs … on drive D:";
     ExpectLog(started, words,
               {"Target folder: " + LibraryText + " (the designs only)", "Backup folder: " + LibraryBackupText,
-               "Archives in S:\\setup\\: pack.tar", "Backed up 2 of 2 JPEG files to " + LibraryBackupText,
+               "Archives in S:\\setup\\: pack.tar", "The pack needs … on drive D:",
+               "Backed up 2 of 2 JPEG files to " + LibraryBackupText,
                "Backed up the folder Masks to " + LibraryBackupText,
                "Message: Old Tamborels have been copied to " + LibraryBackupText, "Archive pack.tar: installed",
                "Message: Installation finished!"},
@@ -209,7 +226,31 @@ struct FailedRunCase {
     bool needsLinks = false;
 };
 
-class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {};
+class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {
+protected:
+    ~SilentFailure() override { win32::ReportFreeSpace(std::nullopt); }
+};
+
+// An archive `name` of the setup folder: rose.jpg and `designs` (each holding its own name) below the designs folder.
+void PackWithDesigns(const UnattendedSetup& run, const std::string& name, const Texts& designs)
+{
+    fixtures::WriteTar(run.SetupFolder() / name, [&](const auto& add) {
+        add(fixtures::TarFile(Designs + "rose.jpg", "rose"));
+        for (const std::string& design : designs) add(fixtures::TarFile(Designs + design, design));
+    });
+}
+
+// The setup's tar, on either host, replaced by a file holding `content`, which it may run.
+void ReplaceTar(const UnattendedSetup& run, const std::string& content)
+{
+    for (const char* tar : {"tar", "tar.exe"}) {
+        const fs::path path = run.SetupFolder() / "bin" / tar;
+        if (!fs::exists(fs::symlink_status(path))) continue;
+        fs::remove(path);
+        testing_support::WriteFile(path, content);
+        fs::permissions(path, fs::perms::owner_all);
+    }
+}
 using testing_support::PrintTo;
 
 TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
@@ -218,6 +259,7 @@ TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
     if (c.needsLinks) TAMBORELS_NEEDS_LINKS();
     c.prepare(*this);
     const std::map<std::string, std::string> before = DriveD();
+    const testing_support::TreeSnapshot setupBefore = testing_support::Snapshot(SetupFolder());
     Texts words = c.switches;
     words.push_back(LogSwitch);
 
@@ -231,6 +273,7 @@ TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
     EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(seen) + ": " + c.meaning);
     if (c.exitCode != 4) {
         EXPECT_EQ(DriveD(), before) << "nothing installed, nothing moved";
+        EXPECT_EQ(testing_support::Snapshot(SetupFolder()), setupBefore) << "the setup folder is as it was";
     }
 }
 
@@ -278,50 +321,162 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 3, NotReady,
                       {"Message: The installation folder " + LibraryText +
                        " could not be locked for this setup: Access is denied (error 5). Nothing was installed."}},
+        // An archive that fails the checks before the backup: nothing is touched, the good one is not installed either.
         FailedRunCase{"oneArchiveDamaged",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
                           run.AddPack("good.tar", "A");
                           testing_support::WriteFile(run.SetupFolder() / "damaged.tar", std::string(700, 'x'));
                       },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive good.tar: installed", "Archive damaged.tar: not installed, its member names cannot be read",
-                       "Message: Error extracting Tar file: damaged.tar", "Message: Installation finished!"}},
-        FailedRunCase{"noTar",
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive damaged.tar: refused before anything was touched, it cannot be read whole: "
+                       "Unrecognized archive format",
+                       "Message: Error extracting Tar file: damaged.tar", "It cannot be read whole",
+                       "Nothing was changed."}},
+        FailedRunCase{"anArchiveCutInHalf",
                       [](UnattendedSetup& run) {
-                          fs::create_directories(run.D().Host(Library));
-                          run.AddPack("pack.tar", "A");
-                          for (const char* tar : {"tar", "tar.exe"}) fs::remove(run.SetupFolder() / "bin" / tar);
+                          run.OldInstallation(Library, OldContent);
+                          fixtures::SetupFolder(run.SetupFolder())
+                              .AddArchive("cut.tar", Join(fixtures::Pack("A"), {File(Designs + "big.jpg",
+                                                                                     std::string(200000, 'B'))}));
+                          fs::resize_file(run.SetupFolder() / "cut.tar", fs::file_size(run.SetupFolder() / "cut.tar") / 2);
                       },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive pack.tar: not installed, S:\\setup\\bin\\tar could not be started: The system "
-                       "cannot find the file specified (error 2)"}},
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive cut.tar: refused before anything was touched, it cannot be read whole: ",
+                       "Message: Error extracting Tar file: cut.tar"}},
+        FailedRunCase{"noTopFolder",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          fixtures::SetupFolder(run.SetupFolder())
+                              .AddArchive("other.tar", {File("elsewhere/services/tamborels/designs/odd.jpg", "odd")});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive other.tar: refused before anything was touched, it holds no folder mx5300alfa",
+                       "Message: Error extracting Tar file: other.tar", "It holds no folder mx5300alfa."}},
         FailedRunCase{"aFileWhereTheDesignsFolderBelongs",
                       [](UnattendedSetup& run) {
-                          fs::create_directories(run.D().Host(Library));
+                          run.OldInstallation(Library, OldContent);
                           fixtures::SetupFolder(run.SetupFolder())
                               .AddArchive("flat.tar", {File("mx5300alfa/services/tamborels/designs", "a file")});
                       },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive flat.tar: not installed, it holds nothing in mx5300alfa\\services\\tamborels\\designs\\"}},
-        FailedRunCase{"aNameWindowsCannotHold",
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive flat.tar: refused before anything was touched, its member "
+                       "mx5300alfa/services/tamborels/designs is a file where the folder "
+                       "mx5300alfa\\services\\tamborels\\designs belongs"}},
+        FailedRunCase{"aDeviceName",
                       [](UnattendedSetup& run) {
-                          fs::create_directories(run.D().Host(Library));
-                          fixtures::WriteTar(run.SetupFolder() / "devices.tar", [](const auto& add) {
-                              add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "rose"));
-                              add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/aux.jpg", "a device"));
-                          });
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "devices.tar", {"aux.jpg"});
                       },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive devices.tar: not installed, its member mx5300alfa/services/tamborels/designs/aux.jpg has a "
-                       "name Windows cannot hold: a device name (AUX)"}},
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive devices.tar: refused before anything was touched, its member " + Designs +
+                       "aux.jpg has a name Windows cannot hold: a device name (AUX)",
+                       "Message: Error extracting Tar file: devices.tar",
+                       "Its member " + Designs + "aux.jpg has a name Windows cannot hold: a device name (AUX).",
+                       "Nothing was changed."}},
+        FailedRunCase{"aSuperscriptDeviceName",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "devices.tar", {"COM\xc2\xb9.jpg"});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive devices.tar: refused before anything was touched, its member " + Designs +
+                       "COM\xc2\xb9.jpg has a name Windows cannot hold: a device name (COM1)"}},
+        FailedRunCase{"aConsoleName",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "devices.tar", {"conout$"});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive devices.tar: refused before anything was touched, its member " + Designs +
+                       "conout$ has a name Windows cannot hold: a device name (CONOUT$)"}},
+        FailedRunCase{"caseTwins",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "twins.tar", {"Tulip.jpg", "tulip.jpg"});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive twins.tar: refused before anything was touched, its member " + Designs +
+                       "tulip.jpg holds tulip.jpg where another holds Tulip.jpg"}},
+        // The first archive is refused as the second one is: each has its line, the box tells the first.
+        FailedRunCase{"twoArchivesRefused",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "one.tar", {"aux.jpg"});
+                          PackWithDesigns(run, "two.tar", {"nul.png"});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive one.tar: refused before anything was touched, its member " + Designs + "aux.jpg",
+                       "Archive two.tar: refused before anything was touched, its member " + Designs + "nul.png"}},
+        FailedRunCase{"noTar",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          for (const char* tar : {"tar", "tar.exe"}) fs::remove(run.SetupFolder() / "bin" / tar);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"S:\\setup\\bin\\tar cannot be started: The system cannot find the file specified (error 2). "
+                       "It is missing: extract the whole setup folder again, with its bin folder.",
+                       "Message: Error extracting Tar file: pack.tar"}},
+        FailedRunCase{"aTarThatIsNoProgram",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          ReplaceTar(run, "this is a text, not a program\n");
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"S:\\setup\\bin\\tar cannot be started: The program is not a valid Win32 application (error "
+                       "193). It is not a program this computer can run"}},
+        // What Windows alone refuses (AppLocker, Smart App Control and WDAC, a virus scanner's
+        // quarantine), through the seam of the start check.
+        FailedRunCase{"aTarBlockedByAppLocker",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::StartProgram, 1, win32::ErrorAccessDisabledByPolicy);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"S:\\setup\\bin\\tar cannot be started: This program is blocked by group policy. For more "
+                       "information, contact your system administrator (error 1260). A policy of this computer blocks "
+                       "it: ask the administrator to allow bin\\tar.exe, or use the signed build of the setup."}},
+        FailedRunCase{"aTarBlockedBySmartAppControl",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::StartProgram, 1,
+                                               win32::ErrorSystemIntegrityPolicyViolation);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"S:\\setup\\bin\\tar cannot be started: An Application Control policy has blocked this file "
+                       "(error 4551). A policy of this computer blocks it"}},
+        FailedRunCase{"aTarInQuarantine",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::StartProgram, 1, win32::ErrorVirusInfected);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"S:\\setup\\bin\\tar cannot be started: Operation did not complete successfully because the "
+                       "file contains a virus or potentially unwanted software (error 225). The virus scanner has "
+                       "quarantined it"}},
+        FailedRunCase{"notEnoughSpace",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::ReportFreeSpace(1024 * 1024);
+                      },
+                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"The pack needs ",
+                       "Message: There is not enough space on drive D: for the pack: it needs ",
+                       "Nothing was changed."}},
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
-                          fs::create_directories(run.D().Host(Library));
+                          run.OldInstallation(Library, OldContent);
                           testing_support::MakeLink(run.SetupFolder() / "gone.tar", run.SetupFolder() / "lost.tar");
                       },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive lost.tar: not installed, its member names cannot be read"},
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive lost.tar: refused before anything was touched, it cannot be read whole: The system "
+                       "cannot find the file specified (error 2)"},
                       true},
         FailedRunCase{"aCopyThatFails",
                       [](UnattendedSetup& run) {

@@ -32,7 +32,7 @@ TEST(UnpackingFolder, IsHiddenByItsAttribute)
 }
 
 // Packs whose content holds the unpacking folder's name: placed, it would merge into the run's
-// own folder and go with it, so the archive is refused and nothing of it is placed.
+// own folder and go with it, so the pack is refused before anything is touched.
 struct PackHoldingTheNameCase {
     const char* label;
     std::string target;
@@ -42,16 +42,19 @@ struct PackHoldingTheNameCase {
 
 class PackHoldingTheName : public InstallationRun, public testing::WithParamInterface<PackHoldingTheNameCase> {};
 
-TEST_P(PackHoldingTheName, IsAnArchiveErrorAndNothingOfItArrives)
+TEST_P(PackHoldingTheName, IsRefusedBeforeAnythingIsTouched)
 {
     const PackHoldingTheNameCase& c = GetParam();
-    fs::create_directories(D().Host(c.target));
+    OldInstallation(c.target, OldJpegFiles);
     Setup().AddArchive("pack.tar", {File(c.content + "rose.jpg", "the pack's rose"),
                                     File(c.content + c.name + "/evil.jpg", "would go with the unpacking folder")});
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: pack.tar", Finished}));
+    EXPECT_EQ(Run(), Texts{Refused("pack.tar", "Its member " + c.content + c.name +
+                                                   "/ would land in the target as .tamborels-unpacking, the name of "
+                                                   "the setup's own unpacking folder.")});
 
-    EXPECT_EQ(DriveD(), (Files{{c.target, "<empty folder>"}}));
+    EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
