@@ -396,7 +396,12 @@ std::pair<std::string, std::string> TheThirdOfThree(const fixtures::SetupFolder&
     const Texts order = ArchivesInFolderOrder(setup.Folder());
     setup.AddArchive(order[0], fixtures::Pack("first"));
     setup.AddArchive(order[1], fixtures::Pack("second"));
-    setup.AddArchive(order[2], Join(fixtures::Pack("third"), {File("mx5300alfa/services/tamborels/designs/aux.jpg", "")}));
+    // No file of a Windows host can be named aux.jpg: the archive is written header by header.
+    fs::remove(setup.Folder() / order[2]);
+    fixtures::WriteTar(setup.Folder() / order[2], [](const auto& add) {
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "third rose"));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/aux.jpg", "a device"));
+    });
     return {order[2], "Its member mx5300alfa/services/tamborels/designs/aux.jpg has a name Windows cannot hold: a "
                       "device name (AUX)."};
 }

@@ -80,7 +80,9 @@ std::optional<std::string> InterpreterOf(const Head& head, std::size_t size, con
 bool WouldExecute(const std::string& path, const std::string& folder, int depth)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return posix::FailWithErrno(path);
+    // A start tells a missing program by its folder, as Windows does; a missing interpreter as a
+    // missing file, as execve does.
+    if (::stat(path.c_str(), &status) != 0) return depth == 0 ? posix::FailWithErrno(path) : posix::FailWithErrno();
     if (!S_ISREG(status.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
         return posix::FailWith(ErrorAccessDenied);
     }

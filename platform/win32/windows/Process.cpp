@@ -1,6 +1,7 @@
 // Processes on Windows hosts: CreateProcessA, WaitForSingleObject, GetExitCodeProcess and CloseHandle themselves.
 #include "win32/Process.h"
 
+#include "win32/LastError.h"
 #include "win32/common/WhileHeld.h"
 #include "win32/windows/Handle.h"
 #include "win32/windows/WinErrors.h"
