@@ -13,6 +13,9 @@
 #include "TempDrive.h"
 #include "TemporaryFolderSeam.h"
 #include "TreeSnapshot.h"
+#if !defined(_WIN32)
+#include "posix/OwnFileSystem.h"
+#endif
 
 #include "vcl/ProgramStart.h"
 #include "win32/FaultSeam.h"
@@ -507,6 +510,31 @@ TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequest
     EXPECT_TRUE(Contains(started.log, "Message: Please, wait while installing..."));
     EXPECT_EQ(DriveD(), fixtures::Under(Library, fixtures::LibraryContent("A")));
 }
+
+#if !defined(_WIN32)
+// A volume that really is small: the space that the host tells decides. A pack that needs more is
+// refused with 112 and nothing is touched; a small one installs there.
+TEST_F(UnattendedSetup, OnAVolumeTooSmallForThePackNothingIsTouched)
+{
+    fs::create_directories(D().Host("Mervadex"));
+    const auto told = testing_support::InOwnFileSystem(D().Host("Mervadex"), "tmpfs", 0, "size=24m", [&] {
+        OldInstallation(Library, OldContent);
+        // 12 MiB of design in an archive of as much: with the reserve, more than the volume holds.
+        const fixtures::SetupFolder setup(SetupFolder());
+        setup.AddArchive("big.tar", {File(Designs + "big.jpg", std::string(12 << 20, 'B'))});
+        const std::map<std::string, std::string> before = DriveD();
+        const Started big = Start({"/VERYSILENT", LogSwitch});
+        const bool untouched = DriveD() == before;
+        fs::remove(SetupFolder() / "big.tar");
+        setup.AddArchive("small.tar", fixtures::Pack("A"));
+        const Started small = Start({"/VERYSILENT", LogSwitch});
+        return std::to_string(big.exitCode) + (untouched ? " untouched, " : " changed, ") +
+               std::to_string(small.exitCode) + ", " + ReadFile(D().Host(Library + "/rose.jpg"));
+    });
+    if (!told) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
+    EXPECT_EQ(*told, "112 untouched, 0, A rose");
+}
+#endif
 
 TEST_F(UnattendedSetup, DirTakesThePlaceOfTheFolderFoundAndAKnownFolderBringsItsLayout)
 {
