@@ -117,17 +117,17 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         }
     }
 
-    // Whatever would stop the run at its first archive is found before anything is moved.
-    if (const std::string problem = UnpackingProblem(targetFolder); !problem.empty()) {
-        Report.Message(problem);
-        return SetupExitCode::BackupIncomplete;
-    }
-
     // Nothing is touched for a pack that could never install: each archive is read whole and its
     // members checked, tar is proven startable and the space the pack needs free.
     if (const auto refusal = PackRefusalOf(*archives, setupFolder, targetFolder, libraryTarget)) {
         Report.Message(refusal->message);
         return refusal->code;
+    }
+
+    // Whatever else would stop the run at its first archive is found before anything is moved.
+    if (const std::string problem = UnpackingProblem(targetFolder); !problem.empty()) {
+        Report.Message(problem);
+        return SetupExitCode::BackupIncomplete;
     }
 
     // Nothing new may arrive while old content is still in the way of it.

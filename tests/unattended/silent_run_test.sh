@@ -117,8 +117,35 @@ fi
 expect_log "$temp_log" "/VERYSILENT /LOG" "Exit code 0: installed"
 rm "$temp_log"
 
+# A pack that could never install is refused before anything is touched, with 7: an archive cut off
+# beside a good one, then a tar that is a text. Drive D: stays as it was, and so does the setup folder.
+drive_and_setup() { (cd "$work" && find D "setup files" -printf '%p %s %T@\n' | sort); }
+head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
+before=$(drive_and_setup)
+status=$(run_setup /VERYSILENT "/LOG=${logs}refused.txt")
+[[ $status -eq 7 ]] || fail "a pack with an archive cut off ended with $status, expected 7"
+expect_log "$work/refused.txt" "/VERYSILENT /LOG=${logs}refused.txt" \
+  "Exit code 7: the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed"
+grep -q "Archive cut.tar: refused before anything was touched, it cannot be read whole" "$work/refused.txt" ||
+  fail "the log does not say why cut.tar was refused: $(cat "$work/refused.txt")"
+[[ $before == "$(drive_and_setup)" ]] || fail "a refused pack changed drive D: or the setup folder"
+rm "$setup/cut.tar"
+
+tar_file=$setup/bin/$([[ $windows == yes ]] && echo tar.exe || echo tar)
+mv "$tar_file" "$work/real-tar"
+echo "this is a text, not a program" >"$tar_file"
+chmod +x "$tar_file"
+before=$(drive_and_setup)
+status=$(run_setup /VERYSILENT "/LOG=${logs}text-tar.txt")
+[[ $status -eq 7 ]] || fail "a tar that is a text ended with $status, expected 7"
+grep -q 'bin\\tar cannot be started: The program is not a valid Win32 application (error 193)' "$work/text-tar.txt" ||
+  fail "the log does not say why tar cannot start: $(cat "$work/text-tar.txt")"
+[[ $before == "$(drive_and_setup)" ]] || fail "a run whose tar cannot start changed drive D: or the setup folder"
+rm "$tar_file"
+mv "$work/real-tar" "$tar_file"
+
 if [[ $windows == yes ]]; then
-  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder"
+  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack cut off and a tar that is a text gave 7 and touched nothing"
   exit 0
 fi
 
@@ -209,4 +236,4 @@ grep -q '^6 *cancelled by the user' "$work/out.txt" || fail "/? did not print th
 grep -q '^82 *another installation.*(1618 on Windows)' "$work/out.txt" || fail "/? did not print 1618 as Linux passes it on"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, a missing folder gave 2, a bare /LOG went to TMPDIR, a held target gave 82, /SILENT with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack cut off and a tar that is a text gave 7, a held target gave 82, /SILENT with none gave 5, /? printed the switches"
