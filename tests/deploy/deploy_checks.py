@@ -8,7 +8,7 @@ import sys
 from deploy_fixture import file_sha, snapshot
 
 MEANINGS = {0: "installed", 1: "no archives", 2: "target folder missing", 3: "target not ready",
-            4: "some archives could not be installed"}
+            4: "some archives could not be installed", 7: "the pack cannot be installed"}
 RECAP = re.compile(r"^(\S+)\s+: ok=(\d+)\s+changed=(\d+)\s+unreachable=(\d+)\s+failed=(\d+)")
 REPORT = re.compile(r'"msg": "(\S+): exit code (-?\d+) ')
 TRIES = re.compile(r'"msg": "(\S+): exit code -?\d+ .*, after (\d+) tries"')
@@ -63,7 +63,7 @@ def check_disk(c, host, h, plan):
     left.subtract(collections.Counter(after.values()))
     lost = [path for path, s in before.items() if left[s] > 0]
     c.expect(not lost, f"{host}: original files lost from the drive: {lost}")
-    if h["exit"] in (2, 3):
+    if h["exit"] in (2, 3, 7):
         changed = sorted(set(before.items()) ^ set(after.items()))
         c.expect(not changed, f"{host}: the drive changed though nothing was to be installed: {changed}")
     # Pack content exactly where it belongs: every expected file, and no pack file elsewhere.
@@ -99,7 +99,7 @@ def check_run(plan, output):
                          f"expected {want} (exit code {code})")
         c.expect(codes.get(host) == code, f"{host}: exit code {codes.get(host)}, expected {code} ({MEANINGS[code]})")
         lines = check_log(c, host, h, code, plan["logs"])
-        if lines and code in (0, 4):
+        if lines and code in (0, 7):
             for name in plan["archives"][h["source"]]:
                 c.expect(any(name in line for line in lines), f"{host}: the log never names archive {name}")
         check_disk(c, host, h, plan)

@@ -9,8 +9,8 @@ import tarfile
 
 HOSTS = [f"h{n:02d}" for n in range(1, 21)]
 # Hosts prepared to fail, each its own way: a /DIR that does not exist, a file where the backup
-# folder belongs, a damaged archive beside a good one.
-FAILING = {"h05": 2, "h12": 3, "h18": 4}
+# folder belongs, a damaged archive beside a good one (the pack refused whole, nothing touched).
+FAILING = {"h05": 2, "h12": 3, "h18": 7}
 LIBRARY = ("Mervadex", "Library", "Tamborels")
 SERVICES = ("Photo", "Apps", "Zumix", "services", "tamborels")
 CONTENT = "mx5300alfa/services/tamborels"
@@ -56,7 +56,7 @@ def make_pack(work, name):
 
 
 def cut_off(archive):
-    """The archive ending in the middle of its biggest file, as a broken download does: tar fails on it."""
+    """The archive ending in the middle of its biggest file, as a broken download does."""
     with tarfile.open(archive) as tar:
         biggest = max(tar.getmembers(), key=lambda member: member.size)
     with open(archive, "rb") as f:
@@ -112,14 +112,14 @@ def make_host(work, n, host):
         dir_arg = "D:\\" + "\\".join(parts if code != 2 else ("Mervadex", "Libary", "Tamborels"))
     else:
         dir_arg = target
-    installed = {0: ["pack-a.tar", "pack-b.tar"], 4: ["pack-a.tar"]}.get(code, [])
+    installed = {0: ["pack-a.tar", "pack-b.tar"]}.get(code, [])
     target_rel = os.path.relpath(target, drive)
     return {
         "drive": drive,
         "setup_dir": os.path.join(base, "setup files" if blanks else "setup"),
         "dir_arg": dir_arg,
         "exit": code,
-        "source": "damaged" if code == 4 else "good",
+        "source": "damaged" if code == 7 else "good",
         "new": {os.path.join(target_rel, rel): s for rel, s in expected_content(layout, installed).items()},
         "before": snapshot(drive),
     }
