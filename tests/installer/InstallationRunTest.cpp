@@ -2,6 +2,7 @@
 #include "InstallationRunFixture.h"
 
 #include "Attributes.h"
+#include "Gzip.h"
 #include "HostileTar.h"
 #include "Links.h"
 #include "ParamLabel.h"
@@ -413,6 +414,32 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedPackCase{"nothingInTheDesigns", NothingInTheDesigns},
                     RefusedPackCase{"theThirdOfThree", TheThirdOfThree}),
     [](const testing::TestParamInfo<RefusedPackCase>& item) { return std::string(item.param.label); });
+
+// A pack maker may ship a compressed archive under a .tar name, which tar unpacks: it installs. One
+// cut off in its compressed stream, after its first headers, is known before anything is touched.
+TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsAndACutOffOneIsRefused)
+{
+    OldInstallation(Library, OldJpegFiles);
+    fixtures::SetupFolder& setup = Setup();
+    setup.AddArchive("pack.tar", Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg",
+                                                                 std::string(300000, 'B'))}));
+    fixtures::Gzip(setup.Folder() / "pack.tar");
+    const std::string compressed = ReadFile(setup.Folder() / "pack.tar");
+
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+    EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "A rose");
+
+    // Cut in the large design, near the end of the stream: every header before it reads.
+    testing_support::WriteFile(setup.Folder() / "pack.tar", compressed.substr(0, compressed.size() - 5000));
+    RememberTargetAsOld(Library);
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    const Texts boxes = Run();
+
+    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
 {
