@@ -415,9 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedPackCase{"theThirdOfThree", TheThirdOfThree}),
     [](const testing::TestParamInfo<RefusedPackCase>& item) { return std::string(item.param.label); });
 
-// A pack maker may ship a compressed archive under a .tar name, which tar unpacks: it installs. One
-// cut off in its compressed stream, after its first headers, is known before anything is touched.
-TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsAndACutOffOneIsRefused)
+// A pack maker may ship a compressed archive under a .tar name. Linux's tar unpacks it, and it
+// installs; one cut off in its compressed stream, after its first headers, is known before anything
+// is touched. The Windows build's libarchive and tar.exe read no gzip (they are built without zlib):
+// there such a pack is refused before anything is touched, as tar.exe could not unpack it.
+TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsWhereTarReadsItAndACutOffOneIsRefused)
 {
     OldInstallation(Library, OldJpegFiles);
     fixtures::SetupFolder& setup = Setup();
@@ -425,20 +427,24 @@ TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsAndACutOffOneIsRefused
                                                                  std::string(300000, 'B'))}));
     fixtures::Gzip(setup.Folder() / "pack.tar");
     const std::string compressed = ReadFile(setup.Folder() / "pack.tar");
+    const auto ExpectRefused = [&] {
+        const testing_support::TreeSnapshot before = Snapshot(D().Root());
+        const Texts boxes = Run();
+        ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
+        EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
+        EXPECT_EQ(Snapshot(D().Root()), before);
+    };
 
+#if defined(_WIN32)
+    ExpectRefused();
+#else
     EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
     EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "A rose");
-
+    RememberTargetAsOld(Library);
+#endif
     // Cut in the large design, near the end of the stream: every header before it reads.
     testing_support::WriteFile(setup.Folder() / "pack.tar", compressed.substr(0, compressed.size() - 5000));
-    RememberTargetAsOld(Library);
-    const testing_support::TreeSnapshot before = Snapshot(D().Root());
-
-    const Texts boxes = Run();
-
-    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
-    EXPECT_EQ(Snapshot(D().Root()), before);
+    ExpectRefused();
 }
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
