@@ -77,6 +77,15 @@ for n in "${sizes[@]}"; do
     hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --prepare "${prepare[*]}" \
       --export-json "$out/install-$layout-$n.json" \
       -n tamborels "${installer[0]} '${installer[1]}'" -n shell "${shell[*]}"
+
+    # The checks before anything is touched, alone (every archive read to its end, tar's start, the
+    # space), beside a read of the archive's bytes and tar's own listing of its members.
+    if [[ $layout == library ]]; then
+      "${prepare[@]}"
+      hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --export-json "$out/preflight-$n.json" \
+        -n preflight "$bin/bench_preflight 'S:\' 'D:\Mervadex\Library\Tamborels\' library pack.tar" \
+        -n read "cat $setup/pack.tar" -n listing "tar -tf $setup/pack.tar"
+    fi
     rm -rf "$base"
   done
 done

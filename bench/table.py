@@ -75,6 +75,22 @@ for case, n, ours, theirs, tool in rows:
     mark = "" if goal is None else (f"≤ {goal:g} ✓" if ratio <= goal else f"≤ {goal:g} ✗")
     print(f"| {case} | {n:,} | {ms(ours)} | `{tool}` | {ms(theirs)} | {ratio:.2f} | {mark} | {ours / n * 1e6:.1f} |")
 
+preflight = sorted(out.glob("preflight-*.json"), key=lambda p: int(p.stem.split("-")[1]))
+if preflight:
+    print()
+    print("The checks before anything is touched, alone (library layout; every archive read to its end, headers and")
+    print("data, its names and layout checked, tar's start proven, the space compared), beside `cat` reading the")
+    print("archive's bytes once and `tar -tf` listing its members; the archive in the page cache, as the copy that")
+    print("follows needs it anyway:")
+    print()
+    print("| n | Checks (ms) | `cat` (ms) | `tar -tf` (ms) | Checks / (`cat` + `tar -tf`) |")
+    print("|---:|---:|---:|---:|---:|")
+    for path in preflight:
+        n = int(path.stem.split("-")[1])
+        results = {r["command"]: r["mean"] for r in json.loads(path.read_text())["results"]}
+        ours, read, listing = results["preflight"], results["read"], results["listing"]
+        print(f"| {n:,} | {ms(ours)} | {ms(read)} | {ms(listing)} | {ours / (read + listing):.2f} |")
+
 memory = []
 for path in sorted(out.glob("memory-*-*.txt")):
     if path.stem.startswith("memory-shell-"):
