@@ -39,3 +39,30 @@ $actual"
   [[ -z $(cd "$1" && find . -type l) ]] || fail "a link was left on drive D:"
   [[ -f $2 ]] || fail "the pack beside the program is gone"
 }
+
+# Every entry under the drive folder $1 with its size and time, folders included: what a refused run
+# must leave as it was.
+drive_listing() {
+  (cd "$1" && find . -printf '%p %s %T@\n' | sort)
+}
+
+# The one message of a pack refused before anything is touched, in the run of the program $1 (a
+# process of this shell) after Next >>: the progress window stands behind it; confirmed, the program
+# ends with 7 and the drive folder $2 lists as $3, drive_listing's listing before the run.
+expect_refused_run() {
+  local running=$1 drive=$2 before=$3 box status=0
+  box=$(window_named "Tamborels V2 Setup") || fail "the refusal's message did not appear"
+  [[ -n $(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null || true) ]] ||
+    fail "the progress window is not shown behind the refusal"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  # The program ends with that message confirmed; a message shown after it would keep it running.
+  for _ in $(seq 100); do
+    kill -0 "$running" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$running" 2>/dev/null && fail "the setup program did not end after the refusal's message"
+  wait "$running" || status=$?
+  [[ $status -eq 7 ]] || fail "the refused run ended with $status, expected 7"
+  [[ $before == "$(drive_listing "$drive")" ]] || fail "the refused run changed drive D:"
+}

@@ -84,7 +84,7 @@ expect_sample_installed "$drive" "$setup/pack.tar"
 # A pack with an archive cut off, in the attended run: one message, while the progress window stands,
 # then the program ends with 7 and drive D: is as it was, the times of its folders included.
 head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
-before=$(cd "$drive" && find . -printf '%p %s %T@\n' | sort)
+before=$(drive_listing "$drive")
 wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine-refused.log" 2>&1 9>&- &
 running=$!
 started+=("$running")
@@ -93,19 +93,5 @@ xdotool windowfocus --sync "$main"
 xdotool key Tab
 sleep 0.3
 xdotool key Return
-box=$(window_named "Tamborels V2 Setup") || fail "the refusal's message did not appear"
-[[ -n $(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null || true) ]] ||
-  fail "the progress window is not shown behind the refusal"
-xdotool windowfocus --sync "$box"
-xdotool key Return
-# The program ends with that message confirmed; a message shown after it would keep it running.
-for _ in $(seq 100); do
-  kill -0 "$running" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$running" 2>/dev/null && fail "the setup program did not end after the refusal's message"
-status=0
-wait "$running" || status=$?
-[[ $status -eq 7 ]] || fail "the refused run ended with $status, expected 7"
-[[ $before == "$(cd "$drive" && find . -printf '%p %s %T@\n' | sort)" ]] || fail "the refused run changed drive D:"
+expect_refused_run "$running" "$drive" "$before"
 echo "PASS"
