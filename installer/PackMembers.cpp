@@ -38,7 +38,7 @@ WideString Upper(WideString text)
 // or make one up, as \x and its number.
 std::string AsText(const WideString& path)
 {
-    std::string text = win32::WideToAnsi(path);
+    const std::string text = win32::WideToAnsi(path);
     std::string shown;
     for (const char c : text) {
         const auto code = static_cast<unsigned char>(c);

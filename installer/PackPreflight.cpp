@@ -3,6 +3,7 @@
 
 #include "ArchiveInstallation.h"
 #include "PackMembers.h"
+#include "PackSpace.h"
 #include "SetupReport.h"
 #include "StartingFolder.h"
 #include "UnpackingFolder.h"
@@ -11,25 +12,17 @@
 #include "tnt/TntClasses.h"
 #include "vcl/Forms.h"
 #include "win32/CodePage.h"
-#include "win32/DiskSpace.h"
 #include "win32/ErrorText.h"
 #include "win32/LastError.h"
 #include "win32/Process.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
 // The last line of every refusal: whatever it says, the disk is as it was.
 constexpr char NothingChanged[] = "Nothing was changed.";
-
-// A file takes whole clusters on the disk; NTFS's are 4 KiB unless the volume was made otherwise.
-constexpr std::uint64_t Cluster = 4096;
-// What the pack may not take of the last free space: the file system's own records of the new
-// entries, the install log, and room for the system to go on working.
-constexpr std::uint64_t Reserve = 16 * 1024 * 1024;
 
 // How often the windows are served while the archives are read.
 constexpr std::chrono::milliseconds ServingInterval{100};
@@ -58,11 +51,6 @@ std::string Sentence(std::string text)
     return text;
 }
 
-std::uint64_t OnDisk(const archives::Member& member)
-{
-    return std::max<std::uint64_t>(Cluster, (member.size + Cluster - 1) / Cluster * Cluster);
-}
-
 // What reading one archive found: why it cannot be installed (empty when it can), and its sizes.
 struct ArchiveCheck {
     std::string problem;
@@ -78,7 +66,7 @@ ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking
     const archives::ArchiveRead read = archives::ReadArchive(
         archive,
         [&](const archives::Member& member) {
-            check.contentBytes += OnDisk(member);
+            check.contentBytes += BytesOnDisk(member);
             return members.Add(member);
         },
         serve);
@@ -117,52 +105,7 @@ std::string TarStartProblem(const std::string& setupFolder, const std::string& f
     return setupFolder + "bin\\tar cannot be started: " + win32::SystemErrorText(error) + ". " + AdviceForTar(error);
 }
 
-std::string SizeText(std::uint64_t bytes)
-{
-    constexpr const char* Units[] = {"KB", "MB", "GB", "TB"};
-    if (bytes < 1024) return std::to_string(bytes) + " bytes";
-    double value = static_cast<double>(bytes) / 1024;
-    std::size_t unit = 0;
-    while (value >= 1024 && unit + 1 < std::size(Units)) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, Units[unit]);
-    return text;
-}
-
-// The target's volume as the user knows it: its drive, or the target itself where no letter names it.
-std::string VolumeOf(const FolderPaths& target)
-{
-    const std::string& text = target.text;
-    if (text.size() >= 2 && text[1] == ':') return "drive " + text.substr(0, 2);
-    return "the drive of " + text;
-}
-
-// Why the pack does not fit, in words for the user; empty when it fits, or when the volume cannot
-// tell its free space (a share may not): the run goes on then, as it always did.
-std::string SpaceProblem(const SpaceNeeded& needed, const FolderPaths& target)
-{
-    std::uint64_t free = 0;
-    std::uint64_t total = 0;
-    std::uint64_t totalFree = 0;
-    if (!win32::GetDiskFreeSpaceExW(target.wide, free, total, totalFree)) {
-        Report.Note("The free space on " + VolumeOf(target) + " cannot be read (" +
-                    win32::SystemErrorText(win32::GetLastError()) + "): the installation goes on");
-        return {};
-    }
-    Report.Note("The pack needs " + std::to_string(needed.Total()) + " bytes on " + VolumeOf(target) + ", and " +
-                std::to_string(free) + " are free to this user");
-    if (needed.Total() <= free) return {};
-    return "There is not enough space on " + VolumeOf(target) + " for the pack: it needs " +
-           SizeText(needed.Total()) + " there, and " + SizeText(free) +
-           " are free. Free some space on the drive, then start the setup again.";
-}
-
 }  // namespace
-
-std::uint64_t SpaceNeeded::Total() const { return content + largestArchive + Reserve; }
 
 std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const std::string& setupFolder,
                                          const FolderPaths& target, bool libraryLayout)

@@ -4,7 +4,6 @@
 #include "SetupExitCode.h"
 #include "TargetFolder.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,16 +13,6 @@ class TTntStringList;
 struct PackRefusal {
     SetupExitCode code;
     std::string message;
-};
-
-// What the pack needs on the target's volume at its peak, in bytes: the content of every archive
-// (each file rounded up to whole clusters, a cluster for every other member), the copy of the
-// largest archive beside the content it unpacks, and a reserve for the file system's own records
-// and the install log.
-struct SpaceNeeded {
-    std::uint64_t content = 0;
-    std::uint64_t largestArchive = 0;
-    std::uint64_t Total() const;
 };
 
 // Proves, before anything is touched, that the archives `archives` of `setupFolder` (8-bit,
