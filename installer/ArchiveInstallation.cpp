@@ -64,9 +64,11 @@ WideString ContentFolderOf(bool libraryLayout)
     return path;
 }
 
+std::string TarProgramOf(const std::string& setupFolder) { return setupFolder + "bin\\tar"; }
+
 std::string TarCommandLine(const std::string& setupFolder, const std::string& archive)
 {
-    return "\"" + setupFolder + "bin\\tar\" xvf " + win32::QuoteArgument(archive);
+    return "\"" + TarProgramOf(setupFolder) + "\" xvf " + win32::QuoteArgument(archive);
 }
 
 ArchiveInstallation::ArchiveInstallation(std::string setupFolder, FolderPaths target, bool libraryLayout)
@@ -92,7 +94,7 @@ ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
     archives::ReadNamesInTarAsHere();
     const auto exitCode = ExecuteAndWait(TarCommandLine(setupFolder_, archive), *startingFolder);
     if (!exitCode) {
-        return Failed(setupFolder_ + "bin\\tar could not be started: " + win32::SystemErrorText(win32::GetLastError()));
+        return Failed(TarProgramOf(setupFolder_) + " could not be started: " + win32::SystemErrorText(win32::GetLastError()));
     }
     if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));
 

@@ -21,6 +21,9 @@ std::vector<const char16_t*> ContentFoldersOf(bool libraryLayout);
 // The same folders as one path, each followed by "\".
 WideString ContentFolderOf(bool libraryLayout);
 
+// The setup's tar, in `setupFolder` (8-bit, ending in "\"): "bin\tar" there.
+std::string TarProgramOf(const std::string& setupFolder);
+
 // The command line that unpacks `archive` (8-bit, a bare name) with the tar of `setupFolder`
 // (8-bit, ending in "\"): the program quoted, "xvf", and the archive's name as one argument,
 // whatever it holds.

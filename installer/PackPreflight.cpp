@@ -51,6 +51,13 @@ std::string Sentence(std::string text)
     return text;
 }
 
+// The refusal of a pack whose archive `archive` cannot be unpacked, for `reason` (a sentence): the
+// behaviour's message of an extraction error, the reason, and that the disk is as it was.
+PackRefusal ExtractionRefusal(const std::string& archive, const std::string& reason)
+{
+    return {SetupExitCode::PackRefused, "Error extracting Tar file: " + archive + "\n" + reason + "\n" + NothingChanged};
+}
+
 // What reading one archive found: why it cannot be installed (empty when it can), and its sizes.
 struct ArchiveCheck {
     std::string problem;
@@ -102,7 +109,7 @@ std::string TarStartProblem(const std::string& setupFolder, const std::string& f
     const std::optional<std::string> folder = StartingFolderOf(target.text);
     if (!folder || win32::ProgramWouldStart(TarCommandLine(setupFolder, firstArchive), *folder)) return {};
     const win32::DWORD error = win32::GetLastError();
-    return setupFolder + "bin\\tar cannot be started: " + win32::SystemErrorText(error) + ". " + AdviceForTar(error);
+    return TarProgramOf(setupFolder) + " cannot be started: " + win32::SystemErrorText(error) + ". " + AdviceForTar(error);
 }
 
 }  // namespace
@@ -122,18 +129,14 @@ std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const s
         needed.largestArchive = std::max(needed.largestArchive, check.archiveBytes);
         if (check.problem.empty()) continue;
         Report.Note("Archive " + name + ": refused before anything was touched, " + check.problem);
-        if (!refusal) {
-            refusal = PackRefusal{SetupExitCode::PackRefused, "Error extracting Tar file: " + name + "\n" +
-                                                                  Sentence(check.problem) + "\n" + NothingChanged};
-        }
+        if (!refusal) refusal = ExtractionRefusal(name, Sentence(check.problem));
     }
     if (refusal) return refusal;
 
     const std::string firstArchive = win32::WideToAnsi(archives[0]);
     if (const std::string problem = TarStartProblem(setupFolder, firstArchive, target); !problem.empty()) {
         Report.Note(problem);
-        return PackRefusal{SetupExitCode::PackRefused,
-                           "Error extracting Tar file: " + firstArchive + "\n" + problem + "\n" + NothingChanged};
+        return ExtractionRefusal(firstArchive, problem);
     }
     if (const std::string problem = SpaceProblem(needed, target); !problem.empty()) {
         return PackRefusal{SetupExitCode::DiskFull, problem + "\n" + NothingChanged};

@@ -68,4 +68,3 @@ std::string SpaceProblem(const SpaceNeeded& needed, const FolderPaths& target)
            SizeText(needed.Total()) + " there, and " + SizeText(free) +
            " are free. Free some space on the drive, then start the setup again.";
 }
-

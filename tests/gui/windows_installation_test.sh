@@ -22,6 +22,17 @@ on_exit stop_started
 describe_failure() { describe_session "${running:-}"; }
 
 start_private_xvfb "$work" || fail "Xvfb did not start"
+
+# Presses Next >> in the main window, once it shows; fails with $1 when it does not. Exit Installation
+# has the focus; Tab moves it to Next >>, which Return presses.
+press_next() {
+  local main
+  main=$(window_named "Tamborels v2") || fail "$1"
+  xdotool windowfocus --sync "$main"
+  xdotool key Tab
+  sleep 0.3
+  xdotool key Return
+}
 wine_open_prefix "$build"
 
 # The shipped setup folder, in a path with blanks, and one pack added to it.
@@ -41,12 +52,7 @@ wine_map_drive s "$work/S"
 TAMBORELS_OWN_CLIP=1 wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine.log" 2>&1 9>&- &
 running=$!
 started+=("$running")
-main=$(window_named "Tamborels v2") || fail "the main window did not appear"
-# Exit Installation has the focus; Tab moves it to Next >>, which Return presses.
-xdotool windowfocus --sync "$main"
-xdotool key Tab
-sleep 0.3
-xdotool key Return
+press_next "the main window did not appear"
 window_named "VELNO Tamborels v2" >/dev/null || fail "the progress window did not appear"
 
 # Two messages: the backup, then "Installation finished!"; the program ends after the second.
@@ -88,10 +94,6 @@ before=$(drive_listing "$drive")
 wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine-refused.log" 2>&1 9>&- &
 running=$!
 started+=("$running")
-main=$(window_named "Tamborels v2") || fail "the main window did not appear the second time"
-xdotool windowfocus --sync "$main"
-xdotool key Tab
-sleep 0.3
-xdotool key Return
+press_next "the main window did not appear the second time"
 expect_refused_run "$running" "$drive" "$before"
 echo "PASS"

@@ -50,6 +50,19 @@ inline std::string Refused(const std::string& archive, const std::string& reason
     return "Error extracting Tar file: " + archive + "\n" + reason + "\nNothing was changed.";
 }
 
+// Whether `boxes` is that one box, for `archive`, with a reason that begins with `reasonStart`.
+inline testing::AssertionResult IsRefusal(const std::vector<std::string>& boxes, const std::string& archive,
+                                          const std::string& reasonStart)
+{
+    if (boxes.size() != 1) return testing::AssertionFailure() << "not one box: " << testing::PrintToString(boxes);
+    const std::string& box = boxes[0];
+    if (box.starts_with("Error extracting Tar file: " + archive + "\n" + reasonStart) &&
+        box.ends_with(".\nNothing was changed.")) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << box;
+}
+
 // An old installation: JPEG files directly in the target (one named in capitals), one in a
 // sub-folder, and a "Masks" folder with a sub-folder.
 inline const std::vector<Entry> OldJpegFiles{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")};

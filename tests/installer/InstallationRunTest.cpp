@@ -365,9 +365,7 @@ TEST_P(RefusedPack, TouchesNothingAndSaysWhy)
 
     const Texts boxes = Run();
 
-    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: " + archive + "\n" + reason)) << boxes[0];
-    EXPECT_TRUE(boxes[0].ends_with(".\nNothing was changed.")) << boxes[0];
+    EXPECT_TRUE(IsRefusal(boxes, archive, reason));
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
@@ -735,9 +733,7 @@ TEST_P(MemberNames, ThatWindowsCannotHoldRefuseThePackBeforeAnythingIsTouched)
         EXPECT_EQ(boxes, Texts{Finished});
         EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "rose");
     } else {
-        ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-        EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIts member " + designs)) << boxes[0];
-        EXPECT_TRUE(boxes[0].ends_with(".\nNothing was changed.")) << boxes[0];
+        EXPECT_TRUE(IsRefusal(boxes, "pack.tar", "Its member " + designs));
         EXPECT_EQ(DriveD(), (Files{{Library, "<empty folder>"}})) << "nothing unpacked, nothing left behind";
     }
 }

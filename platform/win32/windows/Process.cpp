@@ -17,6 +17,17 @@ namespace {
 // wait without end would hang the setup on a process that Windows failed to end.
 constexpr ::DWORD EndingWaitMs = 10000;
 
+// CreateProcessA of `commandLine` in `folder` (ours when empty), with no handle inherited.
+bool Start(const std::string& commandLine, ::DWORD flags, const std::string& folder, ::STARTUPINFOA& startup,
+           ::PROCESS_INFORMATION& started)
+{
+    // The system may write into the command line it is given.
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                            folder.empty() ? nullptr : folder.c_str(), &startup, &started) != FALSE;
+}
+
 }  // namespace
 
 // One kernel handle of a started process: the process or its first thread.
@@ -45,14 +56,8 @@ bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const s
     startup.cb = sizeof startup;
     startup.dwFlags = startupInfo.dwFlags;
     startup.wShowWindow = startupInfo.wShowWindow;
-    // The system may write into the command line it is given.
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
     ::PROCESS_INFORMATION started{};
-    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
-                         currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &started) == FALSE) {
-        return false;
-    }
+    if (!Start(commandLine, creationFlags, currentDirectory, startup, started)) return false;
     processInformation.hProcess = Handle(std::make_unique<Handle::Object>(windows::UniqueHandle(started.hProcess), false));
     processInformation.hThread = Handle(std::make_unique<Handle::Object>(windows::UniqueHandle(started.hThread), true));
     processInformation.dwProcessId = started.dwProcessId;
@@ -67,16 +72,11 @@ bool ProgramWouldStart(const std::string& commandLine, const std::string& curren
     }
     ::STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
     ::PROCESS_INFORMATION started{};
     // Suspended, the process has run nothing yet, not even the loader: every check the system makes
     // of a program (its format, AppLocker, Smart App Control and WDAC, the virus scanner) is behind
     // it. Without a console or window, as it never runs.
-    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                         currentDirectory.empty() ? nullptr : currentDirectory.c_str(), &startup, &started) == FALSE) {
-        return false;
-    }
+    if (!Start(commandLine, CREATE_SUSPENDED | CREATE_NO_WINDOW, currentDirectory, startup, started)) return false;
     const windows::UniqueHandle process(started.hProcess);
     const windows::UniqueHandle thread(started.hThread);
     // The process ends where it stands and is waited for, so that none is left behind.
