@@ -25,11 +25,10 @@ TEST(TarStartCheck, TheSetupsTarWouldStartAndNothingOfItRuns)
     // What a tar that ran would unpack, where it would unpack it.
     fixtures::MakeArchive(target.Host("pack.tar"), fixtures::Pack("A"));
     const std::string tar = fixtures::SystemTar().filename().string();
-    const int running = testing_support::ProcessesNamed(tar);
 
     EXPECT_TRUE(win32::ProgramWouldStart(TarCommandLine("S:\\setup\\", "pack.tar"), "D:\\"));
 
-    EXPECT_EQ(testing_support::ProcessesNamed(tar), running) << "no " << tar << " is left behind";
+    EXPECT_EQ(testing_support::ChildProcessesNamed(tar), 0) << "no " << tar << " is left behind";
     EXPECT_FALSE(fs::exists(target.Host("mx5300alfa"))) << "nothing of tar ran";
 }
 

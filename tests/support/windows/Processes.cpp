@@ -1,4 +1,5 @@
-// ProcessesNamed on Windows hosts: a snapshot of the system's processes, names compared without regard to case.
+// ChildProcessesNamed on Windows hosts: a snapshot of the system's processes, those whose parent is
+// this one, names compared without regard to case.
 #include "Processes.h"
 
 #include "win32/windows/Handle.h"
@@ -8,7 +9,7 @@
 
 namespace testing_support {
 
-int ProcessesNamed(const std::string& name)
+int ChildProcessesNamed(const std::string& name)
 {
     const win32::windows::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.Valid()) return -1;
@@ -17,7 +18,9 @@ int ProcessesNamed(const std::string& name)
     int count = 0;
     for (BOOL more = ::Process32First(snapshot.Get(), &entry); more != FALSE;
          more = ::Process32Next(snapshot.Get(), &entry)) {
-        if (::lstrcmpiA(entry.szExeFile, name.c_str()) == 0) ++count;
+        if (entry.th32ParentProcessID == ::GetCurrentProcessId() && ::lstrcmpiA(entry.szExeFile, name.c_str()) == 0) {
+            ++count;
+        }
     }
     return count;
 }
