@@ -1,5 +1,5 @@
 // CreateOutputFile on Linux hosts: a descriptor written with write(2), held by an exclusive flock before it is
-// emptied, the read-only rule checked first.
+// emptied, the read-only rule checked first; a pipe, a terminal or another device written as it is.
 #include "win32/OutputFile.h"
 
 #include "win32/DriveMapping.h"
@@ -10,9 +10,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <string>
+#include <string_view>
 
 namespace win32 {
 
@@ -54,6 +58,34 @@ bool HoldAlone(const UniqueFd& file)
     }
 }
 
+// The output of this process that `host` names ("/dev/stdout", "/dev/fd/2", "/proc/self/fd/1"),
+// written through a copy of its descriptor: from where that output stands, as a shell's redirection
+// appends, never emptied nor held, whether a file, a pipe or a terminal lies behind it. Null for any
+// other path.
+std::unique_ptr<OutputFile> StandardStreamOf(const std::string& host)
+{
+    int descriptor = -1;
+    if (host == "/dev/stdout") {
+        descriptor = STDOUT_FILENO;
+    } else if (host == "/dev/stderr") {
+        descriptor = STDERR_FILENO;
+    } else {
+        for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+            if (!host.starts_with(folder)) continue;
+            const char* const last = host.data() + host.size();
+            const auto [end, error] = std::from_chars(host.data() + folder.size(), last, descriptor);
+            if (error != std::errc() || end != last) return nullptr;
+        }
+    }
+    if (descriptor < 0) return nullptr;
+    UniqueFd copy(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    if (!copy.Valid()) {
+        FailWithErrno();
+        return nullptr;
+    }
+    return std::make_unique<HostOutputFile>(std::move(copy));
+}
+
 }  // namespace
 }  // namespace posix
 
@@ -66,6 +98,7 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
         FailForPath(path);
         return nullptr;
     }
+    if (auto stream = StandardStreamOf(*host)) return stream;
     const bool replacing = creation == OutputCreation::Always;
     // Windows refuses to empty a read-only file; as root the open itself would not. A new file
     // meets any existing name as one that exists, which O_EXCL says itself.
@@ -84,6 +117,12 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
             FailWithErrno(*host);
         }
         return nullptr;
+    }
+        // A pipe, a terminal or a device has no content to empty and a reader of its own already:
+    // it is written as it is, and holding it alone would keep nobody out.
+    struct stat status {};
+    if (::fstat(file.Get(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return std::make_unique<HostOutputFile>(std::move(file));
     }
     if (!HoldAlone(file)) return nullptr;
     if (replacing && ::ftruncate(file.Get(), 0) != 0) {

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -69,6 +72,76 @@ TEST(HostOutputFile, AFileAnotherProcessWritesIsRefusedUntilThatProcessHasEnded)
     const auto file = CreateOutputFile(drive.Windows("setup.log"));
     ASSERT_NE(file, nullptr) << GetLastError();
     EXPECT_EQ(ReadFile(drive.Host("setup.log")), "");
+}
+
+// This process's standard output pointed at `file` while it lives, as a shell's redirection would.
+class StandardOutputAt {
+public:
+    explicit StandardOutputAt(int file) : saved_(::dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        ::dup2(file, STDOUT_FILENO);
+    }
+    StandardOutputAt(const StandardOutputAt&) = delete;
+    StandardOutputAt& operator=(const StandardOutputAt&) = delete;
+    ~StandardOutputAt()
+    {
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+// The log of a deployment tool's run, which reads the program's output through a pipe or finds it
+// in a file: written where that output stands, neither emptied nor held against a second writer.
+TEST(HostOutputFile, StandardOutputIsWrittenAsItIsWhetherAPipeOrAFileLiesBehindIt)
+{
+    TempDrive drive;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    {
+        const StandardOutputAt output(pipeEnds[1]);
+        const auto file = CreateOutputFile(u"/dev/stdout");
+        ASSERT_NE(file, nullptr) << GetLastError();
+        EXPECT_TRUE(file->Write("into the pipe\n"));
+        EXPECT_NE(CreateOutputFile(u"/dev/stdout"), nullptr) << "a pipe is held by nobody";
+    }
+    ::close(pipeEnds[1]);
+    char read[64] = {};
+    EXPECT_EQ(::read(pipeEnds[0], read, sizeof read - 1), 14);
+    EXPECT_STREQ(read, "into the pipe\n");
+    ::close(pipeEnds[0]);
+
+    testing_support::WriteFile(drive.Host("output.txt"), "what the tool wrote first\n");
+    const int behind = ::open(drive.Host("output.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(behind, 0);
+    {
+        const StandardOutputAt output(behind);
+        const auto file = CreateOutputFile(u"/dev/stdout");
+        ASSERT_NE(file, nullptr) << GetLastError();
+        EXPECT_TRUE(file->Write("the log's line\n"));
+    }
+    ::close(behind);
+    EXPECT_EQ(ReadFile(drive.Host("output.txt")), "what the tool wrote first\nthe log's line\n");
+}
+
+// A named pipe, as a tool that reads the log as it grows makes it, is written as it is.
+TEST(HostOutputFile, ANamedPipeIsWrittenWithoutBeingEmptiedOrHeld)
+{
+    TempDrive drive;
+    ASSERT_EQ(::mkfifo(drive.Host("log.fifo").c_str(), 0600), 0);
+    const int reader = ::open(drive.Host("log.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const auto file = CreateOutputFile(drive.Windows("log.fifo"));
+    ASSERT_NE(file, nullptr) << GetLastError();
+    EXPECT_NE(CreateOutputFile(drive.Windows("log.fifo")), nullptr) << "a pipe is held by nobody";
+    EXPECT_TRUE(file->Write("a line\n"));
+    char read[16] = {};
+    EXPECT_EQ(::read(reader, read, sizeof read - 1), 7);
+    EXPECT_STREQ(read, "a line\n");
+    ::close(reader);
 }
 
 }  // namespace
