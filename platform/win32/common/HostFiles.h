@@ -42,6 +42,9 @@ Path WithoutTrailingSeparators(const Path& path);
 // it stands; and whether `inner` is `outer` or lies below it, both spelled so.
 Path Canonical(const Path& path);
 bool IsWithin(const Path& inner, const Path& outer);
+// Where the link `path` leads, as a path: a relative target is taken from the link's folder. None
+// for anything but a link.
+std::optional<Path> LinkTargetOf(const Path& path);
 
 enum class Kind { File, Folder, Link, Other };
 

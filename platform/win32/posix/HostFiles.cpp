@@ -74,6 +74,15 @@ Path Canonical(const Path& path)
     }
 }
 
+std::optional<Path> LinkTargetOf(const Path& path)
+{
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    return target.starts_with('/') ? target : Join(FolderOf(path), target);
+}
+
 bool IsWithin(const Path& inner, const Path& outer)
 {
     return inner == outer || outer == "/" ||

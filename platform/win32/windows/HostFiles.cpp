@@ -132,6 +132,19 @@ Path Canonical(const Path& path)
     }
 }
 
+std::optional<Path> LinkTargetOf(const Path& path)
+{
+    const auto status = windows::EntryStatus(path, false);
+    if (!status || (status->attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return std::nullopt;
+    auto target = windows::LinkTarget(path);
+    if (!target) return std::nullopt;
+    // The kernel's form of a target ("\??\C:\...") is the long form of the same path.
+    if (target->starts_with(L"\\??\\")) return L"\\\\?\\" + target->substr(4);
+    // A target from a root ("C:\...", "\\server\...") stands as it is; any other lies beside the link.
+    const bool fromRoot = (target->size() >= 2 && (*target)[1] == L':') || (!target->empty() && IsSeparator(target->front()));
+    return fromRoot ? *target : Join(FolderOf(path), *target);
+}
+
 bool IsWithin(const Path& inner, const Path& outer)
 {
     // Names compare without regard to case, as the file system does.

@@ -1,0 +1,64 @@
+// FinalPathOf: the host's full path, the stream part cut off, then each link followed until none is left.
+#include "win32/FinalPath.h"
+
+#include "win32/LastError.h"
+#include "win32/common/HostFiles.h"
+
+namespace win32 {
+
+namespace {
+
+// As many links as Linux follows in one path before it gives up.
+constexpr int MostLinks = 40;
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// The start of the last name of a path: after its last separator, or after the drive of "D:name".
+std::size_t LastNameStart(const WideString& path)
+{
+    std::size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1])) --start;
+    return start == 0 && path.size() >= 2 && path[1] == u':' ? 2 : start;
+}
+
+// A path without the stream its last name may name: NTFS keeps a file's streams under the
+// file's own name, so that "name:stream" and "name::$DATA" are written into the file "name".
+// The dots and blanks before the colon go as Windows drops them at the end of any name.
+WideString WithoutStreamPart(const WideString& path)
+{
+    const std::size_t colon = path.find(u':', LastNameStart(path));
+    if (colon == WideString::npos) return path;
+    std::size_t end = colon;
+    while (end > LastNameStart(path) && (path[end - 1] == u'.' || path[end - 1] == u' ')) --end;
+    return path.substr(0, end);
+}
+
+// The long-path prefix that the host's final spelling may carry: "\\?\D:\..." is D:\...,
+// "\\?\UNC\server\share" is \\server\share.
+WideString WithoutLongPrefix(const WideString& path)
+{
+    if (path.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + path.substr(8);
+    if (path.starts_with(u"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+}  // namespace
+
+std::optional<WideString> FinalPathOf(const WideString& path)
+{
+    const WideString full = GetFullPathNameW(WithoutStreamPart(path));
+    if (full.empty()) return std::nullopt;
+    auto current = host::HostPathOf(full);
+    if (!current) return std::nullopt;
+    for (int link = 0; link <= MostLinks; ++link) {
+        // Every link that leads somewhere is resolved here; one that is left leads to no entry yet.
+        const host::Path resolved = host::Canonical(*current);
+        auto onward = host::LinkTargetOf(resolved);
+        if (!onward) return WithoutLongPrefix(host::WindowsPathOf(resolved));
+        current = std::move(onward);
+    }
+    SetLastError(ErrorCantResolveFilename);
+    return std::nullopt;
+}
+
+}  // namespace win32

@@ -1,0 +1,80 @@
+// The file a path really names: Windows' spelling rules for the last name, streams of a file, links followed.
+#include "win32/FinalPath.h"
+
+#include "Links.h"
+#include "TempDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace win32;
+using testing_support::TempDrive;
+using testing_support::WriteFile;
+
+struct Spelling {
+    const char* typed;
+    const char* opened;
+};
+
+// As Windows opens a name: what the test compares on both hosts, so that the Linux program decides
+// as the Windows one.
+const Spelling FullPaths[] = {
+    {"a\\cover.jpg.", "a\\cover.jpg"},
+    {"a\\cover.jpg ", "a\\cover.jpg"},
+    {"a\\cover.jpg. .", "a\\cover.jpg"},
+    {"a\\cover.jpg...", "a\\cover.jpg"},
+    {"a\\.\\b\\..\\cover.jpg", "a\\cover.jpg"},
+    {"a\\b\\..", "a"},
+    {"a\\b\\.", "a\\b"},
+    {"a\\b.\\", "a\\b\\"},
+    {"a\\b.\\cover.jpg", "a\\b\\cover.jpg"},
+    {"a\\b..\\cover.jpg", "a\\b.\\cover.jpg"},
+    {"a\\b \\cover.jpg", "a\\b \\cover.jpg"},
+};
+
+TEST(FullPathName, DropsTheDotsAndBlanksThatEndTheLastNameAndResolvesDotsInTheText)
+{
+    const TempDrive drive;
+    for (const Spelling& spelling : FullPaths) {
+        EXPECT_EQ(GetFullPathNameW(drive.Windows(spelling.typed)), drive.Windows(spelling.opened)) << spelling.typed;
+    }
+}
+
+TEST(FinalPath, AStreamOfAFileIsTheFileItself)
+{
+    const TempDrive drive;
+    WriteFile(drive.Host("a/cover.jpg"));
+    const auto file = FinalPathOf(drive.Windows("a\\cover.jpg"));
+    ASSERT_TRUE(file.has_value());
+    for (const char* stream : {"a\\cover.jpg::$DATA", "a\\cover.jpg:notes", "a\\cover.jpg. ::$DATA", "a\\x\\..\\cover.jpg."}) {
+        EXPECT_EQ(FinalPathOf(drive.Windows(stream)), file) << stream;
+    }
+    const auto missing = FinalPathOf(drive.Windows("a\\new.log"));
+    ASSERT_TRUE(missing.has_value()) << "a name that does not exist yet has a final path too";
+    EXPECT_EQ(missing->substr(missing->size() - 8), u"\\new.log");
+}
+
+TEST(FinalPath, FollowsEveryLinkAndOneThatLeadsNowhereYet)
+{
+    TAMBORELS_NEEDS_LINKS();
+    const TempDrive drive;
+    WriteFile(drive.Host("target/Masks/m.png"));
+    std::filesystem::create_directory(drive.Host("logs"));
+    testing_support::MakeLink(drive.Host("target/Masks/m.png"), drive.Host("logs/first.log"));
+    testing_support::MakeLink(drive.Host("logs/first.log"), drive.Host("logs/second.log"));
+    testing_support::MakeFolderLink(drive.Host("target"), drive.Host("logs/to-target"));
+    testing_support::MakeLink(drive.Host("target/Masks"), drive.Host("logs/masks-to-be"));
+    std::filesystem::rename(drive.Host("target/Masks"), drive.Host("target/Masks-old"));
+
+    const auto masks = FinalPathOf(drive.Windows("target\\Masks"));
+    ASSERT_TRUE(masks.has_value());
+    EXPECT_EQ(FinalPathOf(drive.Windows("logs\\masks-to-be")), masks) << "a link to a name that is not there yet";
+    EXPECT_EQ(FinalPathOf(drive.Windows("logs\\to-target\\Masks")), masks);
+    EXPECT_EQ(FinalPathOf(drive.Windows("logs\\second.log")), FinalPathOf(drive.Windows("target\\Masks\\m.png")))
+        << "a chain of two links";
+}
+
+}  // namespace
