@@ -119,7 +119,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
 
     // Nothing is touched for a pack that could never install: each archive is read whole and its
     // members checked, tar is proven startable and the space the pack needs free.
-    if (const auto refusal = PackRefusalOf(*archives, setupFolder, targetFolder, libraryTarget)) {
+    if (const auto refusal = PackRefusalOf(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile())) {
         Report.Message(refusal->message);
         return refusal->code;
     }

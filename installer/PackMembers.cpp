@@ -64,11 +64,13 @@ const char* KindInWords(archives::MemberKind kind)
 
 }  // namespace
 
-PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString& contentFolder)
+PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString& contentFolder,
+                                   const WideString& logMember)
     : unpackingLength_(unpacking.size()),
       content_(Upper(contentFolder)),
       contentName_(contentFolder),
-      unpackingName_(content_ + Upper(win32::AnsiToWide(UnpackingFolder::Name)) + u"\\")
+      unpackingName_(content_ + Upper(win32::AnsiToWide(UnpackingFolder::Name)) + u"\\"),
+      logPath_(Upper(logMember))
 {
 }
 
@@ -96,6 +98,7 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
         folder = known->second.number;
         path += (path.empty() ? u"" : u"\\") + upper;
     }
+    if (!logPath_.empty() && path == logPath_ && logMember_.empty()) logMember_ = AsText(member.path);
     if (unpackingLength_ + path.size() > LongestPath) {
         return "its member " + AsText(member.path) + " makes a path longer than Windows can reach";
     }

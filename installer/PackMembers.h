@@ -18,11 +18,13 @@
 // - nothing lands in the target under the unpacking folder's own name, where it would go with it;
 // - some member lies under the content folder, and each folder on the way to it, where the
 //   archive names it, is a folder: no file or link stands where the layout needs a folder.
+// Apart from that rule, no member may be the one whose place in the target the install log takes.
 class PackMembersCheck {
 public:
     // `unpacking` is wide and ends in "\"; `contentFolder` is "mx5300alfa\services\tamborels\"
-    // and, in the library layout, "designs\" after it.
-    PackMembersCheck(const WideString& unpacking, const WideString& contentFolder);
+    // and, in the library layout, "designs\" after it. `logMember` is the member, "\"-separated,
+    // that would be placed where the install log is written (LogMemberPath), or empty.
+    PackMembersCheck(const WideString& unpacking, const WideString& contentFolder, const WideString& logMember = {});
 
     // Checks one more member. False once a problem is found: the members after it need no look.
     bool Add(const archives::Member& member);
@@ -31,6 +33,10 @@ public:
     // were added; empty when it can.
     std::string Problem() const;
 
+    // The member that would be placed where the install log is written, as the archive names it;
+    // empty when there is none.
+    const std::string& LogMember() const { return logMember_; }
+
 private:
     std::string MemberProblem(const archives::Member& member);
 
@@ -38,6 +44,8 @@ private:
     WideString content_;      // the content folder in capitals
     WideString contentName_;  // the content folder as given, for the messages
     WideString unpackingName_;  // where a member would land on the unpacking folder, in capitals
+    WideString logPath_;        // the member that the log's place takes, in capitals
+    std::string logMember_;
     // Each name of the archive by the number of its folder and its spelling without regard to
     // case: its own spelling and number. Folders are numbered as they are first met, so a name
     // costs one look-up however deep it lies.

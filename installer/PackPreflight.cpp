@@ -2,6 +2,7 @@
 #include "PackPreflight.h"
 
 #include "ArchiveInstallation.h"
+#include "LogPlacement.h"
 #include "PackMembers.h"
 #include "PackSpace.h"
 #include "SetupReport.h"
@@ -58,17 +59,28 @@ PackRefusal ExtractionRefusal(const std::string& archive, const std::string& rea
     return {SetupExitCode::PackRefused, "Error extracting Tar file: " + archive + "\n" + reason + "\n" + NothingChanged};
 }
 
+// The refusal of a pack whose archive `archive` places its member `member` where the install log
+// `log` is written: the pack's file would replace the run's record of itself.
+PackRefusal LogRefusal(const std::string& log, const std::string& archive, const std::string& member)
+{
+    return {SetupExitCode::BadSwitches, "The install log " + log + " lies where the archive " + archive +
+                                            " places its member " + member +
+                                            ", which would replace it. Give /LOG a file outside the target folder. " +
+                                            NothingChanged};
+}
+
 // What reading one archive found: why it cannot be installed (empty when it can), and its sizes.
 struct ArchiveCheck {
     std::string problem;
+    std::string logMember;  // the member that would replace the install log, as the archive names it
     std::uint64_t archiveBytes = 0;
     std::uint64_t contentBytes = 0;
 };
 
 ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking, const WideString& contentFolder,
-                          WindowsServed& serve)
+                          const WideString& logMember, WindowsServed& serve)
 {
-    PackMembersCheck members(unpacking, contentFolder);
+    PackMembersCheck members(unpacking, contentFolder, logMember);
     ArchiveCheck check;
     const archives::ArchiveRead read = archives::ReadArchive(
         archive,
@@ -79,6 +91,7 @@ ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking
         serve);
     check.archiveBytes = read.bytes;
     check.problem = read.problem.empty() ? members.Problem() : "it cannot be read whole: " + read.problem;
+    check.logMember = members.LogMember();
     return check;
 }
 
@@ -115,23 +128,32 @@ std::string TarStartProblem(const std::string& setupFolder, const std::string& f
 }  // namespace
 
 std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const std::string& setupFolder,
-                                         const FolderPaths& target, bool libraryLayout)
+                                         const FolderPaths& target, bool libraryLayout,
+                                         const std::optional<std::string>& log)
 {
     const WideString unpacking = UnpackingFolder::PathIn(target);
     const WideString contentFolder = ContentFolderOf(libraryLayout);
+    const WideString logMember = log ? LogMemberPath(*log, target.text, contentFolder).value_or(u"") : u"";
     WindowsServed serve;
     SpaceNeeded needed;
     std::optional<PackRefusal> refusal;
+    std::optional<PackRefusal> logRefusal;
     for (int i = 0; i < archives.Count(); ++i) {
         const std::string name = win32::WideToAnsi(archives[i]);
-        const ArchiveCheck check = CheckArchive(win32::AnsiToWide(setupFolder + name), unpacking, contentFolder, serve);
+        const ArchiveCheck check =
+            CheckArchive(win32::AnsiToWide(setupFolder + name), unpacking, contentFolder, logMember, serve);
         needed.content += check.contentBytes;
         needed.largestArchive = std::max(needed.largestArchive, check.archiveBytes);
+        if (!check.logMember.empty() && !logRefusal) logRefusal = LogRefusal(*log, name, check.logMember);
         if (check.problem.empty()) continue;
         Report.Note("Archive " + name + ": refused before anything was touched, " + check.problem);
         if (!refusal) refusal = ExtractionRefusal(name, Sentence(check.problem));
     }
     if (refusal) return refusal;
+    if (logRefusal) {
+        Report.Note(logRefusal->message);
+        return logRefusal;
+    }
 
     const std::string firstArchive = win32::WideToAnsi(archives[0]);
     if (const std::string problem = TarStartProblem(setupFolder, firstArchive, target); !problem.empty()) {

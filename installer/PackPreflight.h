@@ -19,8 +19,10 @@ struct PackRefusal {
 // ending in "\") will install into `target` in the library layout (`libraryLayout`) or the
 // services layout: each archive read to its end, headers and data, its members by the rule of
 // PackMembersCheck; the setup's tar startable; the space the pack needs free to this user on the
-// target's volume. Each archive that fails goes to the install log with its reason; the windows
-// are served while the archives are read. None when everything holds; otherwise the refusal,
-// which tells the first reason: 7 for the pack or tar, 112 for the space.
+// target's volume; and no member placed where the install log `log` (8-bit, as /LOG named it)
+// is written. Each archive that fails goes to the install log with its reason; the windows are
+// served while the archives are read. None when everything holds; otherwise the refusal, which
+// tells the first reason: 7 for the pack or tar, 5 for the log, 112 for the space.
 std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const std::string& setupFolder,
-                                         const FolderPaths& target, bool libraryLayout);
+                                         const FolderPaths& target, bool libraryLayout,
+                                         const std::optional<std::string>& log);

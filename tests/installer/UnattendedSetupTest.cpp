@@ -704,25 +704,61 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
 }
 
 // Logs that the run itself would move or remove while it writes them: refused before anything is
-// touched, a file of the user's at that name included, however the path is spelt.
+// touched, a file of the user's at that name included, however the path is spelt and whatever
+// links lead there. A log at D:\\Logs\\install.log that is a link stands for the file it leads to.
+enum class LogLink { None, Symbolic, ChainOfTwo, Hard };
+
 struct MovedLogCase {
     const char* label;
     std::string log;   // /LOG's file, "<drive>" standing for drive D:'s host folder
-    std::string told;  // where standard error says it lies
-    bool throughALink = false;
+    std::string told;  // what standard error says of it, after its name
+    LogLink link;
+    std::string linkTo;  // under drive D:, what the link leads to
+    bool withMasks;      // whether the old installation has a "Masks" folder
 };
 
-class MovedLog : public UnattendedSetup, public testing::WithParamInterface<MovedLogCase> {};
+// A log named as it is, or one at D:\\Logs\\install.log that links to `linkTo`.
+MovedLogCase Named(const char* label, const std::string& log, const std::string& told, bool withMasks = true)
+{
+    return {label, log, told, LogLink::None, {}, withMasks};
+}
+MovedLogCase Linked(const char* label, LogLink link, const std::string& linkTo, const std::string& told,
+                    bool withMasks = true)
+{
+    return {label, "D:\\Logs\\install.log", told, link, linkTo, withMasks};
+}
+
+class MovedLog : public UnattendedSetup, public testing::WithParamInterface<MovedLogCase> {
+protected:
+    void MakeLogLink(const MovedLogCase& c)
+    {
+        const std::filesystem::path log = D().Host("Logs/install.log");
+        std::filesystem::create_directories(log.parent_path());
+        switch (c.link) {
+        case LogLink::None: return;
+        case LogLink::Symbolic: testing_support::MakeLink(D().Host(c.linkTo), log); return;
+        case LogLink::ChainOfTwo:
+            testing_support::MakeLink(D().Host(c.linkTo), D().Host("Logs/first.log"));
+            testing_support::MakeLink(D().Host("Logs/first.log"), log);
+            return;
+        case LogLink::Hard: std::filesystem::create_hard_link(D().Host(c.linkTo), log); return;
+        }
+    }
+};
 
 TEST_P(MovedLog, IsRefusedBeforeAnythingIsTouched)
 {
     const MovedLogCase& c = GetParam();
-    if (c.throughALink) TAMBORELS_NEEDS_LINKS();
-    std::vector<Entry> old = OldContent;
-    old.push_back(File("Masks/fine/star.png", "old star"));
+    if (c.link == LogLink::Symbolic || c.link == LogLink::ChainOfTwo) TAMBORELS_NEEDS_LINKS();
+    std::vector<Entry> old = {File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")};
+    if (c.withMasks) old.push_back(File("Masks/fine/star.png", "old star"));
     OldInstallation(Library, old);
     fixtures::Write(D().Host(Library), {fixtures::Folder(".tamborels-unpacking")});
-    if (c.throughALink) testing_support::MakeFolderLink(D().Host(Library + "/Masks"), D().Host("ToMasks"));
+    if (c.link != LogLink::None) MakeLogLink(c);
+    if (c.label == std::string("throughALinkToMasks")) {
+        TAMBORELS_NEEDS_LINKS();
+        testing_support::MakeFolderLink(D().Host(Library + "/Masks"), D().Host("ToMasks"));
+    }
     AddPack("pack.tar", "A");
     const std::map<std::string, std::string> before = DriveD();
     std::string log = c.log;
@@ -732,33 +768,84 @@ TEST_P(MovedLog, IsRefusedBeforeAnythingIsTouched)
 
     EXPECT_EQ(started.exitCode, 5);
     EXPECT_EQ(DriveD(), before) << "nothing moved, and no log written over a file of the user's";
-    EXPECT_NE(started.standardError.find("The install log " + log + " lies " + c.told), std::string::npos)
+    EXPECT_NE(started.standardError.find("The install log " + log + " " + c.told), std::string::npos)
         << started.standardError;
     EXPECT_NE(started.standardError.find("Choose a log outside the target's \"Masks\" folder and JPEG files."),
               std::string::npos)
         << started.standardError;
 }
 
+const std::string InMasks = "lies in the folder " + LibraryText + "Masks";
+const std::string AmongJpegFiles = "lies among the JPEG files of " + LibraryText;
+const std::string InUnpacking = "lies in the setup's own folder " + LibraryText + ".tamborels-unpacking";
+const std::string BecomesMasks = "would be the folder " + LibraryText + "Masks";
+
 INSTANTIATE_TEST_SUITE_P(
     Logs, MovedLog,
     testing::Values(
-        MovedLogCase{"inMasks", "D:\\Mervadex\\Library\\Tamborels\\Masks\\install.log",
-                     "in the folder " + LibraryText + "Masks"},
-        MovedLogCase{"deeperInMasksSpeltWithDotDot",
-                     "D:\\Mervadex\\Library\\Tamborels\\Masks\\fine\\..\\fine\\install.log",
-                     "in the folder " + LibraryText + "Masks"},
-        MovedLogCase{"inMasksAsAHostPath", "<drive>/Mervadex/Library/Tamborels/Masks/install.log",
-                     "in the folder " + LibraryText + "Masks"},
-        MovedLogCase{"aJpegFileOfTheUsers", "D:\\Mervadex\\Library\\Tamborels\\old.jpg",
-                     "among the JPEG files of " + LibraryText},
-        MovedLogCase{"aJpegNameInCapitals", "d:\\Mervadex\\Library\\Tamborels\\NEW.JPG",
-                     "among the JPEG files of " + LibraryText},
-        MovedLogCase{"inTheUnpackingFolder",
-                     "D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking\\install.log",
-                     "in the setup's own folder " + LibraryText + ".tamborels-unpacking"},
-        MovedLogCase{"throughALinkToMasks", "D:\\ToMasks\\install.log", "in the folder " + LibraryText + "Masks",
-                     true}),
+        Named("inMasks", "D:\\Mervadex\\Library\\Tamborels\\Masks\\install.log", InMasks),
+        Named("deeperInMasksSpeltWithDotDot", "D:\\Mervadex\\Library\\Tamborels\\Masks\\fine\\..\\fine\\install.log",
+              InMasks),
+        Named("inMasksAsAHostPath", "<drive>/Mervadex/Library/Tamborels/Masks/install.log", InMasks),
+        Named("aJpegFileOfTheUsers", "D:\\Mervadex\\Library\\Tamborels\\old.jpg", AmongJpegFiles),
+        Named("aJpegNameInCapitals", "d:\\Mervadex\\Library\\Tamborels\\NEW.JPG", AmongJpegFiles),
+        Named("theNameDotJpgAlone", "D:\\Mervadex\\Library\\Tamborels\\.jpg", AmongJpegFiles),
+        Named("aJpegFileWithATrailingDot", "D:\\Mervadex\\Library\\Tamborels\\old.jpg.", AmongJpegFiles),
+        Named("aJpegFileWithTrailingDotsAndBlanks", "D:\\Mervadex\\Library\\Tamborels\\old.jpg. .", AmongJpegFiles),
+        Named("aJpegFilesDataStream", "D:\\Mervadex\\Library\\Tamborels\\old.jpg::$DATA", AmongJpegFiles),
+        Named("theNameMasksWhereThereIsNone", "D:\\Mervadex\\Library\\Tamborels\\masks", BecomesMasks, false),
+        Named("inTheUnpackingFolder", "D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking\\install.log",
+              InUnpacking),
+        Named("throughALinkToMasks", "D:\\ToMasks\\install.log", InMasks),
+        Linked("aLinkToAMask", LogLink::Symbolic, Library + "/Masks/fine/star.png", InMasks),
+        Linked("aLinkToAJpegFile", LogLink::Symbolic, Library + "/old.jpg", AmongJpegFiles),
+        Linked("aChainOfTwoLinksToAJpegFile", LogLink::ChainOfTwo, Library + "/COVER.JPG", AmongJpegFiles),
+        Linked("aLinkToAMasksThatIsNotThereYet", LogLink::Symbolic, Library + "/Masks", BecomesMasks, false),
+        Linked("aLinkIntoTheUnpackingFolder", LogLink::Symbolic, Library + "/.tamborels-unpacking/install.log",
+               InUnpacking),
+        Linked("aHardLinkToAJpegFile", LogLink::Hard, Library + "/old.jpg",
+               "is another name of a JPEG file of " + LibraryText),
+        Linked("aHardLinkToAMask", LogLink::Hard, Library + "/Masks/fine/star.png",
+               "is another name of a file in " + LibraryText + "Masks")),
     [](const testing::TestParamInfo<MovedLogCase>& item) { return std::string(item.param.label); });
+
+// A log that is a link to a plain log file elsewhere is that file, and the run writes it.
+TEST_F(UnattendedSetup, ALogThatLinksToALogFileElsewhereIsWritten)
+{
+    TAMBORELS_NEEDS_LINKS();
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    testing_support::WriteFile(D().Host("Logs/runs/setup.log"), "an older run's lines\n");
+    testing_support::MakeLink(D().Host("Logs/runs/setup.log"), D().Host("Logs/install.log"));
+
+    const Started started = Start({"/VERYSILENT", "/LOG=D:\\Logs\\install.log"});
+
+    EXPECT_EQ(started.exitCode, 0) << started.standardError;
+    EXPECT_NE(ReadFile(D().Host("Logs/runs/setup.log")).find("Installation finished!"), std::string::npos);
+}
+
+// A pack that carries a file where the log is written would replace the run's record of itself.
+TEST_F(UnattendedSetup, ALogWhereThePackPlacesAFileIsRefusedBeforeAnythingIsTouched)
+{
+    OldInstallation(Library, OldContent);
+    fixtures::SetupFolder(SetupFolder())
+        .AddArchive("pack.tar", Join(fixtures::Pack("A"), {File(Designs + "install.log", "the pack's own file")}));
+    const std::map<std::string, std::string> before = DriveD();
+
+    const std::string log = LibraryText + "INSTALL.LOG";
+
+    const Started started = Start({"/VERYSILENT", "/LOG=" + log});
+
+    EXPECT_EQ(started.exitCode, 5);
+    std::map<std::string, std::string> after = DriveD();
+    ASSERT_TRUE(after.count(Library + "/INSTALL.LOG")) << "the log itself, which tells why";
+    EXPECT_NE(after[Library + "/INSTALL.LOG"].find("The install log " + log + " lies where the archive pack.tar places "
+                                                   "its member " + Designs + "install.log, which would replace it."),
+              std::string::npos)
+        << after[Library + "/INSTALL.LOG"];
+    after.erase(Library + "/INSTALL.LOG");
+    EXPECT_EQ(after, before);
+}
 
 // Attended, a folder typed after the log was made: the run finds the log among what it would move.
 TEST_F(UnattendedSetup, ALogAmongTheFilesOfATypedTargetStopsTheRunBeforeTheBackup)
