@@ -88,6 +88,10 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
         if (const auto why = win32::WhyWindowsCannotName(name)) {
             return "its member " + AsText(member.path) + " has a name Windows cannot hold: " + *why;
         }
+        if (win32::HasShortNameForm(name)) {
+            return "its member " + AsText(member.path) + " has the form of a short name (" + AsText(name) +
+                   "), which Windows may give to another member's long name";
+        }
         const WideString upper = Upper(name);
         const WideString key = win32::AnsiToWide(std::to_string(folder)) + u"\\" + upper;
         const auto [known, added] = names_.try_emplace(key, Known{name, names_.size() + 1});

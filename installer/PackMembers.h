@@ -12,7 +12,9 @@
 // an archive that can be unpacked into the folder `unpacking` and whose content under
 // `contentFolder` can be placed. The same rule holds on every host, so that a pack that installs
 // on Linux installs on Windows:
-// - every name is one that Windows can hold (win32::WhyWindowsCannotName);
+// - every name is one that Windows can hold (win32::WhyWindowsCannotName), and none has the form
+//   of a short name, which Windows may give to another member (win32::HasShortNameForm): every
+//   such name is refused, since the short names a volume makes cannot be known beforehand;
 // - no two names of one folder differ only in case, as Windows would take one for the other;
 // - no path, in the unpacking folder, is longer than Windows reaches through "\\?\";
 // - nothing lands in the target under the unpacking folder's own name, where it would go with it;

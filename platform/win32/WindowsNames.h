@@ -16,4 +16,10 @@ inline constexpr std::size_t LongestName = 255;
 // when it can. "." and ".." are no names of their own.
 std::optional<std::string> WhyWindowsCannotName(std::u16string_view name);
 
+// Whether `name` has the form of the short (8.3) name that Windows gives a long name on a volume
+// that makes them: at most eight characters, a '~' after the first of them followed by letters
+// and digits alone ("ABCDEF~1", or Wine's "ABCD~GPT"), and an extension of at most three. A file
+// of such a name may be another file's second name, and writing it replaces that file.
+bool HasShortNameForm(std::u16string_view name);
+
 }  // namespace win32

@@ -413,6 +413,44 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedPackCase{"theThirdOfThree", TheThirdOfThree}),
     [](const testing::TestParamInfo<RefusedPackCase>& item) { return std::string(item.param.label); });
 
+// Packs that install however their maker's tools spelt them: members that begin with "./" (as
+// `tar -cf pack.tar ./mx5300alfa` writes them), and names alike in case that lie in different folders.
+struct InstallingPackCase {
+    const char* label;
+    std::vector<fixtures::TarMember> members;
+    Files installed;  // what the target holds afterwards
+};
+
+class InstallingPack : public InstallationRun, public testing::WithParamInterface<InstallingPackCase> {};
+
+TEST_P(InstallingPack, IsPlacedWhole)
+{
+    fs::create_directories(D().Host(Library));
+    fixtures::WriteTar(Setup().Folder() / "pack.tar", [&](const auto& add) {
+        for (const fixtures::TarMember& member : GetParam().members) add(member);
+    });
+
+    EXPECT_EQ(Run(), Texts{Finished});
+
+    EXPECT_EQ(DriveD(), Under(Library, GetParam().installed));
+}
+
+const std::string DesignsFolder = "mx5300alfa/services/tamborels/designs/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, InstallingPack,
+    testing::Values(
+        InstallingPackCase{"membersFromDotSlash",
+                           {fixtures::TarFolder("./"), fixtures::TarFolder("./mx5300alfa/"),
+                            fixtures::TarFile("./" + DesignsFolder + "rose.jpg", "rose"),
+                            fixtures::TarFile("./" + DesignsFolder + "shapes/star.png", "star")},
+                           {{"rose.jpg", "rose"}, {"shapes/star.png", "star"}}},
+        InstallingPackCase{"aNameAlikeInCaseInAnotherFolder",
+                           {fixtures::TarFile(DesignsFolder + "Leaf.jpg", "big leaf"),
+                            fixtures::TarFile(DesignsFolder + "shapes/leaf.jpg", "leaf shape")},
+                           {{"Leaf.jpg", "big leaf"}, {"shapes/leaf.jpg", "leaf shape"}}}),
+    [](const testing::TestParamInfo<InstallingPackCase>& item) { return std::string(item.param.label); });
+
 // A pack maker may ship a compressed archive under a .tar name. Linux's tar unpacks it, and it
 // installs; one cut off in its compressed stream, after its first headers, is known before anything
 // is touched. The Windows build's libarchive and tar.exe read no gzip (they are built without zlib):

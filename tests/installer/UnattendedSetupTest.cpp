@@ -401,6 +401,24 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 7, PackRefused,
                       {"Archive twins.tar: refused before anything was touched, its member " + Designs +
                        "tulip.jpg holds tulip.jpg where another holds Tulip.jpg"}},
+        // Windows' short name of abcdefghij.jpg may be ABCDEF~1.JPG: written second, it would replace it.
+        FailedRunCase{"aShortNameOfAnotherMember",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "short.tar", {"abcdefghij.jpg", "ABCDEF~1.JPG"});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive short.tar: refused before anything was touched, its member " + Designs +
+                       "ABCDEF~1.JPG has the form of a short name (ABCDEF~1.JPG), which Windows may give to another "
+                       "member's long name"}},
+        FailedRunCase{"aUnitSeparatorInAName",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          PackWithDesigns(run, "control.tar", {"unit\x1Fseparator.jpg"});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive control.tar: refused before anything was touched, its member " + Designs +
+                       "unit\\x1Fseparator.jpg has a name Windows cannot hold: a control character"}},
         // The first archive is refused as the second one is: each has its line, the box tells the first.
         FailedRunCase{"twoArchivesRefused",
                       [](UnattendedSetup& run) {
@@ -677,6 +695,38 @@ TEST_F(UnattendedSetup, ABareLogGoesToANewFileInTheTemporaryFolder)
     const std::string log = ReadFile(temp / made);
     EXPECT_TRUE(log.ends_with(" Exit code 0: installed\n")) << log;
     EXPECT_NE(log.find("started with /VERYSILENT /LOG\n"), std::string::npos) << log;
+}
+
+// A temporary folder in the target's "Masks": the log would go into the backup with the masks, and
+// the next run would back it up as the user's. Refused, and no log is left behind there.
+TEST_F(UnattendedSetup, ABareLogWhoseTemporaryFolderIsInMasksIsRefusedAndLeavesNothing)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    fs::create_directories(D().Host(Library + "/Masks/temp"));
+    const std::map<std::string, std::string> before = DriveD();
+    const testing_support::TemporaryFolderSeam redirected(D().Host(Library + "/Masks/temp"));
+
+    const Started started = Start({"/VERYSILENT", "/LOG"});
+
+    EXPECT_EQ(started.exitCode, 5);
+    EXPECT_EQ(DriveD(), before);
+    EXPECT_TRUE(fs::is_empty(D().Host(Library + "/Masks/temp")));
+    EXPECT_NE(started.standardError.find("lies in the folder " + LibraryText + "Masks"), std::string::npos)
+        << started.standardError;
+}
+
+// A JPEG name in a folder of the target is no JPEG file of the target: the backup never moves it.
+TEST_F(UnattendedSetup, ALogWithAJpegNameInAFolderOfTheTargetIsWritten)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    fs::create_directories(D().Host(Library + "/logs"));
+
+    const Started started = Start({"/VERYSILENT", "/LOG=" + LibraryText + "logs\\setup.jpg"});
+
+    EXPECT_EQ(started.exitCode, 0) << started.standardError;
+    EXPECT_TRUE(ReadFile(D().Host(Library + "/logs/setup.jpg")).ends_with(" Exit code 0: installed\n"));
 }
 
 TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNothing)

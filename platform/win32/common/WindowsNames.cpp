@@ -59,7 +59,25 @@ std::optional<std::string> DeviceName(std::u16string_view name)
     return numbered ? std::optional(upper) : std::nullopt;
 }
 
+bool IsLetterOrDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
 }  // namespace
+
+bool HasShortNameForm(std::u16string_view name)
+{
+    const std::size_t dot = name.rfind(u'.');
+    const std::u16string_view base = name.substr(0, dot);
+    const std::size_t extension = dot == std::u16string_view::npos ? 0 : name.size() - dot - 1;
+    const std::size_t tilde = base.find(u'~');
+    if (base.size() > 8 || extension > 3 || tilde == std::u16string_view::npos || tilde == 0 ||
+        tilde + 1 == base.size()) {
+        return false;
+    }
+    for (const char16_t c : base.substr(tilde + 1)) {
+        if (!IsLetterOrDigit(c)) return false;
+    }
+    return true;
+}
 
 std::optional<std::string> WhyWindowsCannotName(std::u16string_view name)
 {

@@ -52,6 +52,7 @@ TEST(WindowsNames, WhatWindowsCannotHoldAndWhy)
         {u"pipe|.jpg", "the character '|'"},
         {u"back\\slash.jpg", "the character '\\'"},
         {u"new\nline.jpg", "a control character"},
+        {u"unit\x1Fseparator.jpg", "a control character"},
         {win32::AnsiToWide("\xff.jpg"), "a byte that is no UTF-8 character"},
         {u"..", "a step to its own folder or the one above"},
         {std::u16string(255, u'n'), std::nullopt},
@@ -60,6 +61,20 @@ TEST(WindowsNames, WhatWindowsCannotHoldAndWhy)
     for (const auto& c : cases) {
         EXPECT_EQ(WhyWindowsCannotName(c.name), c.why) << win32::WideToAnsi(c.name);
     }
+}
+
+TEST(WindowsNames, TheFormOfAShortNameThatWindowsMayGiveAnotherFile)
+{
+    const struct {
+        std::u16string_view name;
+        bool shortForm;
+    } cases[] = {
+        {u"ABCDEF~1.JPG", true}, {u"abcdef~1.jpg", true}, {u"ABCD~GPT.JPG", true}, {u"AB12~1A3", true},
+        {u"X~12345.PNG", true},  {u"ROSE~1", true},       {u"rose.jpg", false},    {u"~$rose.jpg", false},
+        {u"~1.jpg", false},      {u"rose~.jpg", false},   {u"rose~1.jpeg", false}, {u"ABCDEFG~1.JPG", false},
+        {u"rose~1!.jpg", false}, {u"my~rose.jpg", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(win32::HasShortNameForm(c.name), c.shortForm) << win32::WideToAnsi(std::u16string(c.name));
 }
 
 }  // namespace
