@@ -3,6 +3,7 @@
 
 #include "UnpackingFolder.h"
 
+#include "HostNames.h"
 #include "Links.h"
 
 #include "win32/FileAttributes.h"
@@ -29,6 +30,24 @@ TEST(UnpackingFolder, IsHiddenByItsAttribute)
     ASSERT_TRUE(win32::MoveFileW(u"T:\\visible", u"T:\\.tamborels-unpacking"));
     folder.reset();
     EXPECT_FALSE(fs::exists(drive.Host(".tamborels-unpacking")));
+}
+
+// What an earlier run's tar left, named as Windows reads devices: removed all the same, so that
+// no name a pack can carry blocks the target for later runs.
+TEST(UnpackingFolder, ALeftoverHoldingDeviceNamesIsRemoved)
+{
+    const TempDrive drive('T');
+    const fs::path leftover = drive.Host(".tamborels-unpacking");
+    fs::create_directories(leftover / "designs");
+    for (const char* name : {"CONOUT$", "NUL.txt", "COM1"}) {
+        testing_support::WriteFileNamedAsADevice(leftover, name, "left by tar");
+    }
+    testing_support::WriteFileNamedAsADevice(leftover / "designs", "aux.jpg", "left by tar");
+
+    const UnpackingFolder folder(BothForms("T:\\"));
+
+    EXPECT_TRUE(folder.Made());
+    EXPECT_TRUE(fs::is_empty(leftover)) << "a fresh folder in place of the leftover";
 }
 
 // Packs whose content holds the unpacking folder's name: placed, it would merge into the run's

@@ -26,15 +26,32 @@ struct LinkReparseData {
     USHORT printNameLength;
 };
 
+// `path` made absolute by the system's rules; empty when it cannot be.
+std::wstring FullPath(const std::wstring& path)
+{
+    std::vector<wchar_t> full(path.size() + MAX_PATH);
+    const ::DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<::DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return {};
+    return std::wstring(full.data(), length);
+}
+
 }  // namespace
 
 std::wstring ApiPath(const std::wstring& path)
 {
-    if (path.size() < ShortPathLimit || path.rfind(L"\\\\?\\", 0) == 0) return path;
-    std::vector<wchar_t> full(path.size() + MAX_PATH);
-    const ::DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<::DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0 || length >= full.size()) return path;
-    return L"\\\\?\\" + std::wstring(full.data(), length);
+    if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+    const std::wstring full = FullPath(path);
+    // A name that Windows reads as a device (CONOUT$, COM1, and before Windows 11 NUL.txt) opens the
+    // device, whatever folder it lies in; through the prefix it names the entry of that folder, which
+    // another system may have made and which must be as removable as any other.
+    const std::size_t separator = path.find_last_of(L"\\/");
+    const bool inAFolder = separator != std::wstring::npos && separator > 0 && path.rfind(L"\\\\", 0) != 0;
+    if (inAFolder && full.rfind(L"\\\\.\\", 0) == 0) {
+        const std::wstring folder = FullPath(path.substr(0, separator + 1));
+        if (!folder.empty()) return L"\\\\?\\" + folder + (folder.back() == L'\\' ? L"" : L"\\") + path.substr(separator + 1);
+    }
+    if (path.size() < ShortPathLimit || full.empty()) return path;
+    return L"\\\\?\\" + full;
 }
 
 UniqueHandle OpenEntry(const std::wstring& path, ::DWORD access, bool follow)

@@ -9,8 +9,9 @@
 
 namespace win32::windows {
 
-// `path` as the API takes it: as given, or, past the old path limit, in full with the "\\?\"
-// prefix that lifts the limit.
+// `path` as the API takes it: as given, or, past the old path limit or for an entry whose name
+// Windows reads as a device, in full with the "\\?\" prefix that lifts the limit and the device
+// names.
 std::wstring ApiPath(const std::wstring& path);
 
 // Opens the entry itself (a link, not what it leads to, unless `follow`), folders too, with
