@@ -160,6 +160,13 @@ env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 env --ignore-signal=CHLD "$
 expect_log "$work/chld-ignored.txt" "/VERYSILENT /LOG=${logs}chld-ignored.txt" "Exit code 0: installed"
 grep -q "Archive pack.tar: installed" "$work/chld-ignored.txt" || fail "with SIGCHLD ignored the archive was not installed"
 
+# /LOG=/dev/stdout into a pipe, as Ansible and CI read a program's output: the log goes down the pipe.
+status=0
+env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 "$setup/tamborels-setup" /VERYSILENT /LOG=/dev/stdout \
+  2>"$work/err.txt" </dev/null | cat >"$work/piped.txt" || status=$?
+[[ $status -eq 0 ]] || fail "/LOG=/dev/stdout into a pipe ended with $status: $(cat "$work/err.txt")"
+expect_log "$work/piped.txt" "/VERYSILENT /LOG=/dev/stdout" "Exit code 0: installed"
+
 # /SILENT shows the progress window: with no display it ends with 5 at once, says so, and touches nothing.
 before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
 status=$(run_setup /SILENT "/LOG=${logs}no-display.txt")
@@ -236,4 +243,4 @@ grep -q '^6 *cancelled by the user' "$work/out.txt" || fail "/? did not print th
 grep -q '^82 *another installation.*(1618 on Windows)' "$work/out.txt" || fail "/? did not print 1618 as Linux passes it on"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack cut off and a tar that is a text gave 7, a held target gave 82, /SILENT with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack cut off and a tar that is a text gave 7, a held target gave 82, /SILENT with none gave 5, /? printed the switches"
