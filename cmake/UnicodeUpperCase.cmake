@@ -96,7 +96,7 @@ ${runs}};
 
 }  // namespace
 
-const std::span<const UpperCaseRun> UnicodeUpperCaseRuns(Runs);
+constinit const std::span<const UpperCaseRun> UnicodeUpperCaseRuns(Runs);
 
 }  // namespace win32::common
 ")

@@ -20,7 +20,8 @@ struct UpperCaseRun {
     std::int32_t delta;
 };
 
-// Sorted by `first`, without overlaps; made by cmake/UnicodeUpperCase.cmake.
+// Sorted by `first`, without overlaps; made by cmake/UnicodeUpperCase.cmake. Set before any code
+// runs (constinit), so that names compare alike from the first static constructor on.
 extern const std::span<const UpperCaseRun> UnicodeUpperCaseRuns;
 
 // The simple upper-case mapping (UnicodeData.txt field 12) of `unit`; the unit itself where it
