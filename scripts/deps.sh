@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(g++ make cmake googletest libgtest-dev libgmock-dev libfltk1.3-dev xvfb xdotool imagemagick tar)
 # The setup reads the member names of each archive before tar unpacks it.
 packages+=(libarchive-dev)
+# Names compare as NTFS compares them: the build makes its upper-case table from Unicode's own data
+# (UnicodeData.txt), for the Linux program and for the Windows tests that check the system against it.
+packages+=(unicode-data)
 # The demo's pictures are labelled in DejaVu Sans: ImageMagick's default font comes only with recommended packages.
 packages+=(fonts-dejavu-core)
 # The Windows program's compiler (the posix thread model, for std::thread and friends), and Wine,

@@ -405,12 +405,25 @@ std::pair<std::string, std::string> TheThirdOfThree(const fixtures::SetupFolder&
                       "device name (AUX)."};
 }
 
+// Two folders whose Greek names differ only in case: Windows would unpack both into one.
+std::pair<std::string, std::string> GreekFoldersDifferingOnlyInCase(const fixtures::SetupFolder& setup)
+{
+    // No Windows host can hold both folders: the archive is written header by header.
+    fixtures::WriteTar(setup.Folder() / "album.tar", [](const auto& add) {
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/Άλμπουμ/one.jpg", "one"));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/άλμπουμ/other.jpg", "other"));
+    });
+    return {"album.tar", "Its member mx5300alfa/services/tamborels/designs/άλμπουμ/other.jpg holds άλμπουμ where "
+                         "another holds Άλμπουμ: Windows takes names that differ only in case for one."};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Packs, RefusedPack,
     testing::Values(RefusedPackCase{"truncated", Truncated},
                     RefusedPackCase{"anotherTopFolderBesideAGoodArchive", AnotherTopFolderBesideAGoodArchive},
                     RefusedPackCase{"nothingInTheDesigns", NothingInTheDesigns},
-                    RefusedPackCase{"theThirdOfThree", TheThirdOfThree}),
+                    RefusedPackCase{"theThirdOfThree", TheThirdOfThree},
+                    RefusedPackCase{"greekFoldersDifferingOnlyInCase", GreekFoldersDifferingOnlyInCase}),
     [](const testing::TestParamInfo<RefusedPackCase>& item) { return std::string(item.param.label); });
 
 // Packs that install however their maker's tools spelt them: members that begin with "./" (as
