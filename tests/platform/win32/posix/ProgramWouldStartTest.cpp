@@ -84,7 +84,9 @@ TEST(ProgramWouldStartOnLinux, ProvesWhatExecveWouldDoWithoutRunningIt)
         c.make(drive);
         SetLastError(ErrorSuccess);
         EXPECT_EQ(ProgramWouldStart("\"T:\\p\" xvf \"pack.tar\"", "T:\\"), !c.error.has_value()) << c.label;
-        if (c.error) EXPECT_EQ(GetLastError(), *c.error) << c.label;
+        if (c.error) {
+            EXPECT_EQ(GetLastError(), *c.error) << c.label;
+        }
         EXPECT_FALSE(fs::exists(drive.Host("ran"))) << c.label << ": nothing may run";
     }
 }
