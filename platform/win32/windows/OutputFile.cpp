@@ -1,4 +1,4 @@
-// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile; a pipe or device as it is.
+// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile.
 #include "win32/OutputFile.h"
 
 #include "win32/windows/Handle.h"
@@ -33,17 +33,6 @@ private:
     UniqueHandle file_;
 };
 
-// The existing pipe, console or device that `api` names, opened for writing as it is: it has no
-// content to empty and a reader of its own, so it is neither emptied nor held alone. An invalid
-// handle for anything else, a file on a disk among it.
-UniqueHandle OpenDevice(const std::wstring& api)
-{
-    UniqueHandle device(::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (device.Valid() && ::GetFileType(device.Get()) == FILE_TYPE_DISK) return UniqueHandle();
-    return device;
-}
-
 }  // namespace
 }  // namespace windows
 
@@ -56,7 +45,6 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
         return nullptr;
     }
     const std::wstring api = ApiPath(ApiText(path));
-    if (UniqueHandle device = OpenDevice(api); device.Valid()) return std::make_unique<HostOutputFile>(std::move(device));
     // Windows refuses to empty a read-only file; Wine running as root would not. A new file
     // meets any existing name as one that exists, which CREATE_NEW says itself.
     if (creation == OutputCreation::Always) {
