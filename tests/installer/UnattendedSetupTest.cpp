@@ -809,6 +809,14 @@ protected:
         return retries;
     }
 
+    // The line after the message that old content could not be moved: the entry and why.
+    static std::string WhyNotMoved(const Started& started)
+    {
+        const auto message = std::find(started.log.begin(), started.log.end(),
+                                       "Message: Old Tamborels could not be moved to " + LibraryBackupText);
+        return message == started.log.end() || message + 1 == started.log.end() ? "" : *(message + 1);
+    }
+
     const std::string coverRetry = LibraryText + "cover.jpg is in use by another program (32): retrying";
 };
 
@@ -876,9 +884,30 @@ TEST_F(HeldFile, ByAProgramThatNeverLetsGoStopsTheInstallationAndLosesNothing)
     EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
 }
 
+// An older backup that a program holds for good cannot step aside for the new one: the run waits
+// for it once, and the message names it, not the file that could not take its name.
+TEST_F(HeldFile, AnOlderBackupHeldByAProgramIsWaitedForOnceAndNamed)
+{
+    if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    fixtures::Write(D().Host(Library + "_OLD"), {File("cover.jpg", "older cover")});
+    AddPack("pack.tar", "A");
+    testing_support::FileHolder holder(D().Host(Library + "_OLD/cover.jpg"),
+                                       {.sharesNothing = true, .letsGoAfter = std::nullopt});
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+    holder.Release();
+
+    EXPECT_EQ(started.exitCode, 3);
+    const std::string older = LibraryBackupText + "cover.jpg";
+    EXPECT_EQ(RetryLines(started), Texts(7, older + " is in use by another program (32): retrying"));
+    EXPECT_EQ(WhyNotMoved(started), older + " is in use by another program. Close that program, then start the setup again.");
+    EXPECT_EQ(ReadFile(D().Host(Library + "_OLD/cover.jpg")), "older cover");
+}
+
 // Twelve JPEG files held for good, as a program that keeps a whole folder open holds them: the run
 // waits out the schedule of the first one only, each later file gets one try, and the run ends as
-// before.
+// before, naming the first file that stayed and why.
 TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
 {
     std::vector<Entry> covers;
@@ -895,6 +924,8 @@ TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
     EXPECT_EQ(retries, Texts(retries.size(), retries.front())) << "one file alone was waited for";
     // The documented schedule of that one file, seven pauses over about ten seconds, is all the run waited.
     EXPECT_EQ(retries.size(), 7u);
+    const std::string first = retries.front().substr(0, retries.front().find(" is in use"));
+    EXPECT_EQ(WhyNotMoved(started), first + " is in use by another program. Close that program, then start the setup again.");
     EXPECT_TRUE(Contains(started.log, "Backed up 0 of 12 JPEG files to " + LibraryBackupText));
 }
 
@@ -942,7 +973,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 #if !defined(_WIN32)
 // A backup folder that the user may not write in: Linux refuses by the folder's modes, which no
-// wait changes, so nothing is retried.
+// wait changes, so nothing is retried, and the message says which file stayed and why.
 TEST_F(HeldFile, APermissionRefusalOfTheHostIsNotRetried)
 {
     OldInstallation(Library, {File("cover.jpg", "old cover")});
@@ -959,6 +990,7 @@ TEST_F(HeldFile, APermissionRefusalOfTheHostIsNotRetried)
 
     EXPECT_EQ(started.exitCode, 3);
     EXPECT_EQ(RetryLines(started), Texts{});
+    EXPECT_EQ(WhyNotMoved(started), LibraryText + "cover.jpg: Access is denied (error 5).");
     EXPECT_EQ(DriveD(), before);
 }
 #endif
