@@ -3,9 +3,9 @@
 #include "PackInstallation.h"
 
 #include "ArchiveInstallation.h"
+#include "EntryFailure.h"
 #include "HolderWait.h"
 #include "LogPlacement.h"
-#include "EntryFailure.h"
 #include "OldContentBackup.h"
 #include "PackPreflight.h"
 #include "SetupReport.h"
