@@ -26,18 +26,20 @@ using Pauses = std::vector<win32::DWORD>;
 const Pauses Schedule{250, 500, 1000, 1500, 2000, 2250, 2500};
 const Pauses FirstThree{250, 500, 1000};
 
-// What a run of entries, each asking the budget for its pauses in turn, was granted: an entry asks
-// no more once a pause is refused; `pastTheSchedule` entries were still held after all of theirs.
+// What the budget granted a run: the time in all, and how many pauses each entry had.
 struct Waited {
     win32::DWORD milliseconds = 0;
     std::vector<std::size_t> pausesPerEntry;
 };
 
+// The pauses one entry asks for, in turn, until one is refused; `pastTheSchedule`: it is still
+// held after the last of them, as WhileHeld then tells the waiter.
 struct EntryAsks {
     Pauses pauses;
     bool pastTheSchedule = false;
 };
 
+// The entries of a run asking `budget`, one after another, as the file services of a run ask.
 Waited Ask(HolderWaitBudget& budget, const std::vector<EntryAsks>& entries)
 {
     Waited waited;
