@@ -10,6 +10,7 @@
 #include "win32/Folders.h"
 #include "win32/LastError.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,54 +42,64 @@ std::vector<WideString> NamesIn(const WideString& folder)
     return names;
 }
 
+// The failure of the file service that failed last, on `path`.
+EntryFailure FailureOn(const WideString& path) { return {path, win32::GetLastError()}; }
+
 // Brings each entry of the folder `source` into the folder `destination`; the emptied source
 // goes once all of it arrived, read-only or not.
-bool MergeFolder(const WideString& source, const WideString& destination)
+std::optional<EntryFailure> MergeFolder(const WideString& source, const WideString& destination)
 {
-    bool all = true;
+    std::optional<EntryFailure> first;
     for (const WideString& name : NamesIn(source)) {
-        all = MoveIntoBackup(source + u"\\" + name, destination + u"\\" + name) && all;
+        std::optional<EntryFailure> failure = MoveIntoBackup(source + u"\\" + name, destination + u"\\" + name);
+        if (!first) first = std::move(failure);
     }
-    if (!all) return false;
+    if (first) return first;
     if ((win32::GetFileAttributesW(source) & win32::faReadOnly) != 0) ClearFileAttributes(source, win32::faReadOnly);
-    return win32::RemoveDirectoryW(source);
+    if (!win32::RemoveDirectoryW(source)) return FailureOn(source);
+    return std::nullopt;
 }
 
 // A folder that cannot be renamed to a free name (it is bound for another volume, or something
 // in it is held) goes entry by entry into a folder of its own there, which takes its bits as a
 // rename would have carried them: what can move moves, and the rest stays where it was.
-bool MoveFolderEntryByEntry(const WideString& source, const WideString& destination)
+std::optional<EntryFailure> MoveFolderEntryByEntry(const WideString& source, const WideString& destination)
 {
     const win32::DWORD attributes = win32::GetFileAttributesW(source);
-    if (!win32::CreateDirectoryW(destination)) return false;
-    const bool moved = MergeFolder(source, destination);
+    if (!win32::CreateDirectoryW(destination)) return FailureOn(destination);
+    std::optional<EntryFailure> failure = MergeFolder(source, destination);
     win32::SetFileAttributesW(destination, attributes);
-    return moved;
+    return failure;
 }
 
 }  // namespace
 
-bool StepAside(const WideString& path)
+std::optional<EntryFailure> StepAside(const WideString& path)
 {
     // UniqueFileName looks for files alone; a folder or a link may hold a numbered name too. The
     // move itself, which never replaces, asks whether a numbered name is free: only one that is
     // taken sends it on to the next.
     for (long counter = 1;; ++counter) {
-        if (win32::MoveFileW(path, NumberedFileName(path, counter))) return true;
+        if (win32::MoveFileW(path, NumberedFileName(path, counter))) return std::nullopt;
         const win32::DWORD error = win32::GetLastError();
-        if (error != win32::ErrorAlreadyExists && error != win32::ErrorFileExists) return !Exists(path);
+        // Only a move that happened frees the name. Whatever else made it fail may have left the
+        // entry where it is, even where that reads as missing: a holder may refuse its attributes
+        // too, and a name too long for the volume is "not found" on some.
+        if (error != win32::ErrorAlreadyExists && error != win32::ErrorFileExists) return EntryFailure{path, error};
     }
 }
 
-bool MoveIntoBackup(const WideString& source, const WideString& destination)
+std::optional<EntryFailure> MoveIntoBackup(const WideString& source, const WideString& destination)
 {
     // MoveFileW never replaces: each round either arrives or finds out what is in the way.
+    std::optional<EntryFailure> failure;
     for (int attempt = 0; attempt < MoveAttempts; ++attempt) {
-        if (win32::MoveFileW(source, destination)) return true;
-        if (!Exists(source)) return false;
-        if (!Exists(destination)) return IsRealFolder(source) && MoveFolderEntryByEntry(source, destination);
+        if (win32::MoveFileW(source, destination)) return std::nullopt;
+        failure = FailureOn(source);
+        if (!Exists(source)) return failure;
+        if (!Exists(destination)) return IsRealFolder(source) ? MoveFolderEntryByEntry(source, destination) : failure;
         if (IsRealFolder(source) && IsRealFolder(destination)) return MergeFolder(source, destination);
-        if (!StepAside(destination)) return false;
+        if (std::optional<EntryFailure> inTheWay = StepAside(destination)) return inTheWay;
     }
-    return false;
+    return failure;
 }

@@ -1,4 +1,4 @@
-// HolderWait: a line in the log for each retry, and a pause that keeps the message loop turning.
+// HolderWait: a line in the log for each retry, a pause that keeps the message loop turning, and no waits past the run's time for them.
 #include "HolderWait.h"
 
 #include "SetupReport.h"
@@ -28,11 +28,21 @@ const char* WhatHoldsIt(win32::DWORD error)
     }
 }
 
+// The start of each line about a held entry: the entry and what holds it.
+std::string HeldLine(const WideString& path, win32::DWORD error)
+{
+    return win32::WideToAnsi(path) + " " + WhatHoldsIt(error) + " (" + std::to_string(error) + ")";
+}
+
 }  // namespace
 
-void HolderWait::WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs)
+bool HolderWait::WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs)
 {
-    Report.Note(win32::WideToAnsi(path) + " " + WhatHoldsIt(error) + " (" + std::to_string(error) + "): retrying");
+    if (!budget_.Take(pauseMs)) {
+        Report.Note(HeldLine(path, error) + ": not retried, this run waits for held files no longer");
+        return false;
+    }
+    Report.Note(HeldLine(path, error) + ": retrying");
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(pauseMs);
     for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
@@ -45,4 +55,11 @@ void HolderWait::WaitBeforeRetry(const WideString& path, win32::DWORD error, win
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
         win32::Sleep(static_cast<win32::DWORD>(std::min(left, ServeEvery).count()));
     }
+    return true;
+}
+
+void HolderWait::StillHeld(const WideString& path, win32::DWORD error)
+{
+    budget_.Close();
+    Report.Note(HeldLine(path, error) + ": held past the last retry, this run waits for held files no longer");
 }

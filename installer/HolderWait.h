@@ -1,11 +1,19 @@
-// How the run waits for a file that another program holds for a moment: each retry logged, the windows served.
+// How the run waits for a file that another program holds for a moment: each retry logged, the windows served, the waits of a run kept short.
 #pragma once
+
+#include "HolderWaitBudget.h"
 
 #include "win32/HeldFiles.h"
 
+// The time a run waits for holders in all: the whole schedule of HeldFilePauses for one entry,
+// and some more for the entries after it, however many are held.
+inline constexpr win32::DWORD HolderWaitMs = 15000;
+
 // While it lives, the file services wait out short-lived holders: each retry goes to the install
 // log with its path and cause, and the pause is spent handling window messages, so that the
-// progress window repaints and its clip plays. The services fail at once again when it goes.
+// progress window repaints and its clip plays. Once an entry was still held after the whole
+// schedule, or HolderWaitMs have been waited, every service fails at once, as it does again when
+// this goes.
 class HolderWait : public win32::HeldFileWaiter {
 public:
     HolderWait() : previous_(win32::SetHeldFileWaiter(this)) {}
@@ -13,8 +21,10 @@ public:
     HolderWait(const HolderWait&) = delete;
     HolderWait& operator=(const HolderWait&) = delete;
 
-    void WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs) override;
+    bool WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs) override;
+    void StillHeld(const WideString& path, win32::DWORD error) override;
 
 private:
+    HolderWaitBudget budget_{HolderWaitMs};
     win32::HeldFileWaiter* previous_;
 };

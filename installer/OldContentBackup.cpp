@@ -9,9 +9,11 @@
 #include "win32/CodePage.h"
 #include "win32/FileSearch.h"
 #include "win32/Folders.h"
+#include "win32/LastError.h"
 #include "win32/Threads.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,6 +31,13 @@ void CollectOldJpegFiles(const WideString& target, TTntStringList& files)
     }
 }
 
+// The backup folder, made where it is missing; none when it is there, else why it cannot be.
+std::optional<EntryFailure> BackupFolderMade(const WideString& backup)
+{
+    if (win32::CreateDirectoryTreeW(backup)) return std::nullopt;
+    return EntryFailure{backup, win32::GetLastError()};
+}
+
 }  // namespace
 
 OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& backup)
@@ -38,27 +47,38 @@ OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& 
 
     TTntStringList jpegFiles;
     CollectOldJpegFiles(targetW, jpegFiles);
-    // A file that arrived in the backup has left the target: only the others are looked for again.
-    std::vector<bool> arrived(static_cast<std::size_t>(jpegFiles.Count()), false);
-    if (jpegFiles.Count() > 0 && win32::CreateDirectoryTreeW(backupW)) {
+    // Why each file did not arrive in the backup; a file that arrived has left the target, and
+    // only the others are looked for again.
+    std::vector<std::optional<EntryFailure>> notMoved(static_cast<std::size_t>(jpegFiles.Count()));
+    if (jpegFiles.Count() > 0) {
+        const std::optional<EntryFailure> noFolder = BackupFolderMade(backupW);
         for (int i = 0; i < jpegFiles.Count(); ++i) {
-            arrived[static_cast<std::size_t>(i)] = MoveIntoBackup(jpegFiles[i], backupW + WideExtractFileName(jpegFiles[i]));
+            notMoved[static_cast<std::size_t>(i)] =
+                noFolder ? noFolder : MoveIntoBackup(jpegFiles[i], backupW + WideExtractFileName(jpegFiles[i]));
         }
     }
 
     const std::string masks = target.text + "Masks\\";
     const bool hadMasks = DirectoryExists(masks);
-    if (hadMasks && win32::CreateDirectoryTreeW(backupW)) {
-        win32::Sleep(1000);
-        MoveIntoBackup(targetW + u"Masks", backupW + u"Masks");
+    std::optional<EntryFailure> masksNotMoved;
+    if (hadMasks) {
+        masksNotMoved = BackupFolderMade(backupW);
+        if (!masksNotMoved) {
+            win32::Sleep(1000);
+            masksNotMoved = MoveIntoBackup(targetW + u"Masks", backupW + u"Masks");
+        }
     }
 
     OldContentBackup outcome;
     outcome.jpegFiles = jpegFiles.Count();
     for (int i = 0; i < jpegFiles.Count(); ++i) {
-        if (!arrived[static_cast<std::size_t>(i)] && WideFileExists(jpegFiles[i])) ++outcome.jpegFilesLeft;
+        const std::optional<EntryFailure>& failure = notMoved[static_cast<std::size_t>(i)];
+        if (!failure || !WideFileExists(jpegFiles[i])) continue;
+        ++outcome.jpegFilesLeft;
+        if (!outcome.firstLeft) outcome.firstLeft = failure;
     }
     outcome.hadMasks = hadMasks;
     outcome.masksLeftInTarget = hadMasks && DirectoryExists(masks);
+    if (outcome.masksLeftInTarget && !outcome.firstLeft) outcome.firstLeft = masksNotMoved;
     return outcome;
 }

@@ -1,13 +1,18 @@
 // The old content of the target folder moved into the backup folder, before anything new arrives.
 #pragma once
 
+#include "EntryFailure.h"
 #include "TargetFolder.h"
+
+#include <optional>
 
 struct OldContentBackup {
     int jpegFiles = 0;               // JPEG files that lay directly in the target
     int jpegFilesLeft = 0;           // of them, those still there: they could not be moved
     bool hadMasks = false;           // the target held a "Masks" folder
     bool masksLeftInTarget = false;  // it is still there
+    // When something is left: the first entry that could not be moved, and why.
+    std::optional<EntryFailure> firstLeft;
     bool HadOldContent() const { return jpegFiles > 0 || hadMasks; }
     // The backup did not complete: something old is still in the way of the new content.
     bool LeftInTarget() const { return jpegFilesLeft > 0 || masksLeftInTarget; }

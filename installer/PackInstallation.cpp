@@ -3,6 +3,7 @@
 #include "PackInstallation.h"
 
 #include "ArchiveInstallation.h"
+#include "EntryFailure.h"
 #include "HolderWait.h"
 #include "LogPlacement.h"
 #include "OldContentBackup.h"
@@ -44,6 +45,14 @@ void NoteBackup(const OldContentBackup& old, const std::string& backup)
                     backup);
     }
     if (!old.HadOldContent()) Report.Note("No old content to back up");
+}
+
+// What the user is told of a backup that left old content in the target: the behaviour's words,
+// then the first entry that stayed there and why.
+std::string LeftInTargetMessage(const OldContentBackup& old, const std::string& backup)
+{
+    const std::string message = "Old Tamborels could not be moved to " + backup;
+    return old.firstLeft ? message + "\n" + Described(*old.firstLeft) : message;
 }
 
 // What would stop the run at its first archive, or nothing: an unpacking folder cannot be made in
@@ -134,7 +143,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     const OldContentBackup old = BackUpOldContent(targetFolder, backup);
     NoteBackup(old, backup.text);
     if (old.LeftInTarget()) {
-        Report.Message("Old Tamborels could not be moved to " + backup.text);
+        Report.Message(LeftInTargetMessage(old, backup.text));
         return SetupExitCode::BackupIncomplete;
     }
     if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);

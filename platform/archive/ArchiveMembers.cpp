@@ -6,6 +6,7 @@
 #include "win32/ErrorText.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
+#include "win32/common/WhileHeld.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -13,6 +14,7 @@
 #include <cwchar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace archives {
@@ -31,17 +33,6 @@ constexpr char TarReaderOptions[] = "tar:hdrcharset=UTF-8";
 
 // Every byte of the archive is read: blocks larger than libarchive's default of 10 KiB spare calls.
 constexpr std::size_t BlockSize = 128 * 1024;
-
-// The host spells a path in bytes or in UTF-16, and libarchive opens either.
-template <typename HostPath>
-int Open(struct archive* reader, const HostPath& path)
-{
-    if constexpr (std::is_same_v<HostPath, std::wstring>) {
-        return archive_read_open_filename_w(reader, path.c_str(), BlockSize);
-    } else {
-        return archive_read_open_filename(reader, path.c_str(), BlockSize);
-    }
-}
 
 std::string ProblemOf(struct archive* reader, const char* otherwise)
 {
@@ -105,6 +96,17 @@ ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const M
         return read;
     }
     read.bytes = status->size;
+    // Opened as every file service opens: a scanner or an indexer that holds it a moment is waited out.
+    std::optional<win32::host::ReadingFile> file;
+    const bool opened = win32::common::WhileHeld(win32::FileService::Read, *host, {}, [&] {
+        file = win32::host::OpenForReading(*host);
+        return file.has_value();
+    });
+    if (!opened) {
+        read.problem = win32::SystemErrorText(win32::GetLastError());
+        return read;
+    }
+    // Declared after the file, so that it goes first: libarchive leaves the descriptor to its owner.
     const Reader reader(archive_read_new(), &archive_read_free);
     if (!reader) {
         read.problem = "no memory to read it";
@@ -116,7 +118,7 @@ ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const M
         read.problem = ProblemOf(reader.get(), "its names cannot be read as UTF-8");
         return read;
     }
-    if (Open(reader.get(), *host) != ARCHIVE_OK) {
+    if (archive_read_open_fd(reader.get(), file->Descriptor(), BlockSize) != ARCHIVE_OK) {
         read.problem = ProblemOf(reader.get(), "it cannot be opened");
         return read;
     }

@@ -33,7 +33,9 @@ struct ArchiveRead {
 // end: each member's header, then its data, so that an archive cut off or damaged anywhere is
 // known before anything of it is unpacked. `member` takes each member once its header is read and
 // returns false to stop the read there. `progress` is called after each header and each block of
-// data, so that a caller can keep its windows served through a long read.
+// data, so that a caller can keep its windows served through a long read. The archive is opened as
+// the file services open (win32/HeldFiles.h): a program that holds it a moment is waited out while
+// a waiter is set, and the seam's failures of FileService::Read come first.
 // Where the archive does not say which characters its names hold (the usual ustar and GNU
 // headers), they are read as UTF-8, as packs made on Linux and macOS spell them; on Linux, where
 // names are bytes, the bytes stand as they are.

@@ -15,6 +15,7 @@ enum class FileService {
     Delete,        // DeleteFileW
     RemoveFolder,  // RemoveDirectoryW, and the shell's removal of a moved folder
     OpenExclusive, // CanOpenExclusively
+    Read,          // the archive reader's open of an archive
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
 };

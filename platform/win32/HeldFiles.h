@@ -11,20 +11,27 @@ namespace win32 {
 // holders let go within a second.
 inline constexpr DWORD HeldFilePauses[] = {250, 500, 1000, 1500, 2000, 2250, 2500};
 
-// What waits between the tries: the setup logs each one and keeps its windows served.
+// What waits between the tries: the setup logs each one, keeps its windows served, and decides how
+// long it waits in all.
 class HeldFileWaiter {
 public:
     virtual ~HeldFileWaiter();
-    // An operation on `path` failed with `error`, as a short-lived holder makes it fail; it is
-    // tried again once this returns, which should be after about `pauseMs`.
-    virtual void WaitBeforeRetry(const WideString& path, DWORD error, DWORD pauseMs) = 0;
+    // An operation on `path` failed with `error`, as a short-lived holder makes it fail. True after
+    // about `pauseMs`, and the operation is tried again; false at once where no more waiting is worth
+    // it, and the operation fails with `error` without another try.
+    virtual bool WaitBeforeRetry(const WideString& path, DWORD error, DWORD pauseMs) = 0;
+    // The try after the last pause of HeldFilePauses failed too, with `error`: `path` is held for
+    // longer than any holder that lets go, and the operation fails.
+    virtual void StillHeld(const WideString& path, DWORD error) = 0;
 };
 
 // From now on, each service of this layer that moves, copies, removes or opens a file or folder
-// (the shell's copy and move among them) waits out a failure that a short-lived holder causes
-// through `waiter`, before it fails as Win32 would: a sharing or lock violation, a deletion still
-// pending, access denied on an entry that is not read-only, a folder not empty yet when it is
-// removed. Null: every service fails at once, as Win32's do. Returns the waiter set before.
+// (the shell's copy and move, and the archive reader, among them) waits out a failure that a
+// short-lived holder causes through `waiter`, before it fails as Win32 would: a sharing or lock
+// violation, a deletion still pending, a folder not empty yet when it is removed, and access denied
+// on an entry that is not read-only where holders deny access (Windows; Linux has no mandatory
+// locks, so its refusals are permissions that no wait lifts). Null: every service fails at once,
+// as Win32's do. Returns the waiter set before.
 HeldFileWaiter* SetHeldFileWaiter(HeldFileWaiter* waiter);
 
 }  // namespace win32

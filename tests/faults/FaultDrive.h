@@ -20,6 +20,7 @@ inline const std::string Library = "Mervadex/Library/Tamborels";
 inline const std::string LibraryBackup = "Mervadex/Library/Tamborels_OLD";
 inline const std::string Finished = "Installation finished!";
 inline const std::string Copied = "Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\";
+// The first line of the box of a backup that left old content behind; the next names what stayed.
 inline const std::string NotMoved = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\";
 
 using Tree = std::map<std::string, std::string>;

@@ -144,7 +144,8 @@ TEST_P(Obstacle, NothingIsLost)
     const ChildRunOutcome run = Run();
     ASSERT_TRUE(run.finished) << run.Describe();
     ASSERT_FALSE(run.boxes.empty());
-    EXPECT_TRUE(run.boxes.back() == faults::Finished || run.boxes.back() == faults::NotMoved) << run.Describe();
+    EXPECT_TRUE(run.boxes.back() == faults::Finished || run.boxes.back().starts_with(faults::NotMoved + "\n"))
+        << run.Describe();
     ExpectNothingLostNothingOutside();
 }
 

@@ -112,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, PackWithNumberedNames, testing::Bool(),
                              return std::string(item.param ? "numberedNameMadeFirst" : "plainNameMadeFirst");
                          });
 
+// Whether `boxes` is the one box of a backup that left "Masks" in the target because the older
+// backup's mask `name` cannot step aside (no numbered name fits beside it): the second line names
+// that mask, in the system's words.
+testing::AssertionResult IsOlderMaskInTheWay(const Texts& boxes, const std::string& name)
+{
+    const std::string start = "Old Tamborels could not be moved to D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\\n"
+                              "D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\Masks\\" + name + ": ";
+    if (boxes.size() == 1 && boxes[0].starts_with(start)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(boxes);
+}
+
 // A "Masks" file that cannot make room in the backup keeps "Masks" in the target: the pack would
 // overwrite the user's mask there, so nothing is installed.
 TEST_F(InstallationRun, AMasksFileHeldBackKeepsMasksInTheTargetAndStopsTheInstallation)
@@ -124,7 +135,7 @@ TEST_F(InstallationRun, AMasksFileHeldBackKeepsMasksInTheTargetAndStopsTheInstal
     Setup().AddArchive("pack.tar", Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/Masks/" + longName,
                                                                    "the pack's mask")}));
 
-    EXPECT_EQ(Run(), Texts{"Old Tamborels could not be moved to D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\"});
+    EXPECT_TRUE(IsOlderMaskInTheWay(Run(), longName));
 
     EXPECT_EQ(ReadFile(D().Host(Services + "/Masks/" + longName)), "the user's mask");
     EXPECT_EQ(ReadFile(D().Host(ServicesBackup + "/Masks/" + longName)), "an older mask");
@@ -144,7 +155,7 @@ TEST_F(InstallationRun, AReadOnlyMasksFolderThatStaysKeepsItsBit)
     ASSERT_TRUE(win32::SetFileAttributesW(masks, win32::faReadOnly));
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
 
-    EXPECT_EQ(Run(), Texts{"Old Tamborels could not be moved to D:\\Photo\\Apps\\Zumix\\services\\tamborels_OLD\\"});
+    EXPECT_TRUE(IsOlderMaskInTheWay(Run(), longName));
 
     EXPECT_EQ(ReadFile(D().Host(Services + "/Masks/" + longName)), "the user's mask");
     EXPECT_NE(win32::GetFileAttributesW(masks) & win32::faReadOnly, 0u);

@@ -7,8 +7,10 @@
 #include "Links.h"
 #include "ParamLabel.h"
 
+#include "win32/FaultSeam.h"
 #include "win32/FileAttributes.h"
 #include "win32/FolderLock.h"
+#include "win32/LastError.h"
 #include "win32/ShortPathName.h"
 #include "win32/CodePage.h"
 
@@ -184,7 +186,12 @@ TEST_F(InstallationRun, AJpegFileHeldBackWhileMasksMovedStopsTheInstallation)
     fixtures::Write(D().Host(LibraryBackup), {File(longName, "an older long one")});
     Setup().AddArchive("pack.tar", {File("mx5300alfa/services/tamborels/designs/" + longName, "the pack's")});
 
-    EXPECT_EQ(Run(), Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\"});
+    // The box names the older one, which cannot step aside, in the system's words.
+    const Texts boxes = Run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                                     "D:\\Mervadex\\Library\\Tamborels_OLD\\" + longName + ": "))
+        << boxes[0];
 
     EXPECT_EQ(ReadFile(D().Host(Library + "/" + longName)), "the user's long one");
     EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/" + longName)), "an older long one");
@@ -587,9 +594,31 @@ TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\"});
+    const Texts boxes = Run();
 
+    // The second line names the backup folder that cannot be made, in the system's words.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                                     "D:\\Mervadex\\Library\\Tamborels_OLD\\: "))
+        << boxes[0];
     EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+// A JPEG file that another program holds for good: the box names it, says why it stayed and what
+// to do, below the message the user knows.
+TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedInTheBoxWithWhatToDo)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
+
+    const Texts boxes = Run();
+
+    win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
+    EXPECT_EQ(boxes, Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\nD:\\Mervadex\\"
+                           "Library\\Tamborels\\cover.jpg is in use by another program. Close that program, then "
+                           "start the setup again."});
+    EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
 }
 
 TEST_F(InstallationRun, WithoutTheTarProgramNothingIsTouched)

@@ -14,6 +14,7 @@
 #include "TemporaryFolderSeam.h"
 #include "TreeSnapshot.h"
 #if !defined(_WIN32)
+#include "posix/ModesEnforced.h"
 #include "posix/OwnFileSystem.h"
 #endif
 
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
 #include <sstream>
@@ -923,11 +925,33 @@ TEST_F(UnattendedSetup, ALogAmongTheFilesOfATypedTargetStopsTheRunBeforeTheBacku
 // seam makes the first tries of the backup's moves fail as such a holder would.
 class HeldFile : public UnattendedSetup {
 protected:
-    ~HeldFile() override { win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess); }
+    ~HeldFile() override
+    {
+        for (const auto service : {win32::FileService::Move, win32::FileService::Read}) {
+            win32::FailNextCalls(service, 0, win32::ErrorSuccess);
+        }
+    }
 
     static std::size_t Retries(const Started& started, const std::string& line)
     {
         return static_cast<std::size_t>(std::count(started.log.begin(), started.log.end(), line));
+    }
+
+    // Every retry of the run, whatever entry it waited for.
+    static Texts RetryLines(const Started& started)
+    {
+        Texts retries;
+        std::copy_if(started.log.begin(), started.log.end(), std::back_inserter(retries),
+                     [](const std::string& line) { return line.ends_with("): retrying"); });
+        return retries;
+    }
+
+    // The line after the message that old content could not be moved: the entry and why.
+    static std::string WhyNotMoved(const Started& started)
+    {
+        const auto message = std::find(started.log.begin(), started.log.end(),
+                                       "Message: Old Tamborels could not be moved to " + LibraryBackupText);
+        return message == started.log.end() || message + 1 == started.log.end() ? "" : *(message + 1);
     }
 
     const std::string coverRetry = LibraryText + "cover.jpg is in use by another program (32): retrying";
@@ -996,5 +1020,116 @@ TEST_F(HeldFile, ByAProgramThatNeverLetsGoStopsTheInstallationAndLosesNothing)
     EXPECT_EQ(Retries(started, coverRetry), std::size(win32::HeldFilePauses));
     EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
 }
+
+// An older backup that a program holds for good cannot step aside for the new one: the run waits
+// for it once, and the message names it, not the file that could not take its name.
+TEST_F(HeldFile, AnOlderBackupHeldByAProgramIsWaitedForOnceAndNamed)
+{
+    if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    fixtures::Write(D().Host(Library + "_OLD"), {File("cover.jpg", "older cover")});
+    AddPack("pack.tar", "A");
+    testing_support::FileHolder holder(D().Host(Library + "_OLD/cover.jpg"),
+                                       {.sharesNothing = true, .letsGoAfter = std::nullopt});
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+    holder.Release();
+
+    EXPECT_EQ(started.exitCode, 3);
+    const std::string older = LibraryBackupText + "cover.jpg";
+    EXPECT_EQ(RetryLines(started), Texts(7, older + " is in use by another program (32): retrying"));
+    EXPECT_EQ(WhyNotMoved(started), older + " is in use by another program. Close that program, then start the setup again.");
+    EXPECT_EQ(ReadFile(D().Host(Library + "_OLD/cover.jpg")), "older cover");
+}
+
+// Twelve JPEG files held for good, as a program that keeps a whole folder open holds them: the run
+// waits out the schedule of the first one only, each later file gets one try, and the run ends as
+// before, naming the first file that stayed and why.
+TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
+{
+    std::vector<Entry> covers;
+    for (int i = 1; i <= 12; ++i) covers.push_back(File("cover" + std::to_string(100 + i) + ".jpg", "old cover"));
+    OldInstallation(Library, covers);
+    AddPack("pack.tar", "A");
+    win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, 3);
+    const Texts retries = RetryLines(started);
+    ASSERT_FALSE(retries.empty());
+    EXPECT_EQ(retries, Texts(retries.size(), retries.front())) << "one file alone was waited for";
+    // The documented schedule of that one file, seven pauses over about ten seconds, is all the run waited.
+    EXPECT_EQ(retries.size(), 7u);
+    const std::string first = retries.front().substr(0, retries.front().find(" is in use"));
+    EXPECT_EQ(WhyNotMoved(started), first + " is in use by another program. Close that program, then start the setup again.");
+    EXPECT_TRUE(Contains(started.log, "Backed up 0 of 12 JPEG files to " + LibraryBackupText));
+}
+
+// The archive is opened as every file is: a program that holds it a moment is waited out, and one
+// that holds it for good refuses the pack before anything is touched, with its reason.
+struct HeldArchiveCase {
+    const char* label;
+    int failures;
+    int exitCode;
+    std::size_t retries;
+    std::string logged;  // the start of a line of the log
+};
+
+class HeldArchive : public HeldFile, public testing::WithParamInterface<HeldArchiveCase> {};
+
+TEST_P(HeldArchive, IsWaitedForAsEveryFileIs)
+{
+    const HeldArchiveCase& c = GetParam();
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+    win32::FailNextCalls(win32::FileService::Read, c.failures, win32::ErrorSharingViolation);
+
+    const Started started = Start({"/VERYSILENT", LogSwitch});
+
+    EXPECT_EQ(started.exitCode, c.exitCode);
+    EXPECT_EQ(Retries(started, "S:\\setup\\pack.tar is in use by another program (32): retrying"), c.retries);
+    EXPECT_TRUE(Contains(started.log, c.logged)) << c.logged;
+    if (c.exitCode == 0) {
+        EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
+                                  fixtures::Under(Library + "_OLD", {{"cover.jpg", "old cover"}})));
+    } else {
+        EXPECT_EQ(DriveD(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, HeldArchive,
+    testing::Values(HeldArchiveCase{"forAMoment", 3, 0, 3, "Archive pack.tar: installed"},
+                    HeldArchiveCase{"forGood", 1000, 7, 7,
+                                    "Archive pack.tar: refused before anything was touched, it cannot be read whole: "
+                                    "The process cannot access the file because it is being used by another process "
+                                    "(error 32)"}),
+    [](const testing::TestParamInfo<HeldArchiveCase>& item) { return std::string(item.param.label); });
+
+#if !defined(_WIN32)
+// A backup folder that the user may not write in: Linux refuses by the folder's modes, which no
+// wait changes, so nothing is retried, and the message says which file stayed and why.
+TEST_F(HeldFile, APermissionRefusalOfTheHostIsNotRetried)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    fs::create_directories(D().Host(Library + "_OLD"));
+    fs::permissions(D().Host(Library + "_OLD"), fs::perms::owner_read | fs::perms::owner_exec);
+    AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
+
+    Started started;
+    {
+        const testing_support::ModesEnforced modes;
+        started = Start({"/VERYSILENT", LogSwitch});
+    }
+
+    EXPECT_EQ(started.exitCode, 3);
+    EXPECT_EQ(RetryLines(started), Texts{});
+    EXPECT_EQ(WhyNotMoved(started), LibraryText + "cover.jpg: Access is denied (error 5).");
+    EXPECT_EQ(DriveD(), before);
+}
+#endif
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace win32 {
@@ -74,10 +75,11 @@ bool HoldsOnlyFiles(const WideString& path)
     return files;
 }
 
-// Whether `error` is one that a program holding `path` for a moment makes `service` fail with.
-// Access denied is one only where nothing else explains it: a read-only entry is refused for
-// good, and so is a folder where a file is wanted.
-bool IsHolders(FileService service, DWORD error, const WideString& path, const WideString& other)
+// Whether `error` is one that a program holding `path` for a moment makes `service` fail with;
+// `planted`: the seam made it up, as such a program would. Access denied is one only where
+// nothing else explains it: a read-only entry is refused for good, and so is a folder where a file
+// is wanted, and so is every denial of a host whose holders deny nothing.
+bool IsHolders(FileService service, DWORD error, bool planted, const WideString& path, const WideString& other)
 {
     switch (error) {
     case ErrorSharingViolation:
@@ -85,11 +87,11 @@ bool IsHolders(FileService service, DWORD error, const WideString& path, const W
     case ErrorDeletePending: return true;
     case ErrorDirNotEmpty: return service == FileService::RemoveFolder && HoldsOnlyFiles(path);
     case ErrorAccessDenied: {
-        if (service == FileService::OpenExclusive) return false;
+        if (service == FileService::OpenExclusive || (!planted && !host::HoldersDenyAccess())) return false;
         const DWORD attributes = GetFileAttributesW(path);
         if (attributes == InvalidFileAttributes || IsReadOnly(attributes)) return false;
         if (!other.empty() && IsReadOnly(GetFileAttributesW(other))) return false;
-        // A folder is renamed or removed, never deleted or copied as a file.
+        // A folder is renamed or removed, never deleted, copied or read as a file.
         return service == FileService::Move || service == FileService::RemoveFolder || !IsFolder(attributes);
     }
     default: return false;
@@ -110,12 +112,36 @@ namespace win32::common {
 
 namespace {
 
+// A try that a holder made fail, while a waiter is set: what the waiter is told.
+struct HeldTry {
+    HeldFileWaiter& waiter;
+    WideString path;
+    DWORD error;
+};
+
+// The last try's failure, when a holder caused it and a waiter is set; the last error stays the try's.
+template <typename Paths>
+std::optional<HeldTry> HeldFailure(FileService service, bool planted, const Paths& paths)
+{
+    const DWORD error = GetLastError();
+    HeldFileWaiter* const waiter = currentWaiter.load();
+    if (waiter == nullptr) return std::nullopt;
+    const auto [path, other] = paths();
+    const bool held = IsHolders(service, error, planted, path, other);
+    SetLastError(error);
+    if (!held) return std::nullopt;
+    return HeldTry{*waiter, path, error};
+}
+
 // The tries of `operation`, the paths it works on named by `paths` once they are needed.
 template <typename Paths>
 bool Tries(FileService service, const std::function<bool()>& operation, const Paths& paths)
 {
+    bool planted = false;
     const auto tryOnce = [&] {
-        if (const DWORD injected = TheSeam().Take(service); injected != ErrorSuccess) {
+        const DWORD injected = TheSeam().Take(service);
+        planted = injected != ErrorSuccess;
+        if (planted) {
             SetLastError(injected);
             return false;
         }
@@ -123,16 +149,16 @@ bool Tries(FileService service, const std::function<bool()>& operation, const Pa
     };
     if (tryOnce()) return true;
     for (const DWORD pause : HeldFilePauses) {
-        const DWORD error = GetLastError();
-        HeldFileWaiter* const waiter = currentWaiter.load();
-        if (waiter == nullptr) return false;
-        const auto [path, other] = paths();
-        if (!IsHolders(service, error, path, other)) {
-            SetLastError(error);
-            return false;
-        }
-        waiter->WaitBeforeRetry(path, error, pause);
+        const std::optional<HeldTry> held = HeldFailure(service, planted, paths);
+        if (!held) return false;
+        const bool waited = held->waiter.WaitBeforeRetry(held->path, held->error, pause);
+        SetLastError(held->error);
+        if (!waited) return false;
         if (tryOnce()) return true;
+    }
+    if (const std::optional<HeldTry> held = HeldFailure(service, planted, paths)) {
+        held->waiter.StillHeld(held->path, held->error);
+        SetLastError(held->error);
     }
     return false;
 }

@@ -88,6 +88,31 @@ struct ListedEntry {
 // closed again before this returns. None when it cannot be read to its end.
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder);
 
+// Whether the host refuses access to an entry while another program holds it: Windows does; Linux
+// has no mandatory locks, so each refusal there is a permission that no wait lifts.
+bool HoldersDenyAccess();
+
+// A file open for reading, as a descriptor of the C runtime (which libarchive reads on every
+// host), closed when it goes.
+class ReadingFile {
+public:
+    explicit ReadingFile(int descriptor) : descriptor_(descriptor) {}
+    ReadingFile(ReadingFile&& other) noexcept;
+    ReadingFile& operator=(ReadingFile&& other) noexcept;
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+    ~ReadingFile();
+
+    int Descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// Opens the file `path` (a link followed) for reading, as tar opens an archive: others may read
+// and write it meanwhile. None, with the last error set, when it cannot be opened.
+std::optional<ReadingFile> OpenForReading(const Path& path);
+
 bool MakeFolder(const Path& path);
 bool RemoveFolder(const Path& path);
 

@@ -11,8 +11,9 @@ namespace win32::common {
 
 // Tries `operation` on `path` (and `other`, the second entry a move or copy names), and tries
 // it again after each pause of HeldFilePauses for as long as it fails as a short-lived holder
-// makes `service` fail and a waiter is set. Failures that the seam holds for `service` come
-// before the host is asked. The last error is the last try's.
+// makes `service` fail and the waiter set waits; the waiter hears of an entry still held after
+// the last pause. Failures that the seam holds for `service` come before the host is asked, and
+// stand for a holder on every host. The last error is the last try's.
 bool WhileHeld(FileService service, const WideString& path, const std::function<bool()>& operation,
                const WideString& other = {});
 

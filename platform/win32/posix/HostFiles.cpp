@@ -144,6 +144,10 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
     return entries;
 }
 
+// Linux has no mandatory locks: a file that another program holds is open to every other, and EACCES
+// or EPERM is the answer of the modes or the file system, which no wait changes.
+bool HoldersDenyAccess() { return false; }
+
 bool MakeFolder(const Path& path) { return ::mkdir(path.c_str(), 0700) == 0 || posix::FailWithErrno(path); }
 
 bool RemoveFolder(const Path& path) { return ::rmdir(path.c_str()) == 0 || posix::FailWithErrno(path); }

@@ -202,6 +202,10 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
     return entries;
 }
 
+// A file whose deletion is pending, or that a holder keeps from being opened for deletion, is refused
+// with access denied until the holder lets go.
+bool HoldersDenyAccess() { return true; }
+
 bool MakeFolder(const Path& path) { return ::CreateDirectoryW(ApiPath(path).c_str(), nullptr) != FALSE; }
 
 bool RemoveFolder(const Path& path) { return ::RemoveDirectoryW(ApiPath(path).c_str()) != FALSE; }

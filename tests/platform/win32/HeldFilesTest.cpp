@@ -1,4 +1,4 @@
-// Short-lived holders waited out: a failure a holder causes is tried again after each pause while a waiter is set; any other fails at once.
+// Short-lived holders waited out: a failure a holder causes is tried again after each pause the waiter grants; any other fails at once.
 #include "win32/HeldFiles.h"
 
 #include "win32/ExclusiveOpen.h"
@@ -10,6 +10,7 @@
 #include "win32/ShellFileOperation.h"
 
 #include "ParamLabel.h"
+#include "RecordingWaiter.h"
 #include "ShellOperation.h"
 #include "TempDrive.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -25,25 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace win32;
 using testing_support::PrintTo;
+using testing_support::RecordingWaiter;
 using testing_support::TempDrive;
 using testing_support::WriteFile;
 
-// Records each wait instead of sleeping.
-class RecordingWaiter : public HeldFileWaiter {
-public:
-    void WaitBeforeRetry(const WideString& path, DWORD error, DWORD pauseMs) override
-    {
-        paths.push_back(path);
-        errors.push_back(error);
-        pauses.push_back(pauseMs);
-    }
-    std::vector<WideString> paths;
-    std::vector<DWORD> errors;
-    std::vector<DWORD> pauses;
-};
-
-constexpr FileService AllServices[] = {FileService::Move, FileService::Copy, FileService::Delete,
-                                       FileService::RemoveFolder, FileService::OpenExclusive};
+constexpr FileService AllServices[] = {FileService::Move,         FileService::Copy,          FileService::Delete,
+                                       FileService::RemoveFolder, FileService::OpenExclusive, FileService::Read};
 
 class HeldFilesTest : public testing::Test {
 protected:
@@ -135,6 +124,7 @@ TEST_P(HeldService, IsTriedAgainAfterEachPauseUntilTheHolderLetsGo)
     EXPECT_EQ(waiter.pauses, Schedule(retries));
     EXPECT_EQ(waiter.errors, std::vector<DWORD>(retries, ErrorSharingViolation));
     for (const WideString& path : waiter.paths) EXPECT_TRUE(path.ends_with(u"held.jpg") || path.ends_with(u"held"));
+    EXPECT_EQ(waiter.stillHeld.size(), letGo ? 0u : 1u) << "the waiter hears of an entry held past the schedule";
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, HeldService, testing::Combine(testing::ValuesIn(Services), testing::ValuesIn(Holds)),
@@ -153,6 +143,7 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("locked.jpg"), faReadOnly));
     WriteFile(drive.Host("full/inside.jpg"));
     fs::create_directory(drive.Host("shows-nothing"));
+    WriteFile(drive.Host("other.jpg"));
 
     const struct {
         const char* label;
@@ -175,12 +166,21 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
          [&] { return RemoveDirectoryW(drive.Windows("unlisted")); }, false, 0, ErrorDirNotEmpty},
         {"aFolderThatShowsNoFile", FileService::RemoveFolder, ErrorDirNotEmpty,
          [&] { return RemoveDirectoryW(drive.Windows("shows-nothing")); }, false, 0, ErrorDirNotEmpty},
+        {"aReplacingMoveOntoAReadOnlyFile", FileService::Move, ErrorAccessDenied,
+         [&] { return MoveFileExW(drive.Windows("other.jpg"), drive.Windows("locked.jpg"), MovefileReplaceExisting); },
+         false, 0, ErrorAccessDenied},
+        {"anInUseTestRefusedByPermission", FileService::OpenExclusive, ErrorAccessDenied,
+         [&] { return CanOpenExclusively(drive.Windows("other.jpg")); }, false, 0, ErrorAccessDenied},
+        {"aDeleteAimedAtAFolder", FileService::Delete, ErrorAccessDenied,
+         [&] { return DeleteFileW(drive.Windows("full")); }, false, 0, ErrorAccessDenied},
+        {"aLockViolation", FileService::Move, ErrorLockViolation,
+         [&] { return MoveFileW(drive.Windows("other.jpg"), drive.Windows("unlocked.jpg")); }, true, 1, ErrorSuccess},
         {"accessDeniedOnAPlainFile", FileService::Delete, ErrorAccessDenied,
          [&] { return DeleteFileW(drive.Windows("plain.jpg")); }, true, 1, ErrorSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        waiter.pauses.clear();
+        waiter.Clear();
         if (c.injected != ErrorSuccess) FailNextCalls(c.service, 1, c.injected);
         EXPECT_EQ(c.call(), c.succeeds);
         if (!c.succeeds) {
@@ -190,15 +190,53 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
         FailNextCalls(c.service, 0, ErrorSuccess);
     }
     EXPECT_FALSE(fs::exists(drive.Host("plain.jpg")));
+    EXPECT_TRUE(fs::exists(drive.Host("unlocked.jpg")));
 
     SetHeldFileWaiter(nullptr);
-    waiter.pauses.clear();
+    waiter.Clear();
     WriteFile(drive.Host("plain.jpg"));
     FailNextCalls(FileService::Move, 1, ErrorSharingViolation);
     EXPECT_FALSE(MoveFileW(drive.Windows("plain.jpg"), drive.Windows("x.jpg"))) << "no waiter: Win32's own answer";
     EXPECT_EQ(GetLastError(), ErrorSharingViolation);
     EXPECT_TRUE(waiter.pauses.empty());
     SetHeldFileWaiter(&waiter);
+}
+
+// The schedule as documented: seven more tries over about ten seconds. Its last try comes after
+// all of its pauses, so a holder that lets go after nine seconds is still waited out.
+TEST_F(HeldFilesTest, TheLastPauseWaitsOutAHolderThatLetsGoAfterNineSeconds)
+{
+    WriteFile(drive.Host("held.jpg"));
+    FailNextCalls(FileService::Move, 7, ErrorSharingViolation);
+
+    EXPECT_TRUE(MoveFileW(drive.Windows("held.jpg"), drive.Windows("moved.jpg")));
+
+    EXPECT_EQ(waiter.pauses.size(), 7u);
+    const DWORD waited = std::accumulate(waiter.pauses.begin(), waiter.pauses.end(), DWORD{0});
+    EXPECT_GE(waited, 9000u);
+    EXPECT_LE(waited, 10000u);
+    EXPECT_TRUE(waiter.stillHeld.empty());
+}
+
+// A waiter that waits no more ends the tries at once, with the holder's error: the holder here lets
+// go at the very try that a wait refused would have led to. The entry was not held past the
+// schedule, and the waiter hears nothing of it.
+TEST_F(HeldFilesTest, AWaiterThatWaitsNoMoreEndsTheTriesWithTheHoldersError)
+{
+    WriteFile(drive.Host("held.jpg"));
+    for (const std::size_t grants : {0u, 2u}) {
+        SCOPED_TRACE(testing::Message() << grants << " waits granted");
+        waiter.Clear();
+        waiter.grants = grants;
+        FailNextCalls(FileService::Move, static_cast<int>(grants) + 1, ErrorSharingViolation);
+
+        EXPECT_FALSE(MoveFileW(drive.Windows("held.jpg"), drive.Windows("moved.jpg")));
+
+        EXPECT_EQ(GetLastError(), ErrorSharingViolation);
+        EXPECT_EQ(waiter.pauses, Schedule(grants));
+        EXPECT_TRUE(waiter.stillHeld.empty());
+    }
+    EXPECT_TRUE(fs::exists(drive.Host("held.jpg")));
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The run's waits for held files: how long they may take in all, and a window handler's error during one.
+#include "HolderWait.h"
+#include "HolderWaitBudget.h"
+#include "SetupWindows.h"
+
+#include "ParamLabel.h"
+#include "TempDrive.h"
+
+#include "vcl/ExtCtrls.h"
+#include "win32/FaultSeam.h"
+#include "win32/FileOperations.h"
+#include "win32/LastError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using testing_support::PrintTo;
+using Pauses = std::vector<win32::DWORD>;
+
+// The schedule of one entry as documented: seven pauses over about ten seconds.
+const Pauses Schedule{250, 500, 1000, 1500, 2000, 2250, 2500};
+const Pauses FirstThree{250, 500, 1000};
+
+// What the budget granted a run: the time in all, and how many pauses each entry had.
+struct Waited {
+    win32::DWORD milliseconds = 0;
+    std::vector<std::size_t> pausesPerEntry;
+};
+
+// The pauses one entry asks for, in turn, until one is refused; `pastTheSchedule`: it is still
+// held after the last of them, as WhileHeld then tells the waiter.
+struct EntryAsks {
+    Pauses pauses;
+    bool pastTheSchedule = false;
+};
+
+// The entries of a run asking `budget`, one after another, as the file services of a run ask.
+Waited Ask(HolderWaitBudget& budget, const std::vector<EntryAsks>& entries)
+{
+    Waited waited;
+    for (const EntryAsks& entry : entries) {
+        std::size_t granted = 0;
+        for (const win32::DWORD pause : entry.pauses) {
+            if (!budget.Take(pause)) break;
+            waited.milliseconds += pause;
+            ++granted;
+        }
+        waited.pausesPerEntry.push_back(granted);
+        if (entry.pastTheSchedule && granted == entry.pauses.size()) budget.Close();
+    }
+    return waited;
+}
+
+std::vector<EntryAsks> Times(std::size_t count, const EntryAsks& entry) { return std::vector<EntryAsks>(count, entry); }
+
+struct BudgetCase {
+    const char* label;
+    std::vector<EntryAsks> entries;
+    win32::DWORD waitedMs;
+    std::vector<std::size_t> pausesPerEntry;
+};
+
+class RunsWaits : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(RunsWaits, StayWithinAboutFifteenSecondsAndEndOnceAnEntryOutlastsTheSchedule)
+{
+    const BudgetCase& c = GetParam();
+    HolderWaitBudget budget(HolderWaitMs);
+
+    const Waited waited = Ask(budget, c.entries);
+
+    EXPECT_EQ(waited.milliseconds, c.waitedMs);
+    EXPECT_EQ(waited.pausesPerEntry, c.pausesPerEntry);
+    EXPECT_LE(waited.milliseconds, 15000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RunsWaits,
+    testing::Values(
+        // A holder that lets go just before the last try of the schedule is waited out.
+        BudgetCase{"oneEntryLetsGoAtTheLastTry", {{Schedule}}, 10000, {7}},
+        BudgetCase{"twelveEntriesHeldForGood",
+                   Times(12, {Schedule, true}),
+                   10000,
+                   {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Each lets go at its fourth try: eight are waited out whole, the ninth only in part, and
+        // after its refused pause nobody waits, not even for the shortest pause.
+        BudgetCase{"twelveEntriesHeldAMomentEach", Times(12, {FirstThree}), 14750, {3, 3, 3, 3, 3, 3, 3, 3, 2, 0, 0, 0}},
+        BudgetCase{"aMomentAfterOneHeldForGood",
+                   {{Schedule, true}, {FirstThree}},
+                   10000,
+                   {7, 0}},
+        BudgetCase{"aMomentBeforeOneHeldForGood",
+                   {{FirstThree}, {Schedule, true}, {FirstThree}},
+                   1750 + 250 + 500 + 1000 + 1500 + 2000 + 2250 + 2500,
+                   {3, 7, 0}}),
+    [](const testing::TestParamInfo<BudgetCase>& item) { return std::string(item.param.label); });
+
+// A handler that fails while the run waits for a held file, as one may while tar runs: the error is
+// swallowed, the windows are served on, and the operation is tried again after its pause.
+TEST(HolderWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesOn)
+{
+    const testing_support::TempDrive drive('T');
+    testing_support::WriteFile(drive.Host("held.jpg"), "held");
+    installer_testing::SetupWindows windows;
+    TTimer failing(nullptr);
+    failing.SetInterval(10);
+    int ticks = 0;
+    failing.OnTimer = [&](TObject*) {
+        ++ticks;
+        throw std::runtime_error("handler failed");
+    };
+    windows.Driver().Advance(10);
+    const HolderWait waiting;
+    win32::FailNextCalls(win32::FileService::Move, 1, win32::ErrorSharingViolation);
+
+    bool moved = false;
+    EXPECT_NO_THROW(moved = win32::MoveFileW(u"T:\\held.jpg", u"T:\\moved.jpg"));
+
+    win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
+    EXPECT_TRUE(moved) << "the move was tried again after the pause";
+    EXPECT_TRUE(std::filesystem::exists(drive.Host("moved.jpg")));
+    EXPECT_EQ(ticks, 1) << "the clock did not move again, so the timer fired once";
+    EXPECT_GT(windows.Driver().ProcessMessagesCount(), 1) << "the windows were served on after the handler failed";
+}
+
+}  // namespace
