@@ -1,6 +1,7 @@
 // FinalPathOf: the host's full path, the stream part cut off, then each link followed until none is left.
 #include "win32/FinalPath.h"
 
+#include "win32/ExtendedPath.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
 
@@ -33,15 +34,6 @@ WideString WithoutStreamPart(const WideString& path)
     return path.substr(0, end);
 }
 
-// The long-path prefix that the host's final spelling may carry: "\\?\D:\..." is D:\...,
-// "\\?\UNC\server\share" is \\server\share.
-WideString WithoutLongPrefix(const WideString& path)
-{
-    if (path.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + path.substr(8);
-    if (path.starts_with(u"\\\\?\\")) return path.substr(4);
-    return path;
-}
-
 }  // namespace
 
 std::optional<WideString> FinalPathOf(const WideString& path)
@@ -54,7 +46,7 @@ std::optional<WideString> FinalPathOf(const WideString& path)
         // Every link that leads somewhere is resolved here; one that is left leads to no entry yet.
         const host::Path resolved = host::Canonical(*current);
         auto onward = host::LinkTargetOf(resolved);
-        if (!onward) return WithoutLongPrefix(host::WindowsPathOf(resolved));
+        if (!onward) return WithoutExtendedLengthPrefix(host::WindowsPathOf(resolved));
         current = std::move(onward);
     }
     SetLastError(ErrorCantResolveFilename);

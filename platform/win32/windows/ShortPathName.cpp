@@ -1,6 +1,8 @@
 // GetShortPathNameW on Windows hosts: the system's own, asked through "\\?\" so that a path of any depth has one.
 #include "win32/ShortPathName.h"
 
+#include "win32/ExtendedPath.h"
+
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -25,8 +27,8 @@ std::optional<WideString> GetShortPathNameW(const WideString& path)
     if (length == 0 || length >= shortPath.size()) return std::nullopt;
     shortPath.resize(length);
     // The prefix that lifted the old limit is ours, not the path's.
-    if (api != given && shortPath.starts_with(L"\\\\?\\")) shortPath.erase(0, 4);
-    return FromApi(shortPath.c_str(), shortPath.size());
+    const WideString found = FromApi(shortPath.c_str(), shortPath.size());
+    return api != given ? WithoutExtendedLengthPrefix(found) : found;
 }
 
 }  // namespace win32

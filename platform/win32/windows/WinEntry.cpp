@@ -1,6 +1,9 @@
 // Entries on Windows hosts: opened with backup semantics and the reparse point itself, read through the handle.
 #include "win32/windows/WinEntry.h"
 
+#include "win32/ExtendedPath.h"
+#include "win32/windows/WinText.h"
+
 #include <winioctl.h>
 
 #include <cstddef>
@@ -9,9 +12,6 @@
 namespace win32::windows {
 
 namespace {
-
-// The classic path limit, less room for a file name of 8.3 that folders must leave.
-constexpr std::size_t ShortPathLimit = MAX_PATH - 12;
 
 // The layout of the reparse data of a symbolic link or a junction, as the kernel hands it out.
 struct ReparseHeader {
@@ -35,6 +35,12 @@ std::wstring FullPath(const std::wstring& path)
     return std::wstring(full.data(), length);
 }
 
+std::wstring ExtendedForm(const std::wstring& full)
+{
+    const WideString extended = ExtendedLengthForm(FromApi(full.c_str(), full.size()));
+    return std::wstring(ApiText(extended), extended.size());
+}
+
 }  // namespace
 
 std::wstring ApiPath(const std::wstring& path)
@@ -48,10 +54,12 @@ std::wstring ApiPath(const std::wstring& path)
     const bool inAFolder = separator != std::wstring::npos && separator > 0 && path.rfind(L"\\\\", 0) != 0;
     if (inAFolder && full.rfind(L"\\\\.\\", 0) == 0) {
         const std::wstring folder = FullPath(path.substr(0, separator + 1));
-        if (!folder.empty()) return L"\\\\?\\" + folder + (folder.back() == L'\\' ? L"" : L"\\") + path.substr(separator + 1);
+        if (!folder.empty()) {
+            return ExtendedForm(folder + (folder.back() == L'\\' ? L"" : L"\\") + path.substr(separator + 1));
+        }
     }
-    if (path.size() < ShortPathLimit || full.empty()) return path;
-    return L"\\\\?\\" + full;
+    if (path.size() < LongestPlainPath || full.empty()) return path;
+    return ExtendedForm(full);
 }
 
 UniqueHandle OpenEntry(const std::wstring& path, ::DWORD access, bool follow)
