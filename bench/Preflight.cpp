@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     vcl::headless::Session session;
     TTntStringList archives;
     for (int i = 4; i < argc; ++i) archives.Add(win32::AnsiToWide(argv[i]));
-    const auto refusal = PackRefusalOf(archives, argv[1], BothForms(argv[2]), std::strcmp(argv[3], "library") == 0, std::nullopt);
-    if (refusal) std::fprintf(stderr, "%s\n", refusal->message.c_str());
-    return refusal ? 1 : 0;
+    const PackPreflight preflight =
+        PreflightPack(archives, argv[1], BothForms(argv[2]), std::strcmp(argv[3], "library") == 0, std::nullopt);
+    if (preflight.refusal) std::fprintf(stderr, "%s\n", preflight.refusal->message.c_str());
+    return preflight.refusal ? 1 : 0;
 }

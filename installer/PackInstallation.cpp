@@ -8,6 +8,7 @@
 #include "LogPlacement.h"
 #include "OldContentBackup.h"
 #include "PackPreflight.h"
+#include "PackReceipt.h"
 #include "SetupReport.h"
 #include "StartingFolder.h"
 #include "TargetFolder.h"
@@ -73,7 +74,22 @@ std::string UnpackingProblem(const FolderPaths& target)
     return {};
 }
 
+// The receipt of a pack that installed whole. Without it the pack is in place all the same: the
+// log says so, and that a detection rule that looks for the receipt will offer the pack again.
+void LeaveReceipt(const FolderPaths& target, const std::vector<ArchiveFingerprint>& archives, bool libraryTarget)
+{
+    if (const std::string problem = WriteReceipt(target, archives, libraryTarget); !problem.empty()) {
+        Report.Note(problem + ". The pack is installed; a detection rule that looks for its receipt will not find it.");
+    }
+}
+
 }  // namespace
+
+std::string SetupFolderOf(const std::string& programPath)
+{
+    const std::size_t cut = programPath.find_last_of("\\:");
+    return cut == std::string::npos ? std::string() : programPath.substr(0, cut + 1);
+}
 
 SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const std::string& setupFolder,
                           TWinControl* owner, SetupExitCode& ifInterrupted)
@@ -128,14 +144,21 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
 
     // Nothing is touched for a pack that could never install: each archive is read whole and its
     // members checked, tar is proven startable and the space the pack needs free.
-    if (const auto refusal = PackRefusalOf(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile())) {
-        Report.Message(refusal->message);
-        return refusal->code;
+    const PackPreflight preflight = PreflightPack(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile());
+    if (preflight.refusal) {
+        Report.Message(preflight.refusal->message);
+        return preflight.refusal->code;
     }
 
     // Whatever else would stop the run at its first archive is found before anything is moved.
     if (const std::string problem = UnpackingProblem(targetFolder); !problem.empty()) {
         Report.Message(problem);
+        return SetupExitCode::BackupIncomplete;
+    }
+
+    // From here on the pack in the target is no longer whole: no receipt may say it is.
+    if (const std::string problem = RemoveReceipts(targetFolder); !problem.empty()) {
+        Report.Message(problem + ". Remove it, then start the setup again. Nothing was installed.");
         return SetupExitCode::BackupIncomplete;
     }
 
@@ -160,6 +183,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
             Report.Message("Error extracting Tar file: " + name);
         }
     }
+    if (failed == 0) LeaveReceipt(targetFolder, preflight.archives, libraryTarget);
     Report.Message("Installation finished!");
     return failed == 0 ? SetupExitCode::Installed : SetupExitCode::ArchivesFailed;
 }

@@ -7,6 +7,10 @@
 
 class TWinControl;
 
+// The setup's own folder, where its archives and bin\tar lie: the program's path `programPath`
+// (8-bit) up to and including its last "\" or ":".
+std::string SetupFolderOf(const std::string& programPath);
+
 // Installs the archives of `setupFolder` (8-bit, ending in "\") into `target` (8-bit, ending in
 // "\", as the edit box gives it): the whole content, or the designs alone when `libraryTarget`.
 // Every step goes to the setup's report; the list of archives belongs to `owner`. Returns how the

@@ -1,9 +1,9 @@
 // PackMembersCheck: each member's names checked one by one, their spellings compared without regard to case.
 #include "PackMembers.h"
 
+#include "MemberNames.h"
 #include "UnpackingFolder.h"
 
-#include "win32/CaseFolding.h"
 #include "win32/CodePage.h"
 #include "win32/WindowsNames.h"
 
@@ -14,43 +14,6 @@ namespace {
 
 // The longest path Windows reaches through "\\?\", less the prefix itself and the NUL after it.
 constexpr std::size_t LongestPath = 32767 - 4 - 1;
-
-// A member's names: "." and empty ones (of "./" or "//") stand for no folder and are left out.
-std::vector<WideString> NamesOf(const WideString& path)
-{
-    std::vector<WideString> names;
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find(u'/', start), path.size());
-        WideString name = path.substr(start, end - start);
-        if (!name.empty() && name != u".") names.push_back(std::move(name));
-        start = end + 1;
-    }
-    return names;
-}
-
-WideString Upper(WideString text)
-{
-    for (char16_t& c : text) c = win32::UpperCaseUnit(c);
-    return text;
-}
-
-// A member's path as the log and the boxes show it: a control character, which could break a line
-// or make one up, as \x and its number.
-std::string AsText(const WideString& path)
-{
-    const std::string text = win32::WideToAnsi(path);
-    std::string shown;
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 0x20 && code != 0x7F) {
-            shown += c;
-            continue;
-        }
-        constexpr char Digits[] = "0123456789ABCDEF";
-        shown += std::string("\\x") + Digits[code >> 4] + Digits[code & 0xF];
-    }
-    return shown;
-}
 
 const char* KindInWords(archives::MemberKind kind)
 {
@@ -67,10 +30,10 @@ const char* KindInWords(archives::MemberKind kind)
 PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString& contentFolder,
                                    const WideString& logMember)
     : unpackingLength_(unpacking.size()),
-      content_(Upper(contentFolder)),
+      content_(UpperCase(contentFolder)),
       contentName_(contentFolder),
-      unpackingName_(content_ + Upper(win32::AnsiToWide(UnpackingFolder::Name)) + u"\\"),
-      logPath_(Upper(logMember))
+      unpackingName_(content_ + UpperCase(win32::AnsiToWide(UnpackingFolder::Name)) + u"\\"),
+      logPath_(UpperCase(logMember))
 {
 }
 
@@ -92,7 +55,7 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
             return "its member " + AsText(member.path) + " has the form of a short name (" + AsText(name) +
                    "), which Windows may give to another member's long name";
         }
-        const WideString upper = Upper(name);
+        const WideString upper = UpperCase(name);
         const WideString key = win32::AnsiToWide(std::to_string(folder)) + u"\\" + upper;
         const auto [known, added] = names_.try_emplace(key, Known{name, names_.size() + 1});
         if (!added && known->second.spelling != name) {

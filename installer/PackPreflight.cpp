@@ -1,4 +1,4 @@
-// PackRefusalOf: every archive read and checked, tar's start proven, the space compared, before the backup.
+// PreflightPack: every archive read, hashed and checked, tar's start proven, the space compared, before the backup.
 #include "PackPreflight.h"
 
 #include "ArchiveInstallation.h"
@@ -6,6 +6,7 @@
 #include "PackMembers.h"
 #include "PackSpace.h"
 #include "SetupReport.h"
+#include "Sha256.h"
 #include "StartingFolder.h"
 #include "UnpackingFolder.h"
 
@@ -69,30 +70,58 @@ PackRefusal LogRefusal(const std::string& log, const std::string& archive, const
                                             NothingChanged};
 }
 
-// What reading one archive found: why it cannot be installed (empty when it can), and its sizes.
+// What reading one archive found: why it cannot be installed (empty when it can), its sizes, and
+// the SHA-256 of its file.
 struct ArchiveCheck {
     std::string problem;
     std::string logMember;  // the member that would replace the install log, as the archive names it
     std::uint64_t archiveBytes = 0;
     std::uint64_t contentBytes = 0;
+    Sha256::Digest sha256{};
+};
+
+// Each member checked and its space counted as its header comes, the file's bytes hashed as they
+// are read.
+class ArchiveChecker : public archives::MemberReader {
+public:
+    ArchiveChecker(const WideString& unpacking, const WideString& contentFolder, const WideString& logMember,
+                   WindowsServed& serve)
+        : members_(unpacking, contentFolder, logMember), serve_(serve)
+    {
+    }
+
+    bool Header(const archives::Member& member) override
+    {
+        contentBytes_ += BytesOnDisk(member);
+        return members_.Add(member);
+    }
+    void FileBytes(const std::uint8_t* bytes, std::size_t size) override { hash_.Add(bytes, size); }
+    void Progress() override { serve_(); }
+
+    ArchiveCheck Checked(const archives::ArchiveRead& read)
+    {
+        ArchiveCheck check;
+        check.archiveBytes = read.bytes;
+        check.contentBytes = contentBytes_;
+        check.problem = read.problem.empty() ? members_.Problem() : "it cannot be read whole: " + read.problem;
+        check.logMember = members_.LogMember();
+        check.sha256 = hash_.Finish();
+        return check;
+    }
+
+private:
+    PackMembersCheck members_;
+    WindowsServed& serve_;
+    std::uint64_t contentBytes_ = 0;
+    Sha256 hash_;
 };
 
 ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking, const WideString& contentFolder,
                           const WideString& logMember, WindowsServed& serve)
 {
-    PackMembersCheck members(unpacking, contentFolder, logMember);
-    ArchiveCheck check;
-    const archives::ArchiveRead read = archives::ReadArchive(
-        archive,
-        [&](const archives::Member& member) {
-            check.contentBytes += BytesOnDisk(member);
-            return members.Add(member);
-        },
-        serve);
-    check.archiveBytes = read.bytes;
-    check.problem = read.problem.empty() ? members.Problem() : "it cannot be read whole: " + read.problem;
-    check.logMember = members.LogMember();
-    return check;
+    ArchiveChecker checker(unpacking, contentFolder, logMember, serve);
+    const archives::ArchiveRead read = archives::ReadArchive(archive, checker);
+    return checker.Checked(read);
 }
 
 // What to do about a tar that the host will not start, by the reason the host gives.
@@ -127,16 +156,15 @@ std::string TarStartProblem(const std::string& setupFolder, const std::string& f
 
 }  // namespace
 
-std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const std::string& setupFolder,
-                                         const FolderPaths& target, bool libraryLayout,
-                                         const std::optional<std::string>& log)
+PackPreflight PreflightPack(const TTntStringList& archives, const std::string& setupFolder, const FolderPaths& target,
+                           bool libraryLayout, const std::optional<std::string>& log)
 {
     const WideString unpacking = UnpackingFolder::PathIn(target);
     const WideString contentFolder = ContentFolderOf(libraryLayout);
     const WideString logMember = log ? LogMemberPath(*log, target.text, contentFolder).value_or(u"") : u"";
     WindowsServed serve;
     SpaceNeeded needed;
-    std::optional<PackRefusal> refusal;
+    PackPreflight preflight;
     std::optional<PackRefusal> logRefusal;
     for (int i = 0; i < archives.Count(); ++i) {
         const std::string name = win32::WideToAnsi(archives[i]);
@@ -144,24 +172,25 @@ std::optional<PackRefusal> PackRefusalOf(const TTntStringList& archives, const s
             CheckArchive(win32::AnsiToWide(setupFolder + name), unpacking, contentFolder, logMember, serve);
         needed.content += check.contentBytes;
         needed.largestArchive = std::max(needed.largestArchive, check.archiveBytes);
+        preflight.archives.push_back({name, check.archiveBytes, check.sha256});
         if (!check.logMember.empty() && !logRefusal) logRefusal = LogRefusal(*log, name, check.logMember);
         if (check.problem.empty()) continue;
         Report.Note("Archive " + name + ": refused before anything was touched, " + check.problem);
-        if (!refusal) refusal = ExtractionRefusal(name, Sentence(check.problem));
+        if (!preflight.refusal) preflight.refusal = ExtractionRefusal(name, Sentence(check.problem));
     }
-    if (refusal) return refusal;
+    if (preflight.refusal) return preflight;
     if (logRefusal) {
         Report.Note(logRefusal->message);
-        return logRefusal;
+        preflight.refusal = logRefusal;
+        return preflight;
     }
 
     const std::string firstArchive = win32::WideToAnsi(archives[0]);
     if (const std::string problem = TarStartProblem(setupFolder, firstArchive, target); !problem.empty()) {
         Report.Note(problem);
-        return ExtractionRefusal(firstArchive, problem);
+        preflight.refusal = ExtractionRefusal(firstArchive, problem);
+    } else if (const std::string space = SpaceProblem(needed, target); !space.empty()) {
+        preflight.refusal = PackRefusal{SetupExitCode::DiskFull, space + "\n" + NothingChanged};
     }
-    if (const std::string problem = SpaceProblem(needed, target); !problem.empty()) {
-        return PackRefusal{SetupExitCode::DiskFull, problem + "\n" + NothingChanged};
-    }
-    return std::nullopt;
+    return preflight;
 }

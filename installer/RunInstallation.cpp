@@ -12,13 +12,6 @@
 
 namespace {
 
-// An 8-bit path up to and including its last "\" or ":".
-std::string FolderPartOf(const std::string& path)
-{
-    const std::size_t cut = path.find_last_of("\\:");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 // The closing steps, on every way out of the run: the lists are released before (they are
 // made after this), then the clip stops, the progress window goes and the program ends.
 class ClosingSteps {
@@ -55,7 +48,7 @@ void TFMain::RunInstallation()
             fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
         }
         Application->ProcessMessages();
-        Report.Finish(InstallPack(TargetFolder(), LibraryTarget(), FolderPartOf(Application->ExeName()), this,
+        Report.Finish(InstallPack(TargetFolder(), LibraryTarget(), SetupFolderOf(Application->ExeName()), this,
                                   ifInterrupted));
     } catch (const vcl::NoScreen&) {
         // A silent run where no window can show: the setup says so where it was started.

@@ -2,6 +2,8 @@
 #include "SetupEntry.h"
 
 #include "LogPlacement.h"
+#include "PackInstallation.h"
+#include "PackVerification.h"
 #include "SetupReport.h"
 #include "SetupSwitches.h"
 #include "SetupVersion.h"
@@ -62,12 +64,25 @@ std::unique_ptr<InstallLog> OpenLog(const SetupSwitches& switches, const std::st
     return problem.empty() ? InstallLog::CreateInFolder(folder, problem) : nullptr;
 }
 
+// /VERIFY: the verdict's line where whoever asked reads it, and in the log.
+SetupExitCode VerifyHere()
+{
+    const PackVerdict verdict =
+        VerifyPack(FMain->TargetFolder(), FMain->LibraryTarget(), SetupFolderOf(Application->ExeName()), FMain);
+    if (!verdict.line.empty()) {
+        std::cout << verdict.line << std::endl;
+        Report.Note(verdict.line);
+    }
+    return verdict.code;
+}
+
 // The setup as the switches ask; an error that escapes it has stopped it before any installation.
 SetupExitCode Setup(const std::vector<std::string>& arguments)
 {
     const ReadSwitches read = ReadSetupSwitches(arguments);
     const SetupSwitches& switches = read.switches;
-    const bool silent = switches.mode != SetupMode::Attended;
+    // A verification shows no window: whoever asks reads its answer where they asked.
+    const bool silent = switches.mode != SetupMode::Attended || switches.verify;
     if (switches.help && read.problem.empty()) {
         ShowHelp(silent);
         return SetupExitCode::Installed;
@@ -94,6 +109,7 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
         return SetupExitCode::BadSwitches;
     }
 
+    if (switches.verify) return VerifyHere();
     if (silent) {
         FMain->InstallUnattended(switches.mode == SetupMode::Silent);
     } else {

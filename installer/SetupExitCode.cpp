@@ -16,6 +16,7 @@ const char* MeaningOf(SetupExitCode code)
     case SetupExitCode::PackRefused:
         return "the pack cannot be installed (an archive failed the checks before anything was touched); nothing "
                "changed";
+    case SetupExitCode::NotInstalled: return "with /VERIFY: the pack is not in place in the target; nothing changed";
     case SetupExitCode::DiskFull: return "not enough space on the target's drive for the pack; nothing changed";
     case SetupExitCode::AnotherInstallation:
         return "another installation into the target folder is running; nothing changed, start the setup again later";

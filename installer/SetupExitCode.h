@@ -12,6 +12,7 @@ enum class SetupExitCode {
     Cancelled = 6,         // the user left the setup before installing
     PackRefused = 7,       // an archive, or tar, failed the checks before anything was touched;
                            // nothing changed, and trying again will not help: the pack must be mended
+    NotInstalled = 8,      // /VERIFY: the pack is not in place in the target (0: it is); nothing changed
     // Not enough space on the target's volume; nothing changed. Windows' own code for a full disk,
     // which deployment tools show in words.
     DiskFull = 112,
@@ -24,8 +25,8 @@ enum class SetupExitCode {
 inline constexpr SetupExitCode AllSetupExitCodes[] = {
     SetupExitCode::Installed,        SetupExitCode::NoArchives,     SetupExitCode::TargetMissing,
     SetupExitCode::BackupIncomplete, SetupExitCode::ArchivesFailed, SetupExitCode::BadSwitches,
-    SetupExitCode::Cancelled,        SetupExitCode::PackRefused,    SetupExitCode::DiskFull,
-    SetupExitCode::AnotherInstallation,
+    SetupExitCode::Cancelled,        SetupExitCode::PackRefused,    SetupExitCode::NotInstalled,
+    SetupExitCode::DiskFull,         SetupExitCode::AnotherInstallation,
 };
 
 // What the code means, in a few words: "installed", "no archives found beside the program", ...

@@ -77,7 +77,7 @@ ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
         const Word parsed = Parse(word);
         const bool accepted = IsAccepted(parsed.name);
         const bool flag = parsed.name == "SILENT" || parsed.name == "VERYSILENT" || parsed.name == "HELP" ||
-                          parsed.name == "?" || accepted;
+                          parsed.name == "?" || parsed.name == "VERIFY" || accepted;
         if (flag && parsed.value) {
             read.problem += "The switch " + word.substr(0, word.find('=')) + " takes no value.\n";
         } else if (accepted) {
@@ -86,6 +86,8 @@ ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
             silent = true;
         } else if (parsed.name == "VERYSILENT") {
             verySilent = true;
+        } else if (parsed.name == "VERIFY") {
+            switches.verify = true;
         } else if (parsed.name == "HELP" || parsed.name == "?") {
             switches.help = true;
         } else if (parsed.name == "DIR") {
@@ -119,6 +121,7 @@ std::string SetupHelpText()
         "Tamborels V2 Setup installs the design pack: the *.tar archives beside the program.\n"
         "\n"
         "tamborels-setup [/SILENT | /VERYSILENT] [/DIR=\"folder\"] [/LOG[=\"file\"]]\n"
+        "tamborels-setup /VERIFY [/DIR=\"folder\"] [/LOG[=\"file\"]]\n"
         "\n"
         "/SILENT        start at once, showing only the progress window; no message waits for an answer\n"
         "/VERYSILENT    as /SILENT, with no window at all\n"
@@ -126,6 +129,9 @@ std::string SetupHelpText()
         "/LOG=\"file\"    write an install log (UTF-8) to this file\n"
         "/LOG           write the install log to a new file in the temporary folder, named with the date\n"
         "               and a number that no earlier log has; a silent run names it on standard error\n"
+        "/VERIFY        install nothing: tell whether the pack beside the program is in place in the target,\n"
+        "               each of its files there with the pack's bytes; one line on standard output, \"installed: ...\"\n"
+        "               and 0, or \"not installed: <first difference>\" and 8. Nothing is changed or locked\n"
         "/? or /HELP    show this text, install nothing and end with 0\n";
     for (const AcceptedSwitch& accepted : AcceptedSwitches) {
         const std::string name = std::string("/") + accepted.name;

@@ -17,6 +17,7 @@ struct SetupSwitches {
     std::optional<std::string> logFile;  // /LOG="file": the install log
     bool logInTempFolder = false;        // a bare /LOG: a new log in the user's temporary folder
     bool help = false;                   // /? or /HELP
+    bool verify = false;                 // /VERIFY: whether the pack is in place, nothing installed
 };
 
 struct ReadSwitches {

@@ -11,11 +11,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cwchar>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace archives {
 
@@ -67,26 +69,88 @@ MemberKind KindOf(struct archive_entry* entry)
     }
 }
 
-// Reads the data of the member whose header was read last, block by block, to its end: libarchive
-// checks what the format lets it check (a cut-off stream, a damaged compressed block). False, with
-// the reader's error, when the data cannot be read whole.
-bool ReadData(struct archive* reader, const std::function<void()>& progress)
+// The path a hard link names, spelt as PathOf spells a member's.
+WideString LinkTargetOf(struct archive_entry* entry)
 {
+    if constexpr (NamesAreCharacters) {
+        const wchar_t* characters = archive_entry_hardlink_w(entry);
+        return characters != nullptr ? WideString(characters, characters + std::wcslen(characters)) : WideString();
+    } else {
+        const char* utf8 = archive_entry_hardlink_utf8(entry);
+        const char* bytes = utf8 != nullptr ? utf8 : archive_entry_hardlink(entry);
+        return bytes != nullptr ? win32::AnsiToWide(bytes) : WideString();
+    }
+}
+
+Member MemberOf(struct archive_entry* entry)
+{
+    const MemberKind kind = KindOf(entry);
+    const auto size = kind == MemberKind::File ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+    return Member{PathOf(entry), kind, size, kind == MemberKind::HardLink ? LinkTargetOf(entry) : WideString()};
+}
+
+// Hands `reader` the zeros of a hole in a sparse member's data, from `from` up to `to`.
+void HandZeros(MemberReader& reader, std::uint64_t from, std::uint64_t to)
+{
+    static constexpr std::uint8_t Zeros[4096] = {};
+    while (from < to) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof Zeros, to - from));
+        reader.Data(Zeros, size);
+        from += size;
+    }
+}
+
+// Reads the data of the member whose header was read last, `memberSize` bytes, block by block, to its
+// end: libarchive checks what the format lets it check (a cut-off stream, a damaged compressed
+// block). False, with the reader's error, when the data cannot be read whole.
+bool ReadData(struct archive* archive, MemberReader& reader, std::uint64_t memberSize)
+{
+    std::uint64_t handed = 0;
     for (;;) {
         const void* block = nullptr;
         std::size_t size = 0;
         la_int64_t offset = 0;
-        const int status = archive_read_data_block(reader, &block, &size, &offset);
-        if (status == ARCHIVE_EOF) return true;
+        const int status = archive_read_data_block(archive, &block, &size, &offset);
+        if (status == ARCHIVE_EOF) {
+            HandZeros(reader, handed, memberSize);
+            return true;
+        }
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return false;
-        progress();
+        HandZeros(reader, handed, static_cast<std::uint64_t>(offset));
+        reader.Data(static_cast<const std::uint8_t*>(block), size);
+        handed = static_cast<std::uint64_t>(offset) + size;
+        reader.Progress();
     }
+}
+
+// The archive file as libarchive asks for it, block by block, each block shown to the reader.
+struct FileSource {
+    win32::host::ReadingFile& file;
+    MemberReader& reader;
+    std::vector<std::uint8_t> block = std::vector<std::uint8_t>(BlockSize);
+};
+
+la_ssize_t ReadBlock(struct archive* archive, void* source, const void** buffer)
+{
+    auto& from = *static_cast<FileSource*>(source);
+    const std::ptrdiff_t read = from.file.Read(from.block.data(), from.block.size());
+    if (read < 0) {
+        archive_set_error(archive, EIO, "%s", win32::SystemErrorText(win32::GetLastError()).c_str());
+        return -1;
+    }
+    from.reader.FileBytes(from.block.data(), static_cast<std::size_t>(read));
+    *buffer = from.block.data();
+    return read;
 }
 
 }  // namespace
 
-ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const Member&)>& member,
-                        const std::function<void()>& progress)
+void MemberReader::Data(const std::uint8_t*, std::size_t) {}
+void MemberReader::DataEnd() {}
+void MemberReader::FileBytes(const std::uint8_t*, std::size_t) {}
+void MemberReader::Progress() {}
+
+ArchiveRead ReadArchive(const WideString& path, MemberReader& reader)
 {
     ArchiveRead read;
     const auto host = win32::host::HostPathOf(path);
@@ -106,35 +170,36 @@ ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const M
         read.problem = win32::SystemErrorText(win32::GetLastError());
         return read;
     }
-    // Declared after the file, so that it goes first: libarchive leaves the descriptor to its owner.
-    const Reader reader(archive_read_new(), &archive_read_free);
-    if (!reader) {
+    FileSource source{*file, reader};
+    // Declared after the source, so that it goes first: libarchive leaves the file to its owner.
+    const Reader archive(archive_read_new(), &archive_read_free);
+    if (!archive) {
         read.problem = "no memory to read it";
         return read;
     }
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_all(reader.get());
-    if (NamesAreCharacters && archive_read_set_options(reader.get(), TarReaderOptions) != ARCHIVE_OK) {
-        read.problem = ProblemOf(reader.get(), "its names cannot be read as UTF-8");
+    archive_read_support_filter_all(archive.get());
+    archive_read_support_format_all(archive.get());
+    if (NamesAreCharacters && archive_read_set_options(archive.get(), TarReaderOptions) != ARCHIVE_OK) {
+        read.problem = ProblemOf(archive.get(), "its names cannot be read as UTF-8");
         return read;
     }
-    if (archive_read_open_fd(reader.get(), file->Descriptor(), BlockSize) != ARCHIVE_OK) {
-        read.problem = ProblemOf(reader.get(), "it cannot be opened");
+    if (archive_read_open(archive.get(), &source, nullptr, &ReadBlock, nullptr) != ARCHIVE_OK) {
+        read.problem = ProblemOf(archive.get(), "it cannot be opened");
         return read;
     }
     archive_entry* entry = nullptr;
     int next = ARCHIVE_OK;
-    while ((next = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || next == ARCHIVE_WARN) {
-        progress();
-        const MemberKind kind = KindOf(entry);
-        const auto size = kind == MemberKind::File ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
-        if (!member(Member{PathOf(entry), kind, size})) return read;
-        if (!ReadData(reader.get(), progress)) {
-            read.problem = ProblemOf(reader.get(), "its data cannot be read");
+    while ((next = archive_read_next_header(archive.get(), &entry)) == ARCHIVE_OK || next == ARCHIVE_WARN) {
+        reader.Progress();
+        const Member member = MemberOf(entry);
+        if (!reader.Header(member)) return read;
+        if (!ReadData(archive.get(), reader, member.size)) {
+            read.problem = ProblemOf(archive.get(), "its data cannot be read");
             return read;
         }
+        reader.DataEnd();
     }
-    if (next != ARCHIVE_EOF) read.problem = ProblemOf(reader.get(), "it ends before its last member");
+    if (next != ARCHIVE_EOF) read.problem = ProblemOf(archive.get(), "it ends before its last member");
     return read;
 }
 

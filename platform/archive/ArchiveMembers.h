@@ -3,8 +3,8 @@
 
 #include "base/WideString.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace archives {
@@ -18,6 +18,25 @@ struct Member {
     MemberKind kind = MemberKind::Other;
     // The bytes of a file's content, as its header gives them; 0 for every other kind.
     std::uint64_t size = 0;
+    // What a hard link names: the path of an earlier member, as `path` is spelt; empty for every other kind.
+    WideString linkTarget;
+};
+
+// What reading an archive hands on, in the order the archive holds it. Each default ignores it.
+class MemberReader {
+public:
+    virtual ~MemberReader() = default;
+    // A member's header, before its data; false stops the read there.
+    virtual bool Header(const Member& member) = 0;
+    // The next bytes of that member's data, in order; the holes of a sparse member come as zeros.
+    virtual void Data(const std::uint8_t* bytes, std::size_t size);
+    // That member's data was read to its end.
+    virtual void DataEnd();
+    // The next bytes of the archive file as they lie on the disk, compressed or not, in order.
+    virtual void FileBytes(const std::uint8_t* bytes, std::size_t size);
+    // Called after each header and each block of data, so that a caller can keep its windows
+    // served through a long read.
+    virtual void Progress();
 };
 
 // What reading an archive found.
@@ -31,16 +50,14 @@ struct ArchiveRead {
 
 // Reads the archive `path` (a Windows path), in any format and filter libarchive knows, to its
 // end: each member's header, then its data, so that an archive cut off or damaged anywhere is
-// known before anything of it is unpacked. `member` takes each member once its header is read and
-// returns false to stop the read there. `progress` is called after each header and each block of
-// data, so that a caller can keep its windows served through a long read. The archive is opened as
-// the file services open (win32/HeldFiles.h): a program that holds it a moment is waited out while
-// a waiter is set, and the seam's failures of FileService::Read come first.
+// known before anything of it is unpacked; `reader` is handed each member and the bytes read. The
+// archive is opened as the file services open (win32/HeldFiles.h): a program that holds it a
+// moment is waited out while a waiter is set, and the seam's failures of FileService::Read come
+// first.
 // Where the archive does not say which characters its names hold (the usual ustar and GNU
 // headers), they are read as UTF-8, as packs made on Linux and macOS spell them; on Linux, where
 // names are bytes, the bytes stand as they are.
-ArchiveRead ReadArchive(const WideString& path, const std::function<bool(const Member&)>& member,
-                        const std::function<void()>& progress);
+ArchiveRead ReadArchive(const WideString& path, MemberReader& reader);
 
 // Has each tar started from now on read the names as ReadArchive does. Left to itself, bsdtar on
 // Windows reads them in the OEM code page of the C runtime's locale, whatever the program's

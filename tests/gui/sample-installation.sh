@@ -25,19 +25,27 @@ make_old_installation() {
 }
 
 # Calls the test's `fail` unless the drive folder $1 holds, file by file, the pack's designs in the
-# library folder and the old installation in its backup folder, and no link; and the archive $2 is
-# still beside the program.
+# library folder, the pack's receipt there (naming the archive $2 with its size and SHA-256), and the
+# old installation in its backup folder, and no link; and the archive $2 is still beside the program.
 expect_sample_installed() {
   local expected="./Mervadex/Library/Tamborels/rose.jpg:new rose
 ./Mervadex/Library/Tamborels/shapes/leaf.jpg:new leaf
 ./Mervadex/Library/Tamborels_OLD/Masks/square.png:old mask
 ./Mervadex/Library/Tamborels_OLD/rose.jpg:old rose"
   local actual
-  actual=$(cd "$1" && find . -type f | sort | while read -r file; do echo "$file:$(cat "$file")"; done)
+  actual=$(cd "$1" && find . -type f ! -name 'tamborels-pack-*.receipt' | sort |
+    while read -r file; do echo "$file:$(cat "$file")"; done)
   [[ $actual == "$expected" ]] || fail "drive D: holds
 $actual"
   [[ -z $(cd "$1" && find . -type l) ]] || fail "a link was left on drive D:"
   [[ -f $2 ]] || fail "the pack beside the program is gone"
+  local receipts
+  receipts=$(cd "$1" && find . -name 'tamborels-pack-*.receipt')
+  [[ $receipts == ./Mervadex/Library/Tamborels/tamborels-pack-*.receipt && $receipts != *$'\n'* ]] ||
+    fail "not one receipt in the library folder: $receipts"
+  local archive_line
+  archive_line="archive: $(sha256sum "$2" | cut -d' ' -f1) $(stat -c %s "$2") $(basename "$2")"
+  grep -qxF "$archive_line" "$1/$receipts" || fail "the receipt does not name $2 as \"$archive_line\": $(cat "$1/$receipts")"
 }
 
 # Every entry under the drive folder $1 with its size and time, folders included: what a refused run

@@ -42,7 +42,7 @@ TEST_P(MeetingNames, NothingInTheBackupIsReplaced)
     EXPECT_EQ(Run(), (Texts{ServicesBackupText, Finished}));
 
     // The fixture checks that every file is kept; the plain names hold what this run backed up.
-    const Files backup = fixtures::Contents(D().Host(ServicesBackup));
+    const Files backup = PlacedContents(D().Host(ServicesBackup));
     for (const Entry& entry : c.target) EXPECT_EQ(backup.at(entry.path), entry.content) << entry.path;
 }
 
@@ -101,10 +101,10 @@ TEST_P(PackWithNumberedNames, InstalledTwiceKeepsEveryVersionOfEveryFile)
     }
 
     Files everyVersion;
-    for (const auto& [name, content] : fixtures::Contents(D().Host(LibraryBackup))) everyVersion[content] = name;
-    for (const auto& [name, content] : fixtures::Contents(D().Host(Library))) everyVersion[content] = name;
+    for (const auto& [name, content] : PlacedContents(D().Host(LibraryBackup))) everyVersion[content] = name;
+    for (const auto& [name, content] : PlacedContents(D().Host(Library))) everyVersion[content] = name;
     EXPECT_EQ(everyVersion.size(), 6u) << "the user's pair, pack A's and pack B's, each once";
-    EXPECT_EQ(fixtures::Contents(D().Host(Library)), (Files{{"g.jpg", "B g"}, {"g_001.jpg", "B g_001"}}));
+    EXPECT_EQ(PlacedContents(D().Host(Library)), (Files{{"g.jpg", "B g"}, {"g_001.jpg", "B g_001"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, PackWithNumberedNames, testing::Bool(),
@@ -176,7 +176,7 @@ TEST_F(InstallationRun, ALinkedMasksFolderInTheBackupIsNeverWalkedInto)
     EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
 
     EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_EQ(fixtures::Contents(D().Host(LibraryBackup)),
+    EXPECT_EQ(PlacedContents(D().Host(LibraryBackup)),
               Merge(AsFiles(Join(OldJpegFiles, OldMasks)), {{"Masks_001", "-> " + outside.Root().string()}}));
 }
 

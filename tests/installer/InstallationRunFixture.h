@@ -1,6 +1,8 @@
 // The installation run's fixture: drives D: (targets) and S: (the setup folder), fresh windows for each run, and the checks every run must pass.
 #pragma once
 
+#include "Receipts.h"
+#include "SetupExitCode.h"
 #include "SetupWindows.h"
 
 #include "CapturingTavrelLib.h"
@@ -9,6 +11,9 @@
 #include "ParamLabel.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
+
+#include "win32/CodePage.h"
+#include "win32/DriveMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +165,7 @@ protected:
         const testing_support::TreeSnapshot setupBefore = Snapshot(setupDrive_.Root());
         const Files archivesBefore = Archives();
         const std::map<std::string, bool> leftoversBefore = LeftoverNamesPresent();
+        const Files receiptsBefore = ReceiptsOnD();
         for (int i = 0; i < 12; ++i) windows_->Driver().Answer(BoxAnswer::Press(mrOk));
         bool progressOnShow = false;
         windows_->Driver().Post([&] {
@@ -190,10 +196,13 @@ protected:
         }
         ExpectNothingOldLost();
         ExpectNoLeftovers(leftoversBefore);
+        ExpectReceiptsAsTheRunEnded(receiptsBefore, archivesBefore);
         return texts;
     }
 
-    Files DriveD() const { return fixtures::Contents(drive_.Root()); }
+    // Drive D: apart from the receipts, which every run's own check looks after.
+    Files DriveD() const { return WithoutReceipts(fixtures::Contents(drive_.Root())); }
+    Files ReceiptsOnD() const { return ReceiptsOf(fixtures::Contents(drive_.Root())); }
     const TempDrive& D() const { return drive_; }
     const TempDrive& S() const { return setupDrive_; }
 
@@ -243,6 +252,30 @@ private:
     {
         for (const auto& [name, present] : LeftoverNamesPresent()) {
             EXPECT_FALSE(present && !before.at(name)) << name << " was left behind";
+        }
+    }
+
+    // A run that installed leaves one receipt in its target, naming each archive beside the program
+    // with its SHA-256 and size; any other run leaves no receipt that was not there before it.
+    void ExpectReceiptsAsTheRunEnded(const Files& before, const Files& archives) const
+    {
+        const Files after = ReceiptsOnD();
+        if (Report.Ending() != SetupExitCode::Installed) {
+            for (const auto& [path, text] : after) EXPECT_TRUE(before.contains(path)) << path << " is a receipt of a run that failed";
+            return;
+        }
+        const auto target = win32::WindowsPathToHost(win32::AnsiToWide(FMain->TargetFolder()));
+        ASSERT_TRUE(target);
+        Files inTarget;
+        for (const auto& entry : fs::directory_iterator(*target)) {
+            const std::string name = entry.path().filename().string();
+            if (IsReceipt(name)) inTarget[name] = ReadFile(entry.path());
+        }
+        ASSERT_EQ(inTarget.size(), 1u) << "receipts in " << FMain->TargetFolder();
+        const std::string& text = inTarget.begin()->second;
+        EXPECT_TRUE(text.starts_with("Tamborels V2 Setup receipt\npack: " + inTarget.begin()->first.substr(15, 16))) << text;
+        for (const auto& [name, bytes] : archives) {
+            EXPECT_NE(text.find("\n" + ArchiveLineStart(bytes)), std::string::npos) << name << " in " << text;
         }
     }
 

@@ -145,7 +145,7 @@ TEST_F(InstallationRun, ThreeInstallationsInARowKeepEveryVersionOfEveryFile)
         EXPECT_EQ(Run(), (Texts{ServicesBackupText, Finished}));
     }
 
-    const Files backup = fixtures::Contents(D().Host(ServicesBackup));
+    const Files backup = PlacedContents(D().Host(ServicesBackup));
     EXPECT_EQ(backup, (Files{{"cover.jpg", "B cover"},
                              {"cover_001.jpg", "the user's cover"},
                              {"cover_002.jpg", "A cover"},
@@ -153,7 +153,7 @@ TEST_F(InstallationRun, ThreeInstallationsInARowKeepEveryVersionOfEveryFile)
                              {"Masks/round.jpg", "B round mask"},
                              {"Masks/round_001.jpg", "the user's round mask"},
                              {"Masks/round_002.jpg", "A round mask"}}));
-    EXPECT_EQ(fixtures::Contents(D().Host(Services)),
+    EXPECT_EQ(PlacedContents(D().Host(Services)),
               Merge(fixtures::ServicesContent("A"), {{"designs/B-only.jpg", "B only"}}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(InstallationRun, HiddenAndSystemJpegFilesAreBackedUpToo)
 
     EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
 
-    EXPECT_EQ(fixtures::Contents(D().Host(LibraryBackup)), (Files{{".thumb.jpg", "hidden by its name"},
+    EXPECT_EQ(PlacedContents(D().Host(LibraryBackup)), (Files{{".thumb.jpg", "hidden by its name"},
                                                                   {"marked.jpg", "marked hidden"},
                                                                   {"system.jpg", "marked system"},
                                                                   {"rose.jpg", "the user's rose"}}));
@@ -777,7 +777,7 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
     if (shortName) {
         EXPECT_EQ(boxes, (Texts{"Old Tamborels have been copied to " + typed + "_OLD\\", Finished}));
         // Neither known folder exists: a typed folder keeps the services layout.
-        EXPECT_EQ(fixtures::Contents(D().Host(deep)), fixtures::ServicesContent("A"));
+        EXPECT_EQ(PlacedContents(D().Host(deep)), fixtures::ServicesContent("A"));
     } else {
         EXPECT_EQ(boxes, Texts{"The target folder " + typed + "\\ lies too deep: the setup starts tar in " + typed +
                                "\\.tamborels-unpacking\\, and Windows starts no program in a folder whose path is "

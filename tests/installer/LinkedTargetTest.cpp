@@ -44,9 +44,9 @@ TEST_P(LinkedTarget, InstallsLikeAnyFolderAndKeepsTheLink)
     EXPECT_TRUE(fs::is_symlink(D().Host(c.link))) << "the link is still there";
     EXPECT_EQ(fs::read_symlink(D().Host(c.link)), bigger_.Host("moved"));
     // Read where the target really lies: the listing of a link is the link itself.
-    EXPECT_EQ(fixtures::Contents(fs::canonical(D().Host(Library))),
+    EXPECT_EQ(PlacedContents(fs::canonical(D().Host(Library))),
               Merge(fixtures::LibraryContent(order[0].substr(0, 1)), fixtures::LibraryContent(order[1].substr(0, 1))));
-    EXPECT_EQ(fixtures::Contents(fs::canonical(D().Host(LibraryBackup))), AsFiles(Join(OldJpegFiles, OldMasks)));
+    EXPECT_EQ(PlacedContents(fs::canonical(D().Host(LibraryBackup))), AsFiles(Join(OldJpegFiles, OldMasks)));
     EXPECT_EQ(ReadFile(bigger_.Host("elsewhere/kept.txt")), "not ours");
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 const WideString Designs = u"mx5300alfa/services/tamborels/designs/";
 
-archives::Member FileMember(const WideString& path) { return {Designs + path, archives::MemberKind::File, 1}; }
+archives::Member FileMember(const WideString& path) { return {Designs + path, archives::MemberKind::File, 1, {}}; }
 
 // The problem of a pack of two files, `one` and `other`, below the designs folder.
 std::string ProblemOfTwo(const WideString& one, const WideString& other)

@@ -2,6 +2,7 @@
 #include "InstallLog.h"
 #include "SetupEntry.h"
 #include "SetupExitCode.h"
+#include "Receipts.h"
 #include "SetupWindows.h"
 
 #include "FileHolder.h"
@@ -41,6 +42,7 @@ namespace fs = std::filesystem;
 using fixtures::Entry;
 using fixtures::File;
 using installer_testing::SetupWindows;
+using installer_testing::WithoutReceipts;
 using testing_support::ReadFile;
 using testing_support::TempDrive;
 using vcl::headless::BoxAnswer;
@@ -95,7 +97,7 @@ public:
         fixtures::SetupFolder(setupFolder_).AddArchive(name, fixtures::Pack(tag));
     }
 
-    std::map<std::string, std::string> DriveD() const { return fixtures::Contents(drive_.Root()); }
+    std::map<std::string, std::string> DriveD() const { return WithoutReceipts(fixtures::Contents(drive_.Root())); }
     const TempDrive& D() const { return drive_; }
     const fs::path& SetupFolder() const { return setupFolder_; }
 

@@ -80,7 +80,34 @@ grep -q "Archive pack.tar: installed" "$work/install log.txt" || fail "the log d
 [[ ! -e $library/cover.jpg ]] || fail "the library folder took more than the designs"
 [[ $(cat "$library"_OLD/rose.jpg) == "old rose" ]] || fail "the old design is not in the backup folder"
 [[ $(cat "$library"_OLD/Masks/square.png) == "old mask" ]] || fail "the old Masks folder is not in the backup folder"
-[[ -z $(ls -A "$library" | grep -v '^rose.jpg$' || true) ]] || fail "the library folder holds more: $(ls -A "$library")"
+[[ -z $(ls -A "$library" | grep -v -e '^rose.jpg$' -e '^tamborels-pack-[0-9a-f]\{16\}\.receipt$' || true) ]] ||
+  fail "the library folder holds more: $(ls -A "$library")"
+receipt=$(cd "$library" && ls tamborels-pack-*.receipt)
+grep -qxF "archive: $(sha256sum "$setup/pack.tar" | cut -d' ' -f1) $(stat -c %s "$setup/pack.tar") pack.tar" \
+  "$library/$receipt" || fail "the receipt does not name pack.tar with its size and SHA-256: $(cat "$library/$receipt")"
+
+# /VERIFY: the pack in place says so on standard output with 0; with one of its files changed, it
+# names that file with 8. Neither run changes anything on drive D:, not even an access time.
+# A folder's access time is left out: Linux hosts find each name of a path without regard to case
+# by reading its folder, and a read folder may take the time of the read.
+drive_state() { (cd "$drive" && find . -printf '%p %s %T@\n' -type f -printf '%p %A@\n' | sort); }
+library_text='D:\Mervadex\Library\Tamborels\'
+before=$(drive_state)
+status=$(run_setup /VERIFY "/LOG=${logs}verify.txt")
+[[ $status -eq 0 ]] || fail "/VERIFY of the pack in place ended with $status: $(cat "$work/out.txt" "$work/err.txt")"
+[[ $(tr -d '\r' <"$work/out.txt") == "installed: ${receipt%.receipt} (1 archive, "*") in $library_text" ]] ||
+  fail "/VERIFY printed: $(cat "$work/out.txt")"
+[[ $before == "$(drive_state)" ]] || fail "/VERIFY changed drive D:: $(diff <(echo "$before") <(drive_state))"
+expect_log "$work/verify.txt" "/VERIFY /LOG=${logs}verify.txt" "Exit code 0: installed"
+echo "new rosE" >"$library/rose.jpg"
+touch -d @1000000000 "$library/rose.jpg"
+before=$(drive_state)
+status=$(run_setup /verify)
+[[ $status -eq 8 ]] || fail "/VERIFY of a changed pack ended with $status, expected 8"
+[[ $(tr -d '\r' <"$work/out.txt") == "not installed: ${library_text}rose.jpg differs in content" ]] ||
+  fail "/VERIFY of a changed pack printed: $(cat "$work/out.txt")"
+[[ $before == "$(drive_state)" ]] || fail "/VERIFY changed drive D:: $(diff <(echo "$before") <(drive_state))"
+echo "new rose" >"$library/rose.jpg"
 
 # A pack whose archive and member names lie outside code page 1252 installs whole: the names reach tar
 # as they are (on Windows through the UTF-8 code page of both programs' manifests).

@@ -5,6 +5,7 @@
 #include "base/WideString.h"
 #include "win32/Win32Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,13 +106,23 @@ public:
 
     int Descriptor() const { return descriptor_; }
 
+    // Reads up to `size` bytes where the last read ended: how many it read, 0 at the file's end,
+    // -1 with the last error set when it cannot.
+    std::ptrdiff_t Read(void* buffer, std::size_t size);
+
 private:
     int descriptor_;
 };
 
+// Whether reading a file may change its last-access time.
+enum class AccessTime {
+    AsTheHostKeeps,  // as any reader would
+    Kept,            // left as it was where the host lets a reader ask so; as any reader otherwise
+};
+
 // Opens the file `path` (a link followed) for reading, as tar opens an archive: others may read
 // and write it meanwhile. None, with the last error set, when it cannot be opened.
-std::optional<ReadingFile> OpenForReading(const Path& path);
+std::optional<ReadingFile> OpenForReading(const Path& path, AccessTime accessTime = AccessTime::AsTheHostKeeps);
 
 bool MakeFolder(const Path& path);
 bool RemoveFolder(const Path& path);
