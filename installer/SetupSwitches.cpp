@@ -78,16 +78,16 @@ ReadSwitches ReadSetupSwitches(const std::vector<std::string>& words)
         const bool accepted = IsAccepted(parsed.name);
         const bool flag = parsed.name == "SILENT" || parsed.name == "VERYSILENT" || parsed.name == "HELP" ||
                           parsed.name == "?" || parsed.name == "VERIFY" || accepted;
+        // Given a value too, /VERIFY was asked of a tool or a console, where no box may wait for an answer.
+        if (parsed.name == "VERIFY") switches.verify = true;
         if (flag && parsed.value) {
             read.problem += "The switch " + word.substr(0, word.find('=')) + " takes no value.\n";
-        } else if (accepted) {
+        } else if (accepted || parsed.name == "VERIFY") {
             continue;
         } else if (parsed.name == "SILENT") {
             silent = true;
         } else if (parsed.name == "VERYSILENT") {
             verySilent = true;
-        } else if (parsed.name == "VERIFY") {
-            switches.verify = true;
         } else if (parsed.name == "HELP" || parsed.name == "?") {
             switches.help = true;
         } else if (parsed.name == "DIR") {

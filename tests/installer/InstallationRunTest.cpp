@@ -28,6 +28,9 @@ namespace {
 using namespace installer_testing;
 using testing_support::PrintTo;
 
+// The receipt that an earlier installation of another pack left in the target.
+const std::string EarlierReceipt = "tamborels-pack-0123456789abcdef.receipt";
+
 // Which known folders exist, what is typed, where the pack goes and in which layout.
 struct LayoutCase {
     const char* label;
@@ -307,6 +310,73 @@ TEST_P(FailingTar, IsReportedAndNothingOfItsArchiveIsPlaced)
 
 INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
                          [](const testing::TestParamInfo<FailingTarCase>& item) { return std::string(item.param.label); });
+
+// The receipt names the pack in place and nothing else: an installation replaces an earlier pack's
+// receipt with its own, hidden, and the backup takes none of them.
+TEST_F(InstallationRun, AnInstallationLeavesOneHiddenReceiptOfItsOwnThatNoBackupTakes)
+{
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+
+    const Files receipts = ReceiptsOnD();
+    ASSERT_EQ(receipts.size(), 1U);
+    EXPECT_TRUE(receipts.begin()->first.starts_with(Library + "/tamborels-pack-")) << receipts.begin()->first;
+    const std::string name = fs::path(receipts.begin()->first).filename().string();
+    EXPECT_NE(win32::GetFileAttributesW(win32::AnsiToWide("D:\\Mervadex\\Library\\Tamborels\\" + name)) & win32::faHidden, 0U);
+}
+
+// A run that ends without the pack in place leaves no receipt: one that failed after its backup
+// began removed the earlier one; one refused before anything was touched kept it, with the pack it names.
+TEST_F(InstallationRun, OnlyARunThatChangedNothingKeepsTheEarlierReceipt)
+{
+    const struct {
+        const char* how;
+        void (*make)(const fs::path& archive);
+        Texts boxes;
+        bool receiptKept;
+    } cases[] = {
+        {"tar fails", MemberPathTooLong, {LibraryBackupText, "Error extracting Tar file: broken.tar", Finished}, false},
+        {"the pack is refused", [](const fs::path& archive) { fixtures::MakeArchive(archive, {File("other/x.jpg", "x")}); },
+         {Refused("broken.tar", "It holds no folder mx5300alfa.")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OldInstallation(Library, OldJpegFiles);
+        fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
+        fixtures::SetupFolder& setup = Setup(c.how);
+        c.make(setup.Folder() / "broken.tar");
+
+        EXPECT_EQ(Run(), c.boxes);
+
+        const Files kept{{Library + "/" + EarlierReceipt, "an earlier pack"}};
+        EXPECT_EQ(ReceiptsOnD(), c.receiptKept ? kept : Files{});
+        fs::remove_all(D().Host(Library));
+        fs::remove_all(D().Host(LibraryBackup));
+    }
+}
+
+// What stays in the target stays true: a receipt that cannot be removed stops the run before its backup.
+TEST_F(InstallationRun, AnEarlierReceiptThatCannotGoStopsTheRunBeforeAnythingIsMoved)
+{
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+    win32::FailNextCalls(win32::FileService::Delete, 1, win32::ErrorWriteProtect);
+
+    const Texts boxes = Run();
+    win32::FailNextCalls(win32::FileService::Delete, 0, 0);
+
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_TRUE(boxes[0].starts_with("The earlier receipt could not be removed: D:\\Mervadex\\Library\\Tamborels\\" +
+                                     EarlierReceipt + ": "))
+        << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(". Remove it, then start the setup again. Nothing was installed.")) << boxes[0];
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
 
 // Content that cannot take its place in the target: the archive is reported, and what stands in
 // its way stays as it was.

@@ -1,17 +1,12 @@
 // The setup started with switches, on the headless driver: exit codes, the install log, silent runs that never wait.
+#include "UnattendedSetupFixture.h"
+
 #include "InstallLog.h"
-#include "SetupEntry.h"
-#include "SetupExitCode.h"
-#include "Receipts.h"
-#include "SetupWindows.h"
 
 #include "FileHolder.h"
 #include "HostileTar.h"
-#include "KeptCopies.h"
-#include "Packs.h"
-#include "ParamLabel.h"
 #include "Links.h"
-#include "TempDrive.h"
+#include "ParamLabel.h"
 #include "TemporaryFolderSeam.h"
 #include "TreeSnapshot.h"
 #if !defined(_WIN32)
@@ -24,173 +19,12 @@
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <iterator>
-#include <regex>
 #include <stdexcept>
-#include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using fixtures::Entry;
-using fixtures::File;
-using installer_testing::SetupWindows;
-using installer_testing::WithoutReceipts;
-using testing_support::ReadFile;
-using testing_support::TempDrive;
-using vcl::headless::BoxAnswer;
-using Texts = std::vector<std::string>;
-
-const std::string Library = "Mervadex/Library/Tamborels";
-const std::string Services = "Photo/Apps/Zumix/services/tamborels";
-const std::string LibraryText = "D:\\Mervadex\\Library\\Tamborels\\";
-const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_OLD\\";
-const std::string LogSwitch = "/LOG=S:\\setup.log";
-const BoxAnswer Ok = BoxAnswer::Press(mrOk);
-const std::string NotReady =
-    "the target was not ready (old content not backed up, the target folder could not be locked, or the unpacking "
-    "folder blocked); nothing installed";
-const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
-                                    File("Masks/square.png", "old mask")};
-const std::string Designs = "mx5300alfa/services/tamborels/designs/";
-const std::string PackRefused =
-    "the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed";
-
-std::vector<Entry> Join(std::vector<Entry> first, const std::vector<Entry>& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// What one start of the setup did.
-struct Started {
-    int exitCode = -1;
-    Texts boxes;
-    Texts log;  // the log's lines without their time stamps
-    std::string standardError;
-    bool mainWindowShown = false;
-    bool progressWindowShown = false;
-    int messageRounds = 0;  // how often the windows' messages were handled
-};
-
-// Drives D: and S: with a setup folder on S:; each start of the setup checks that no old file was lost
-// and that every line of the log carries its time.
-class UnattendedSetup : public testing::Test {
-public:
-    UnattendedSetup() { fs::create_directories(setupFolder_); }
-
-    void OldInstallation(const std::string& target, const std::vector<Entry>& entries)
-    {
-        fixtures::Write(drive_.Host(target), entries);
-        for (const Entry& entry : entries) oldFiles_.push_back({target, entry.path, entry.content});
-    }
-
-    void AddPack(const std::string& name, const std::string& tag)
-    {
-        fixtures::SetupFolder(setupFolder_).AddArchive(name, fixtures::Pack(tag));
-    }
-
-    std::map<std::string, std::string> DriveD() const { return WithoutReceipts(fixtures::Contents(drive_.Root())); }
-    const TempDrive& D() const { return drive_; }
-    const fs::path& SetupFolder() const { return setupFolder_; }
-
-protected:
-    // Starts the setup with `words` on fresh windows; `whileRunning` runs when messages are first
-    // handled (in the main window's loop, or in the run), and the boxes get `answers` in turn.
-    Started Start(const Texts& words, const std::vector<BoxAnswer>& answers = {},
-                  const std::function<void()>& whileRunning = {})
-    {
-        SetupWindows windows;
-        windows.Driver().SetProgramFileName("S:\\setup\\tamborels-setup");
-        for (const BoxAnswer& answer : answers) windows.Driver().Answer(answer);
-        Started started;
-        windows.Driver().Post([&] {
-            started.mainWindowShown = FMain->Visible();
-            started.progressWindowShown = fInstalling->Visible();
-            if (whileRunning) whileRunning();
-        });
-        testing::internal::CaptureStderr();
-        started.exitCode = RunSetup(words);
-        started.standardError = testing::internal::GetCapturedStderr();
-        for (const vcl::headless::BoxRecord& box : windows.Driver().Boxes()) started.boxes.push_back(box.Text);
-        started.messageRounds = windows.Driver().ProcessMessagesCount();
-        started.log = LogLines();
-        ExpectNothingOldLost();
-        return started;
-    }
-
-    Texts LogLines() const
-    {
-        Texts lines;
-        if (!fs::exists(setupDrive_.Host("setup.log"))) return lines;
-        std::istringstream log(ReadFile(setupDrive_.Host("setup.log")));
-        const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*))");
-        std::smatch parts;
-        for (std::string line; std::getline(log, line);) {
-            EXPECT_TRUE(std::regex_match(line, parts, stamped)) << "a log line without its time: " << line;
-            lines.push_back(parts[1]);
-        }
-        return lines;
-    }
-
-private:
-    struct OldFile {
-        std::string target, path, content;
-    };
-
-    void ExpectNothingOldLost() const
-    {
-        for (const OldFile& old : oldFiles_) {
-            EXPECT_TRUE(testing_support::KeptInTargetOrBackup(drive_.Host(old.target),
-                                                              drive_.Host(old.target + "_OLD"), old.path, old.content))
-                << old.target << "/" << old.path << " was lost";
-        }
-    }
-
-    TempDrive drive_{'D'};
-    TempDrive setupDrive_{'S'};
-    fs::path setupFolder_ = setupDrive_.Host("setup");
-    std::vector<OldFile> oldFiles_;
-};
-
-// The log as a silent run writes it: its first line names the switches, its last the exit code.
-void ExpectLog(const Started& started, const Texts& words, const Texts& middle, int exitCode,
-               const std::string& meaning)
-{
-    ASSERT_GE(started.log.size(), 2U);
-    std::string switches;
-    for (const std::string& word : words) switches += (switches.empty() ? "" : " ") + word;
-    EXPECT_TRUE(started.log.front().starts_with("Tamborels V2 Setup ")) << started.log.front();
-    EXPECT_TRUE(started.log.front().ends_with(" started with " + switches)) << started.log.front();
-    EXPECT_EQ(Texts(started.log.begin() + 1, started.log.end() - 1), middle);
-    EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(exitCode) + ": " + meaning);
-}
-
-std::map<std::string, std::string> Merge(std::map<std::string, std::string> first,
-                                         const std::map<std::string, std::string>& second)
-{
-    first.insert(second.begin(), second.end());
-    return first;
-}
-
-std::map<std::string, std::string> AsFiles(const std::vector<Entry>& entries)
-{
-    std::map<std::string, std::string> files;
-    for (const Entry& entry : entries) files[entry.path] = entry.content;
-    return files;
-}
-
-bool Contains(const Texts& lines, const std::string& prefix)
-{
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
-}
+using namespace unattended_testing;
 
 TEST_F(UnattendedSetup, AVerySilentRunInstallsWithNoWindowAndLogsEachStep)
 {
@@ -744,9 +578,8 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
         bool boxed;
     } cases[] = {{{"/?"}, !vcl::IsConsole()}, {{"-help", "/VERYSILENT", LogSwitch}, false}};
     for (const auto& [words, boxed] : cases) {
-        testing::internal::CaptureStdout();
         const Started started = Start(words, boxed ? std::vector{Ok} : std::vector<BoxAnswer>{});
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string& printed = started.standardOutput;
         EXPECT_EQ(started.exitCode, 0);
         EXPECT_EQ(started.boxes.size(), boxed ? 1U : 0U);
         const std::string shown = boxed ? (started.boxes.empty() ? "" : started.boxes[0]) : printed;
