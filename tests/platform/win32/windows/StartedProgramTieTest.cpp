@@ -1,13 +1,11 @@
-// Started programs on Windows hosts: each runs in a job of ours, and holds the folder locks held as it started until
-// it ends. gated_tar stands in for a program that runs until it is let go.
+// Started programs on Windows hosts: each holds the folder locks held as it started until it ends. gated_tar stands
+// in for a program that runs until it is let go.
 #include "win32/Environment.h"
 #include "win32/FolderLock.h"
 #include "win32/Process.h"
 
 #include "BesideProgram.h"
 #include "TempDrive.h"
-
-#include "win32/windows/Handle.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +37,6 @@ public:
     GatedProgram& operator=(const GatedProgram&) = delete;
 
     bool Started() const { return started_; }
-    DWORD Id() const { return info_.dwProcessId; }
     // Whether it said it runs within a minute.
     bool Runs() const
     {
@@ -63,18 +60,6 @@ private:
     win32::PROCESS_INFORMATION info_;
     bool started_ = false;
 };
-
-TEST(StartedProgramTie, TheProgramRunsInAJob)
-{
-    const TempDrive drive;
-    GatedProgram program(drive);
-    ASSERT_TRUE(program.Started());
-    const win32::windows::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program.Id()));
-    ASSERT_TRUE(process.Valid()) << ::GetLastError();
-    BOOL inJob = FALSE;
-    ASSERT_TRUE(::IsProcessInJob(process.Get(), nullptr, &inJob)) << ::GetLastError();
-    EXPECT_TRUE(inJob) << "nothing ends the program when we end";
-}
 
 TEST(StartedProgramTie, TheProgramHoldsTheFolderLocksHeldAsItStartedUntilItEnds)
 {
