@@ -9,7 +9,10 @@ namespace win32 {
 
 // Held from LockFolderW until the lock is destroyed, or until the process ends,
 // however it ends: a killed owner leaves nothing behind that keeps others out.
-// Started programs do not inherit it. Nothing is written into the folder.
+// A program that CreateProcessA starts while the lock is held holds it too,
+// until that program has ended: it ends with its starter, and the lock is free
+// only once nothing of the owner's can still write into the folder. Nothing is
+// written into the folder.
 class FolderLock {
 public:
     class Hold;

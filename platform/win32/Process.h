@@ -60,6 +60,15 @@ struct PROCESS_INFORMATION {
 // and SwHide its window stays hidden. False at once, with nothing to wait for and
 // the last error set, when the program or the folder does not exist or the
 // program cannot be run.
+// The child never outlives us: when this process ends, however it ends (killed
+// too), the child is ended with it. Until the child ends it holds every folder
+// lock that we held as it started (see FolderLock.h), so that no other owner
+// gets into a folder while a child of ours may still write in it. On Linux the
+// child is tied to the thread that starts it: start programs on a thread that
+// lasts as long as the process, as the program's main thread does. On Windows a
+// program that already runs in a job that lets no job be nested (Windows 7) runs
+// without that tie, and then ends when it has done its work or its job ends; it
+// still holds our locks.
 bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
                     const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation);
 

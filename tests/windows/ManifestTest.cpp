@@ -1,5 +1,5 @@
 // The manifests of the shipped programs, read back from their resources as Windows reads them: the setup's and tar.exe's.
-#include "windows/BesideProgram.h"
+#include "BesideProgram.h"
 
 #include <windows.h>
 

@@ -1,15 +1,18 @@
 // Processes on Linux hosts: fork and exec with a race-free failure report, pidfd handles, reaping. A
 // child's standard input, output and error are the null device, it runs in a session of its own and
-// inherits no other descriptor: it has no console and no window. In its arguments, the stand-in of a
-// character that no Windows name can hold becomes that character again, as the host spells the name.
+// inherits no other descriptor but our folder locks: it has no console and no window. It dies with the
+// thread that started it. In its arguments, the stand-in of a character that no Windows name can hold
+// becomes that character again, as the host spells the name.
 #include "win32/Process.h"
 
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/posix/HeldFolderLocks.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostPath.h"
+#include "win32/posix/ParentTie.h"
 #include "win32/posix/UniqueFd.h"
 
 #include <fcntl.h>
@@ -145,6 +148,9 @@ struct ChildPlan {
     int nullDevice;
     int report;
     int descriptorLimit;
+    pid_t parent;             // this process, as the child must find its parent
+    const int* folderLocks;   // kept open across exec
+    std::size_t folderLockCount;
 };
 
 // The step of the child's start that failed, and its errno: what the report pipe carries.
@@ -170,15 +176,23 @@ struct ChildFailure {
     ::_exit(127);
 }
 
-// Leaves only descriptors 0-2 open across exec; the report pipe stays open until then.
-void CloseOthersOnExec(int descriptorLimit)
+// Leaves only descriptors 0-2 and the folder locks open across exec; the report pipe stays open until then.
+void CloseOthersOnExec(const ChildPlan& plan)
 {
-    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
-    for (int fd = 3; fd < descriptorLimit; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < plan.descriptorLimit; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    // The child holds our locks until it ends. The kernel frees our descriptors before it signals our
+    // children, so a lock of ours alone would let a next setup in while a killed tar still writes.
+    for (std::size_t i = 0; i < plan.folderLockCount; ++i) ::fcntl(plan.folderLocks[i], F_SETFD, 0);
 }
 
 [[noreturn]] void RunChild(const ChildPlan& plan)
 {
+    // Before anything else: a child that outlived us would write on into a folder whose lock is gone.
+    // A parent that is gone reads no report; one whose tie failed learns that the start did.
+    if (!posix::TieToParent(plan.parent)) FailChild(plan.report, ChildStep::Prepare);
+
     // Our handlers must not run in the child, so the dispositions go back to default while
     // every signal is still blocked (the parent blocked them around the fork). Straight to
     // the kernel: the C library refuses to touch the signals it keeps for itself, and one
@@ -202,7 +216,7 @@ void CloseOthersOnExec(int descriptorLimit)
     for (int fd = 0; fd <= 2; ++fd) {
         if (::dup2(plan.nullDevice, fd) < 0) FailChild(plan.report, ChildStep::Prepare);
     }
-    CloseOthersOnExec(plan.descriptorLimit);
+    CloseOthersOnExec(plan);
     ::execve(plan.program, plan.argv, environ);
     FailChild(plan.report, ChildStep::Execute);
 }
@@ -265,12 +279,19 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
         return std::nullopt;
     }
 
+    const std::vector<UniqueFd> folderLocks = posix::DuplicateHeldFolderLocks();
+    std::vector<int> folderLockFds;
+    for (const UniqueFd& lock : folderLocks) folderLockFds.push_back(lock.Get());
+
     const ChildPlan plan{.program = program.c_str(),
                          .folder = folder ? folder->c_str() : nullptr,
                          .argv = argv.data(),
                          .nullDevice = nullDevice.Get(),
                          .report = reportWrite.Get(),
-                         .descriptorLimit = DescriptorLimit()};
+                         .descriptorLimit = DescriptorLimit(),
+                         .parent = ::getpid(),
+                         .folderLocks = folderLockFds.data(),
+                         .folderLockCount = folderLockFds.size()};
 
     sigset_t all;
     sigset_t previous;

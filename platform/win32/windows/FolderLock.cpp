@@ -1,29 +1,83 @@
 // LockFolderW on Windows hosts: a named mutex of every session for the folder's final path, which the system drops
-// with its owner.
+// once its owner and the programs it started have ended.
 #include "win32/FolderLock.h"
 
 #include "win32/CaseFolding.h"
 #include "win32/LastError.h"
 #include "win32/common/WhileHeld.h"
+#include "win32/windows/HeldFolderLocks.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
 
 #include <cstdint>
 #include <cwchar>
+#include <mutex>
+#include <vector>
 
 namespace win32 {
 
 using namespace windows;
 
+namespace {
+
+// The mutex handles of the locks held now, for CreateProcessA to hand on.
+class HeldLocks {
+public:
+    void Add(HANDLE mutex)
+    {
+        const std::lock_guard lock(mutex_);
+        mutexes_.push_back(mutex);
+    }
+
+    void Remove(HANDLE mutex)
+    {
+        const std::lock_guard lock(mutex_);
+        std::erase(mutexes_, mutex);
+    }
+
+    // Under the mutex, so that no lock goes while its handle is copied.
+    bool HandTo(HANDLE process)
+    {
+        const std::lock_guard lock(mutex_);
+        for (const HANDLE mutex : mutexes_) {
+            HANDLE copy = nullptr;
+            // The copy belongs to `process`: the system closes it as that process ends.
+            if (::DuplicateHandle(::GetCurrentProcess(), mutex, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ==
+                FALSE) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<HANDLE> mutexes_;
+};
+
+HeldLocks& LocksHeldNow()
+{
+    // Never destroyed: a lock that goes during static destruction still leaves the list.
+    static auto* const locks = new HeldLocks;
+    return *locks;
+}
+
+}  // namespace
+
 // Holding the mutex's handle is holding the lock: the mutex lives while a handle does.
 class FolderLock::Hold {
 public:
-    explicit Hold(UniqueHandle mutex) : mutex_(std::move(mutex)) {}
+    explicit Hold(UniqueHandle mutex) : mutex_(std::move(mutex)) { LocksHeldNow().Add(mutex_.Get()); }
+    ~Hold() { LocksHeldNow().Remove(mutex_.Get()); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
 
 private:
     UniqueHandle mutex_;
 };
+
+bool windows::HandHeldFolderLocksTo(HANDLE process) { return LocksHeldNow().HandTo(process); }
 
 FolderLock::FolderLock() = default;
 FolderLock::FolderLock(std::unique_ptr<Hold> hold) : hold_(std::move(hold)) {}

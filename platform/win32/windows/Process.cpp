@@ -1,9 +1,11 @@
-// Processes on Windows hosts: CreateProcessA, WaitForSingleObject, GetExitCodeProcess and CloseHandle themselves.
+// Processes on Windows hosts: CreateProcessA, WaitForSingleObject, GetExitCodeProcess and CloseHandle themselves;
+// every started program in a job that ends it when we end, holding our folder locks until it ends.
 #include "win32/Process.h"
 
 #include "win32/LastError.h"
 #include "win32/common/WhileHeld.h"
 #include "win32/windows/Handle.h"
+#include "win32/windows/HeldFolderLocks.h"
 #include "win32/windows/WinErrors.h"
 
 #include <string>
@@ -26,6 +28,38 @@ bool Start(const std::string& commandLine, ::DWORD flags, const std::string& fol
     line.push_back('\0');
     return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr,
                             folder.empty() ? nullptr : folder.c_str(), &startup, &started) != FALSE;
+}
+
+// The job of every program we start, which ends them all once its last handle closes. Made once and
+// never closed by us: the system closes it as this process ends, however it ends, and only then. None
+// when it could not be made.
+HANDLE ProgramsJob()
+{
+    static const HANDLE job = [] {
+        HANDLE made = ::CreateJobObjectW(nullptr, nullptr);
+        if (made == nullptr) return made;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (::SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits) == FALSE) {
+            ::CloseHandle(made);
+            return HANDLE{nullptr};
+        }
+        return made;
+    }();
+    return job;
+}
+
+// Ties the suspended process `process` to our life before it runs its first instruction: into our
+// job, holding our folder locks. False, with the last error set, when the locks could not be handed
+// on: the process must not run then.
+bool TieToUs(HANDLE process)
+{
+    // Without the job the program runs on, never refused: Windows 7 nests no job, and a deployment
+    // tool that runs us in a job of its own would otherwise get a setup that installs nothing. Such a
+    // program ends with the tool's job or when its work is done, and until then it holds our locks,
+    // so no other setup cleans up after it while it writes.
+    if (const HANDLE job = ProgramsJob(); job != nullptr) ::AssignProcessToJobObject(job, process);
+    return windows::HandHeldFolderLocksTo(process);
 }
 
 }  // namespace
@@ -57,7 +91,17 @@ bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const s
     startup.dwFlags = startupInfo.dwFlags;
     startup.wShowWindow = startupInfo.wShowWindow;
     ::PROCESS_INFORMATION started{};
-    if (!Start(commandLine, creationFlags, currentDirectory, startup, started)) return false;
+    // Suspended until it is tied to us: a program that ran before could outlive us.
+    if (!Start(commandLine, creationFlags | CREATE_SUSPENDED, currentDirectory, startup, started)) return false;
+    const bool resumes = (creationFlags & CREATE_SUSPENDED) == 0;
+    if (!TieToUs(started.hProcess) || (resumes && ::ResumeThread(started.hThread) == static_cast<::DWORD>(-1))) {
+        const ::DWORD error = ::GetLastError();
+        const windows::UniqueHandle process(started.hProcess);
+        const windows::UniqueHandle thread(started.hThread);
+        ::TerminateProcess(process.Get(), 1);
+        ::WaitForSingleObject(process.Get(), EndingWaitMs);
+        return windows::FailWith(error);
+    }
     processInformation.hProcess = Handle(std::make_unique<Handle::Object>(windows::UniqueHandle(started.hProcess), false));
     processInformation.hThread = Handle(std::make_unique<Handle::Object>(windows::UniqueHandle(started.hThread), true));
     processInformation.dwProcessId = started.dwProcessId;

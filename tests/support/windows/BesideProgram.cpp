@@ -1,5 +1,5 @@
 // BesideProgram: the running program's own path, from GetModuleFileNameW, with another name.
-#include "windows/BesideProgram.h"
+#include "BesideProgram.h"
 
 #include <windows.h>
 

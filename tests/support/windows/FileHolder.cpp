@@ -2,7 +2,7 @@
 // named event, and sleeps until it is ended.
 #include "FileHolder.h"
 
-#include "windows/BesideProgram.h"
+#include "BesideProgram.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-// Folder locks on Linux: held against other processes until the owner is killed, never inherited by a started program.
+// Folder locks on Linux: held against other processes until the owner is killed, and by a started program until it ends.
 #include "win32/FolderLock.h"
 #include "win32/Process.h"
 
@@ -67,7 +67,7 @@ TEST(FolderLock, HeldByAnotherProcessUntilItIsKilled)
     EXPECT_TRUE(LockFolderW(drive.Windows("target")).Held()) << "a killed owner leaves nothing that keeps others out";
 }
 
-TEST(FolderLock, AStartedProgramDoesNotInheritIt)
+TEST(FolderLock, AProgramStartedWhileItIsHeldHoldsItUntilItEnds)
 {
     const TempDrive drive;
     fs::create_directories(drive.Host("target"));
@@ -75,13 +75,14 @@ TEST(FolderLock, AStartedProgramDoesNotInheritIt)
     ASSERT_TRUE(lock.Held());
     STARTUPINFOA startup;
     PROCESS_INFORMATION child;
-    ASSERT_TRUE(CreateProcessA("\"/bin/sleep\" 5", 0, "T:\\", startup, child));
+    ASSERT_TRUE(CreateProcessA("\"/bin/sleep\" 30", 0, "T:\\", startup, child));
 
     lock = FolderLock();
-    EXPECT_TRUE(LockFolderW(drive.Windows("target")).Held()) << "the running child holds no part of it";
+    EXPECT_FALSE(LockFolderW(drive.Windows("target")).Held()) << "the child that may write in it still runs";
 
     ::kill(static_cast<pid_t>(child.dwProcessId), SIGKILL);
     EXPECT_EQ(WaitForSingleObject(child.hProcess, 10000), WaitObject0);
+    EXPECT_TRUE(LockFolderW(drive.Windows("target")).Held()) << "free once the child has ended";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Files that the build puts beside the test programs on Windows (hold_file.exe, tar.exe).
+// Files that the build puts beside the test programs: on Windows hold_file.exe and tar.exe; the setup program
+// and gated_tar on both hosts.
 #pragma once
 
 #include <filesystem>
