@@ -13,7 +13,8 @@
 #include "TreeSnapshot.h"
 
 #include "win32/CodePage.h"
-#include "win32/DriveMapping.h"
+#include "win32/FileContent.h"
+#include "win32/FileSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,15 @@ private:
         }
     }
 
+    // The text of the file `path` (a Windows path), read as the program reads.
+    static std::string TextOf(const WideString& path)
+    {
+        const auto file = win32::OpenFileContent(path);
+        std::string text(file ? file->Size() : 0, '\0');
+        if (file) file->Read(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+        return text;
+    }
+
     // A run that installed leaves one receipt in its target, naming each archive beside the program
     // with its SHA-256 and size; any other run leaves no receipt that was not there before it.
     void ExpectReceiptsAsTheRunEnded(const Files& before, const Files& archives) const
@@ -264,16 +274,19 @@ private:
             for (const auto& [path, text] : after) EXPECT_TRUE(before.contains(path)) << path << " is a receipt of a run that failed";
             return;
         }
-        const auto target = win32::WindowsPathToHost(win32::AnsiToWide(FMain->TargetFolder()));
-        ASSERT_TRUE(target);
-        Files inTarget;
-        for (const auto& entry : fs::directory_iterator(*target)) {
-            const std::string name = entry.path().filename().string();
-            if (IsReceipt(name)) inTarget[name] = ReadFile(entry.path());
+        // Looked for as the program looks, so that a target typed in any form on any drive is found.
+        const WideString target = win32::AnsiToWide(FMain->TargetFolder());
+        std::vector<WideString> names;
+        win32::FindHandle search;
+        win32::TSearchRec entry;
+        for (bool found = win32::FindFirst(target + u"tamborels-pack-*.receipt", win32::faAnyFile, search, entry); found;
+             found = win32::FindNext(search, entry)) {
+            names.push_back(entry.Name);
         }
-        ASSERT_EQ(inTarget.size(), 1u) << "receipts in " << FMain->TargetFolder();
-        const std::string& text = inTarget.begin()->second;
-        EXPECT_TRUE(text.starts_with("Tamborels V2 Setup receipt\npack: " + inTarget.begin()->first.substr(15, 16))) << text;
+        ASSERT_EQ(names.size(), 1u) << "receipts in " << FMain->TargetFolder();
+        const std::string receipt = win32::WideToAnsi(names[0]);
+        const std::string text = TextOf(target + names[0]);
+        EXPECT_TRUE(text.starts_with("Tamborels V2 Setup receipt\npack: " + receipt.substr(15, 16))) << text;
         for (const auto& [name, bytes] : archives) {
             EXPECT_NE(text.find("\n" + ArchiveLineStart(bytes)), std::string::npos) << name << " in " << text;
         }

@@ -290,7 +290,7 @@ void MemberPathTooLong(const fs::path& archive)
     fixtures::WriteTar(archive, [&](const auto& add) {
         add(fixtures::TarFile(designs + "first.jpg", "complete"));
         std::string deep = designs;
-        while (deep.size() < 5000) deep += std::string(200, 'd') + "/";
+        while (deep.size() < 5000) deep.append(200, 'd').append("/");
         add(fixtures::TarFile(deep + "deep.jpg", "too deep"));
     });
 }

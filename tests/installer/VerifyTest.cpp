@@ -87,7 +87,9 @@ TEST_F(Verify, ThePackInPlaceIsInstalledAndTheFirstChangeToItIsNamed)
         c.make();
         const Started started = Verified({"/verify"});
         EXPECT_EQ(started.exitCode, c.line.empty() ? 0 : ExitCodeAsSeen(SetupExitCode::NotInstalled));
-        if (!c.line.empty()) EXPECT_EQ(started.standardOutput, c.line + "\n");
+        EXPECT_TRUE(c.line.empty() ? started.standardOutput.starts_with("installed: ")
+                                   : started.standardOutput == c.line + "\n")
+            << started.standardOutput;
         fs::remove_all(library);
         fs::rename(kept, library);
     }
