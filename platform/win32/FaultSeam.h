@@ -1,4 +1,4 @@
-// A seam for tests: the next calls of one file service fail with a Win32 error of the test's choice, the free space is as small as a test says.
+// A seam for tests: file services failing with a Win32 error of the test's choice, a small free space, a hidden window station.
 #pragma once
 
 #include "win32/Win32Types.h"
@@ -27,5 +27,9 @@ void FailNextCalls(FileService service, int count, DWORD error);
 // From now on GetDiskFreeSpaceExW reports `bytes` free to the caller, whatever the volume holds,
 // as a volume that is nearly full would; none gives the volume's own figures again.
 void ReportFreeSpace(std::optional<std::uint64_t> bytes);
+
+// While `hidden`, ProcessWindowStationVisible says no, as in a service or a run as SYSTEM in session 0;
+// false gives the host's own answer again.
+void HideWindowStation(bool hidden);
 
 }  // namespace win32
