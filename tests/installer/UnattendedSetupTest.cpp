@@ -19,6 +19,7 @@
 #endif
 
 #include "vcl/ProgramStart.h"
+#include "win32/CodePage.h"
 #include "win32/FaultSeam.h"
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
@@ -934,6 +935,23 @@ TEST_F(UnattendedSetup, ALogThatLinksToALogFileElsewhereIsWritten)
 
     EXPECT_EQ(started.exitCode, 0) << started.standardError;
     EXPECT_NE(ReadFile(D().Host("Logs/runs/setup.log")).find("Installation finished!"), std::string::npos);
+}
+
+// A log that shares only its 64-bit index with a JPEG file of the target (two files on ReFS) is no other
+// name of it: the 128-bit ids tell them apart, and the log is written.
+TEST_F(UnattendedSetup, ALogThatSharesOnlyA64BitIndexWithAJpegFileOfTheTargetIsWritten)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    testing_support::WriteFile(D().Host("Logs/install.log"), "");
+    ASSERT_TRUE(win32::ReportFileIndex(u"D:\\Logs\\install.log", 42, win32::FileId128{1}));
+    ASSERT_TRUE(win32::ReportFileIndex(win32::AnsiToWide(LibraryText + "old.jpg"), 42, win32::FileId128{2}));
+
+    const Started started = Start({"/VERYSILENT", "/LOG=D:\\Logs\\install.log"});
+    win32::ClearReportedFileIndexes();
+
+    EXPECT_EQ(started.exitCode, 0) << started.standardError;
+    EXPECT_NE(ReadFile(D().Host("Logs/install.log")).find("Installation finished!"), std::string::npos);
 }
 
 // A pack that carries a file where the log is written would replace the run's record of itself.
