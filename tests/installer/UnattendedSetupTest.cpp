@@ -4,6 +4,7 @@
 #include "SetupExitCode.h"
 #include "SetupWindows.h"
 
+#include "DriveSeam.h"
 #include "FileHolder.h"
 #include "HostileTar.h"
 #include "KeptCopies.h"
@@ -669,6 +670,18 @@ TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnSta
             EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
         }
     }
+}
+
+// A silent run on a drive that this account does not have ends with 2 and says why where it was started.
+TEST_F(UnattendedSetup, ASilentRunOnADriveThatIsNotThereSaysWhichOnStandardError)
+{
+    AddPack("pack.tar", "A");
+    const testing_support::DriveSeam unmapped('K', std::nullopt);
+    const Started started = Start({"/VERYSILENT", "/DIR=K:\\Designs\\", LogSwitch});
+    EXPECT_EQ(started.exitCode, 2);
+    EXPECT_TRUE(started.standardError.starts_with("Installation directory does not exist!\nDrive K: is not there"))
+        << started.standardError;
+    EXPECT_TRUE(Contains(started.log, "Message: Installation directory does not exist!"));
 }
 
 // Hides the process's window station while it lives, as a run as SYSTEM or in session 0 finds it.
