@@ -548,7 +548,9 @@ TEST_F(InstallationRun, AMissingDriveIsNamedBelowTheMissingFolder)
         ASSERT_EQ(boxes.size(), 1U) << c.typed;
         const std::string first = "Installation directory does not exist!";
         EXPECT_TRUE(boxes[0].starts_with(first + (c.told.empty() ? "" : "\n"))) << boxes[0];
-        if (c.told.empty()) EXPECT_EQ(boxes[0], first);
+        if (c.told.empty()) {
+            EXPECT_EQ(boxes[0], first);
+        }
         std::size_t from = 0;
         for (const std::string& part : c.told) {
             from = boxes[0].find(part, from);
