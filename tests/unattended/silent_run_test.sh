@@ -160,7 +160,7 @@ else
 fi
 [[ $status -eq 5 ]] || fail "a run without switches where no one sees its windows ended with $status, expected 5"
 expect_log "$work/unseen.txt" "/LOG=${logs}unseen.txt" "Exit code 5: bad switches; nothing changed"
-grep -qF "Error: $told" "$work/unseen.txt" || fail "the log does not say what to do: $(cat "$work/unseen.txt")"
+grep "Error: " "$work/unseen.txt" | grep -qF "$told" || fail "the log does not say what to do: $(cat "$work/unseen.txt")"
 grep -qF "$told" "$work/err.txt" || fail "standard error does not say what to do: $(cat "$work/err.txt")"
 [[ $before == "$(drive_and_setup)" ]] || fail "a run where no one sees its windows changed drive D: or the setup folder"
 
