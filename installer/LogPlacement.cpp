@@ -70,7 +70,7 @@ bool AnyEntryIs(const WideString& pattern, bool deep, const win32::FileIdentity&
         const WideString path = folder + entry.Name;
         if ((entry.Attr & win32::faDirectory) != 0) {
             if (deep && AnyEntryIs(path + u"\\*", deep, file)) return true;
-        } else if (win32::GetFileIdentityW(path) == file) {
+        } else if (win32::SameFile(win32::GetFileIdentityW(path), file)) {
             return true;
         }
     }
@@ -113,12 +113,12 @@ std::string LogPlacementProblem(const std::string& log, const std::string& targe
     for (int level = 0; level < MaxLevels; ++level, folder += u"..\\") {
         const auto here = win32::GetFileIdentityW(folder);
         // A root is its own parent: there is nothing above it.
-        if (!here || here == below) break;
-        if (level == 0 && here == targetFolder) {
+        if (!here || win32::SameFile(here, below)) break;
+        if (level == 0 && win32::SameFile(here, targetFolder)) {
             if (const std::string what = WhatTheRunDoesTo(file->name, target); !what.empty()) return Problem(log, what);
         }
-        if (here == masks) return Problem(log, "lies in the folder " + target + "Masks, which the setup moves into the backup folder");
-        if (here == unpacking) {
+        if (win32::SameFile(here, masks)) return Problem(log, "lies in the folder " + target + "Masks, which the setup moves into the backup folder");
+        if (win32::SameFile(here, unpacking)) {
             return Problem(log, std::string("lies in the setup's own folder ") + target + UnpackingFolder::Name +
                                     ", which the setup removes");
         }

@@ -98,8 +98,12 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // beside it to take the backup.
     const std::optional<std::string> backupText = BackupFolderOf(target);
     Report.Note("Target folder: " + target + (libraryTarget ? " (the designs only)" : " (the whole content)"));
-    if (!backupText || !DirectoryExists(target)) {
+    if (!backupText) {
         Report.Message("Installation directory does not exist!");
+        return SetupExitCode::TargetMissing;
+    }
+    if (!DirectoryExists(target)) {
+        Report.MessageToStarter(MissingTargetMessage(target));
         return SetupExitCode::TargetMissing;
     }
     const FolderPaths targetFolder = BothForms(target);

@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -35,10 +36,10 @@ std::string Joined(const std::vector<std::string>& words)
 }
 
 // The help where whoever asked reads it: a console's standard output, else a box, except in a
-// silent run, where no box may wait.
+// silent run or where no one sees a box, since it would wait for ever.
 void ShowHelp(bool silent)
 {
-    if (vcl::IsConsole() || silent) {
+    if (vcl::IsConsole() || silent || Application->Driver().WhyUnseen()) {
         std::cout << SetupHelpText() << std::flush;
     } else {
         ShowMessage(SetupHelpText());
@@ -87,6 +88,9 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
         ShowHelp(silent);
         return SetupExitCode::Installed;
     }
+    // Asked before anything is locked or shown: a run whose windows nobody sees would wait for ever
+    // for an answer, holding its target. A silent run answers nothing, so it may go on.
+    const std::optional<std::string> unseen = silent ? std::nullopt : Application->Driver().WhyUnseen();
 
     // The folder the run would install into, as showing the main window chooses it: the log
     // may not lie among what that run moves, and nothing is created before that is known.
@@ -101,13 +105,13 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
         // Whoever started a silent run learns first where its log went.
         if (log && switches.logInTempFolder && silent) std::cerr << "The install log is " << log->Name() << std::endl;
     }
-    Report.Begin(silent, std::move(log));
+    Report.Begin(silent || unseen, std::move(log));
     Report.Note(std::string("Tamborels V2 Setup ") + SetupVersion + " started " +
                 (arguments.empty() ? "without switches" : "with " + Joined(arguments)));
-    if (!problem.empty()) {
-        Report.Problem(problem);
-        return SetupExitCode::BadSwitches;
-    }
+    // A word not understood is named first, then what to do about the windows.
+    if (!problem.empty()) Report.Problem(problem);
+    if (unseen) Report.ProblemWithoutBox(*unseen);
+    if (!problem.empty() || unseen) return SetupExitCode::BadSwitches;
 
     if (switches.verify) return VerifyHere();
     if (silent) {

@@ -21,6 +21,12 @@ void SetupReport::Message(const std::string& text)
     if (!silent_) ShowMessage(text);
 }
 
+void SetupReport::MessageToStarter(const std::string& text)
+{
+    Message(text);
+    if (silent_) std::cerr << text << std::endl;
+}
+
 void SetupReport::Problem(const std::string& text)
 {
     if (silent_) {

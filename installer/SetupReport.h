@@ -21,6 +21,9 @@ public:
 
     // What the user is told: into the log, and into a box that waits for OK unless silent.
     void Message(const std::string& text);
+    // A message that whoever started a silent run must read to mend its start (a drive missing for the
+    // account): as Message, and on standard error when silent.
+    void MessageToStarter(const std::string& text);
     // What went wrong before anything could be done, or an error that escaped a silent run:
     // into the log, and in a box, or on standard error when silent.
     void Problem(const std::string& text);

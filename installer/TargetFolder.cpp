@@ -2,6 +2,7 @@
 #include "TargetFolder.h"
 
 #include "win32/CodePage.h"
+#include "win32/Drives.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +24,18 @@ std::optional<std::string> BackupFolderOf(const std::string& target)
     const std::string name = folder.substr(nameStart);
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     return folder.substr(0, nameStart) + name + "_OLD\\";
+}
+
+std::string MissingTargetMessage(const std::string& target)
+{
+    const std::string missing = "Installation directory does not exist!";
+    const bool drivePath = target.size() >= 2 && target[1] == ':' && std::isalpha(static_cast<unsigned char>(target[0]));
+    if (!drivePath || win32::DriveExists(target[0])) return missing;
+    const std::string drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(target[0])))) + ":";
+    return missing + "\n" + "Drive " + drive + " is not there for the account that runs this setup. A mapped drive " +
+           "belongs to the one logon session that mapped it: a setup run as another user, as SYSTEM or as " +
+           "administrator does not see it. Give the target as a network path (\\\\server\\share\\...) in place of " +
+           drive + ", or map the drive for the account that runs the setup.";
 }
 
 namespace {

@@ -25,6 +25,11 @@ std::string TargetFolderOf(const std::string& typed);
 // of a drive, or a last name "." or "..", which would put the backup inside it.
 std::optional<std::string> BackupFolderOf(const std::string& target);
 
+// What the run says of a target folder that does not exist: "Installation directory does not exist!"
+// on its first line, then, where the target's drive letter names no drive at all for this account (a
+// drive mapped in another logon session), which drive is missing and what to do.
+std::string MissingTargetMessage(const std::string& target);
+
 // Whether the typed folders `a` and `b` are the same: letters in any case, "/" as "\",
 // trailing separators aside.
 bool SameFolder(const std::string& a, const std::string& b);

@@ -2,6 +2,7 @@
 #include "vcl/Driver.h"
 
 #include "vcl/ProgramFile.h"
+#include "win32/WindowStation.h"
 
 #include <utility>
 
@@ -27,6 +28,17 @@ TModalResult BoxRequest::ResultOf(BoxGesture gesture, TModalResult focused) cons
     }
     return CancelResult;
 }
+
+std::optional<std::string> Driver::WhyUnseen()
+{
+    if (!win32::ProcessWindowStationVisible()) {
+        return "This setup runs on a window station that no user sees (as SYSTEM, or a service in session 0): "
+               "no one can see this setup's windows; run it with /VERYSILENT.";
+    }
+    return WhyNoScreen();
+}
+
+std::optional<std::string> Driver::WhyNoScreen() { return std::nullopt; }
 
 std::string Driver::ProgramFileName() { return vcl::ProgramFileName(); }
 

@@ -119,6 +119,10 @@ public:
 
     virtual ScreenExtent ScreenSize() = 0;
 
+    // Why no one would see a window or box of this program, in words that say what to do instead;
+    // none when someone can. Asked before anything shows: a window that nobody sees waits for ever.
+    std::optional<std::string> WhyUnseen();
+
     // The running program's file as a Windows path in 8-bit text.
     virtual std::string ProgramFileName();
 
@@ -139,6 +143,9 @@ public:
     void Guarded(const std::function<void()>& handler);
 
 protected:
+    // Why the driver has no screen to show windows on, where it needs one (a display); none by default.
+    virtual std::optional<std::string> WhyNoScreen();
+
     // Rethrows the first error that a guarded handler caught since the last call, if any.
     void HandOnCaught();
 

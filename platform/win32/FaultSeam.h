@@ -1,6 +1,8 @@
-// A seam for tests: the next calls of one file service fail with a Win32 error of the test's choice, the free space is as small as a test says.
+// A seam for tests: file services failing with an error of the test's choice, a small free space, files renumbered, a hidden window station.
 #pragma once
 
+#include "base/WideString.h"
+#include "win32/SameFile.h"
 #include "win32/Win32Types.h"
 
 #include <cstdint>
@@ -27,5 +29,16 @@ void FailNextCalls(FileService service, int count, DWORD error);
 // From now on GetDiskFreeSpaceExW reports `bytes` free to the caller, whatever the volume holds,
 // as a volume that is nearly full would; none gives the volume's own figures again.
 void ReportFreeSpace(std::optional<std::uint64_t> bytes);
+
+// From now on the file at `path` (links followed) reads with the 64-bit index `index` and the 128-bit
+// id `id` (none: a volume that gives no such id), as another file system might number it: two files
+// with one 64-bit index, as on ReFS, or an index of zero, as on FAT. False, with the last error set,
+// when nothing is there. ClearReportedFileIndexes gives every file its own numbers again.
+bool ReportFileIndex(const WideString& path, std::uint64_t index, const std::optional<FileId128>& id);
+void ClearReportedFileIndexes();
+
+// While `hidden`, ProcessWindowStationVisible says no, as in a service or a run as SYSTEM in session 0;
+// false gives the host's own answer again.
+void HideWindowStation(bool hidden);
 
 }  // namespace win32

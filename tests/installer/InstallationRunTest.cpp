@@ -595,6 +595,41 @@ TEST_F(InstallationRun, AMissingTargetFolderIsReportedAndNothingChanges)
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
+// A target on a drive that is not there for this account (mapped in another logon session) keeps the
+// first line that callers look for, then says which drive and what to do; a folder missing on a drive
+// that is there says the first line alone.
+TEST_F(InstallationRun, AMissingDriveIsNamedBelowTheMissingFolder)
+{
+    const testing_support::DriveSeam unmapped('K', std::nullopt);
+    fs::create_directories(D().Host(Library));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+    const struct {
+        std::string typed;
+        std::vector<std::string> told;  // what the box says after its first line, in order
+    } cases[] = {
+        {"K:\\Mervadex\\Library\\Tamborels\\", {"Drive K: is not there for the account that runs this setup",
+                                                  "logon session", "\\\\server\\share\\", "map the drive"}},
+        {"k:\\Designs", {"Drive K: is not there"}},
+        {"D:\\Nowhere\\", {}},
+    };
+    for (const auto& c : cases) {
+        const Texts boxes = Run(c.typed);
+        ASSERT_EQ(boxes.size(), 1U) << c.typed;
+        const std::string first = "Installation directory does not exist!";
+        EXPECT_TRUE(boxes[0].starts_with(first + (c.told.empty() ? "" : "\n"))) << boxes[0];
+        if (c.told.empty()) {
+            EXPECT_EQ(boxes[0], first);
+        }
+        std::size_t from = 0;
+        for (const std::string& part : c.told) {
+            from = boxes[0].find(part, from);
+            EXPECT_NE(from, std::string::npos) << part << " in " << boxes[0];
+        }
+    }
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
 TEST_F(InstallationRun, ASetupFolderWithBlanksInItsPathFindsItsTar)
 {
     fs::create_directories(D().Host(Library));

@@ -41,7 +41,8 @@ TEST(StartingFolder, UpToTheLimitAsItStandsBeyondItByItsShortFormOrNone)
     ASSERT_EQ(starting.has_value(), volumeKeepsShortNames) << "Linux keeps no short names; Windows volumes may";
     if (starting) {
         EXPECT_LE(win32::AnsiToWide(*starting).size(), LongestStartingFolder);
-        EXPECT_EQ(win32::GetFileIdentityW(win32::AnsiToWide(*starting)), win32::GetFileIdentityW(win32::AnsiToWide(deep)));
+        EXPECT_TRUE(win32::SameFile(win32::GetFileIdentityW(win32::AnsiToWide(*starting)),
+                                     win32::GetFileIdentityW(win32::AnsiToWide(deep))));
     }
     EXPECT_FALSE(StartingFolderOf("T:\\" + std::string(200, 'a') + "\\" + std::string(200, 'm') + "\\").has_value())
         << "a folder that does not exist has no short form";

@@ -3,6 +3,7 @@
 
 #include "InstallLog.h"
 
+#include "DriveSeam.h"
 #include "FileHolder.h"
 #include "HostileTar.h"
 #include "Links.h"
@@ -15,6 +16,7 @@
 #endif
 
 #include "vcl/ProgramStart.h"
+#include "win32/CodePage.h"
 #include "win32/FaultSeam.h"
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
@@ -506,6 +508,78 @@ TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnSta
     }
 }
 
+// A silent run on a drive that this account does not have ends with 2 and says why where it was started.
+TEST_F(UnattendedSetup, ASilentRunOnADriveThatIsNotThereSaysWhichOnStandardError)
+{
+    AddPack("pack.tar", "A");
+    const testing_support::DriveSeam unmapped('K', std::nullopt);
+    const Started started = Start({"/VERYSILENT", "/DIR=K:\\Designs\\", LogSwitch});
+    EXPECT_EQ(started.exitCode, 2);
+    EXPECT_TRUE(started.standardError.starts_with("Installation directory does not exist!\nDrive K: is not there"))
+        << started.standardError;
+    EXPECT_TRUE(Contains(started.log, "Message: Installation directory does not exist!"));
+}
+
+// Hides the process's window station while it lives, as a run as SYSTEM or in session 0 finds it.
+class HiddenWindowStation {
+public:
+    HiddenWindowStation() { win32::HideWindowStation(true); }
+    ~HiddenWindowStation() { win32::HideWindowStation(false); }
+    HiddenWindowStation(const HiddenWindowStation&) = delete;
+    HiddenWindowStation& operator=(const HiddenWindowStation&) = delete;
+};
+
+// Where nobody sees the windows, a run that would show the main window ends at once with 5, shows nothing,
+// and says what to do; a silent run waits for no answer, so it installs as anywhere.
+TEST_F(UnattendedSetup, WhereNoOneSeesTheWindowsOnlyASilentRunGoesOn)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const std::string unseen = "no one can see this setup's windows; run it with /VERYSILENT";
+    const struct {
+        Texts words;
+        int exitCode;
+        std::string firstTold;  // what the first line on standard error says, where the run ends with 5
+    } cases[] = {
+        {{LogSwitch}, 5, unseen},
+        {{"/DIR=" + LibraryText, LogSwitch}, 5, unseen},
+        {{"/QUIET", LogSwitch}, 5, "Unknown switch: /QUIET"},
+        {{"/SILENT", LogSwitch}, 0, ""},
+        {{"/VERYSILENT", LogSwitch}, 0, ""},
+    };
+    const HiddenWindowStation hidden;
+    for (const auto& c : cases) {
+        fs::remove(SetupFolder().parent_path() / "setup.log");
+        const std::map<std::string, std::string> before = DriveD();
+        const Started started = Start(c.words);
+        const std::string label = testing::PrintToString(c.words);
+        EXPECT_EQ(started.exitCode, c.exitCode) << label << started.standardError;
+        EXPECT_FALSE(started.mainWindowShown) << label;
+        EXPECT_EQ(started.boxes, Texts{}) << label;
+        if (c.exitCode != 5) continue;
+        EXPECT_EQ(DriveD(), before) << label;
+        EXPECT_EQ(started.messageRounds, 0) << label;
+        const std::string firstLine = started.standardError.substr(0, started.standardError.find('\n'));
+        EXPECT_NE(firstLine.find(c.firstTold), std::string::npos) << started.standardError;
+        EXPECT_NE(started.standardError.find(unseen), std::string::npos) << started.standardError;
+        ASSERT_GE(started.log.size(), 2U) << label;
+        EXPECT_NE(started.log[started.log.size() - 2].find(unseen), std::string::npos) << started.log[started.log.size() - 2];
+        EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
+    }
+}
+
+// A box nobody sees would wait for ever: the help goes to standard output instead, on every host.
+TEST_F(UnattendedSetup, WhereNoOneSeesTheWindowsHelpGoesToStandardOutput)
+{
+    const HiddenWindowStation hidden;
+    testing::internal::CaptureStdout();
+    const Started started = Start({"/?"});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_EQ(started.boxes, Texts{});
+    EXPECT_NE(printed.find("/VERYSILENT"), std::string::npos) << printed;
+}
+
 // A bare /LOG: a new file in the temporary folder, never one that an earlier run wrote, named first on
 // standard error.
 TEST_F(UnattendedSetup, ABareLogGoesToANewFileInTheTemporaryFolder)
@@ -709,6 +783,23 @@ TEST_F(UnattendedSetup, ALogThatLinksToALogFileElsewhereIsWritten)
 
     EXPECT_EQ(started.exitCode, 0) << started.standardError;
     EXPECT_NE(ReadFile(D().Host("Logs/runs/setup.log")).find("Installation finished!"), std::string::npos);
+}
+
+// A log that shares only its 64-bit index with a JPEG file of the target (two files on ReFS) is no other
+// name of it: the 128-bit ids tell them apart, and the log is written.
+TEST_F(UnattendedSetup, ALogThatSharesOnlyA64BitIndexWithAJpegFileOfTheTargetIsWritten)
+{
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    testing_support::WriteFile(D().Host("Logs/install.log"), "");
+    ASSERT_TRUE(win32::ReportFileIndex(u"D:\\Logs\\install.log", 42, win32::FileId128{1}));
+    ASSERT_TRUE(win32::ReportFileIndex(win32::AnsiToWide(LibraryText + "old.jpg"), 42, win32::FileId128{2}));
+
+    const Started started = Start({"/VERYSILENT", "/LOG=D:\\Logs\\install.log"});
+    win32::ClearReportedFileIndexes();
+
+    EXPECT_EQ(started.exitCode, 0) << started.standardError;
+    EXPECT_NE(ReadFile(D().Host("Logs/install.log")).find("Installation finished!"), std::string::npos);
 }
 
 // A pack that carries a file where the log is written would replace the run's record of itself.

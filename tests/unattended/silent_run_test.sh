@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program run unattended, with no display at all: /VERYSILENT installs a pack and ends with 0,
 # one named outside code page 1252 too, a missing /DIR folder ends with 2, each with a complete log;
-# /? prints the switches and touches nothing.
+# started where no one sees its windows, it ends with 5; /? prints the switches and touches nothing.
 # Given tamborels-setup.exe, the Windows program does the same under Wine (its /? opens a box instead).
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -171,8 +171,28 @@ grep -q 'bin\\tar cannot be started: The program is not a valid Win32 applicatio
 rm "$tar_file"
 mv "$work/real-tar" "$tar_file"
 
+# Started without switches where no one sees its windows (a window station that is not visible, as
+# SYSTEM's in session 0; on Linux no display), it ends at once with 5 instead of waiting for ever, says what
+# to do on standard error and in its log, and touches nothing.
+before=$(drive_and_setup)
 if [[ $windows == yes ]]; then
-  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack cut off and a tar that is a text gave 7 and touched nothing"
+  wine_map_drive d "$drive"
+  status=0
+  env -u DISPLAY timeout 120 wine "$(dirname "$program")/start-unseen.exe" 'S:\setup files\tamborels-setup.exe' \
+    "/LOG=${logs}unseen.txt" >"$work/out.txt" 2>"$work/err.txt" </dev/null 9>&- || status=$?
+  told="no one can see this setup's windows; run it with /VERYSILENT"
+else
+  status=$(run_setup "/LOG=${logs}unseen.txt")
+  told="There is no display to show the setup's windows on. Start the setup with /VERYSILENT"
+fi
+[[ $status -eq 5 ]] || fail "a run without switches where no one sees its windows ended with $status, expected 5"
+expect_log "$work/unseen.txt" "/LOG=${logs}unseen.txt" "Exit code 5: bad switches; nothing changed"
+grep "Error: " "$work/unseen.txt" | grep -qF "$told" || fail "the log does not say what to do: $(cat "$work/unseen.txt")"
+grep -qF "$told" "$work/err.txt" || fail "standard error does not say what to do: $(cat "$work/err.txt")"
+[[ $before == "$(drive_and_setup)" ]] || fail "a run where no one sees its windows changed drive D: or the setup folder"
+
+if [[ $windows == yes ]]; then
+  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack cut off and a tar that is a text gave 7 and touched nothing, a start on a window station nobody sees gave 5"
   exit 0
 fi
 
@@ -270,4 +290,4 @@ grep -q '^6 *cancelled by the user' "$work/out.txt" || fail "/? did not print th
 grep -q '^82 *another installation.*(1618 on Windows)' "$work/out.txt" || fail "/? did not print 1618 as Linux passes it on"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack cut off and a tar that is a text gave 7, a held target gave 82, /SILENT with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack cut off and a tar that is a text gave 7, a held target gave 82, /SILENT or no switch with none gave 5, /? printed the switches"

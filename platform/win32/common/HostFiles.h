@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/WideString.h"
+#include "win32/SameFile.h"
 #include "win32/Win32Types.h"
 
 #include <cstddef>
@@ -53,9 +54,8 @@ enum class Kind { File, Folder, Link, Other };
 // what a link leads to.
 struct EntryStatus {
     Kind kind = Kind::Other;
-    // Two names of one entry have the same volume and index.
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
+    // Two names of one entry have identities that are the same file (SameFile).
+    FileIdentity identity;
     // The bytes of a file's content.
     std::uint64_t size = 0;
 #if defined(_WIN32)

@@ -165,7 +165,7 @@ private:
         const auto status = host::StatusOf(source);
         if (!status) return ResultNoSuchSource;
         const auto existing = host::StatusOf(destination);
-        if (existing && existing->volume == status->volume && existing->index == status->index) return ResultSameFile;
+        if (existing && SameFile(existing->identity, status->identity)) return ResultSameFile;
         if (status->kind == Kind::Folder) {
             if (existing && existing->kind != Kind::Folder) return ResultFolderOntoFile;
             // The whole folder in one step: its identity and everything below it stay as they are.

@@ -2,6 +2,7 @@
 #include "win32/FileIdentity.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/common/ReportedIdentity.h"
 #include "win32/posix/HostErrors.h"
 
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ std::optional<FileIdentity> GetFileIdentityW(const WideString& path)
         posix::FailWithErrno(*host);
         return std::nullopt;
     }
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return common::AsReported({static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), std::nullopt});
 }
 
 }  // namespace win32

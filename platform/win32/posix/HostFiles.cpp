@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/ReportedIdentity.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostErrors.h"
@@ -101,8 +102,7 @@ std::optional<EntryStatus> StatusOf(const Path& path, Links links)
                  : S_ISREG(status->st_mode) ? Kind::File
                  : S_ISLNK(status->st_mode) ? Kind::Link
                                             : Kind::Other;
-    entry.volume = status->st_dev;
-    entry.index = status->st_ino;
+    entry.identity = common::AsReported({status->st_dev, status->st_ino, std::nullopt});
     entry.size = static_cast<std::uint64_t>(status->st_size);
     entry.native = *status;
     return entry;

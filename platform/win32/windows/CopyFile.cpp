@@ -36,7 +36,7 @@ bool CopyFileOnce(const WideString& from, const WideString& to, bool failIfExist
 
     if (const auto existing = EntryStatus(target)) {
         if (failIfExists) return FailWith(ERROR_FILE_EXISTS);
-        if (existing->volume == followed->volume && existing->index == followed->index) {
+        if (SameFile(existing->identity, followed->identity)) {
             return FailWith(ERROR_SHARING_VIOLATION);  // onto itself
         }
         const ::DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;

@@ -1,4 +1,4 @@
-// GetFileIdentityW on Windows hosts: the volume serial number and file index of a handle on what the path leads to.
+// GetFileIdentityW on Windows hosts: the volume serial number and file ids of a handle on what the path leads to.
 #include "win32/FileIdentity.h"
 
 #include "win32/windows/WinEntry.h"
@@ -17,7 +17,7 @@ std::optional<FileIdentity> GetFileIdentityW(const WideString& path)
     }
     const auto status = EntryStatus(ApiText(path), true);
     if (!status) return std::nullopt;
-    return FileIdentity{status->volume, status->index};
+    return status->identity;
 }
 
 }  // namespace win32

@@ -164,8 +164,7 @@ std::optional<EntryStatus> StatusOf(const Path& path, Links links)
     entry.kind = (status->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? Kind::Link
                  : (status->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? Kind::Folder
                                                                           : Kind::File;
-    entry.volume = status->volume;
-    entry.index = status->index;
+    entry.identity = status->identity;
     entry.size = status->size;
     entry.attributes = status->attributes;
     entry.lastWriteTime =

@@ -2,11 +2,14 @@
 #include "win32/windows/WinEntry.h"
 
 #include "win32/ExtendedPath.h"
+#include "win32/common/ReportedIdentity.h"
 #include "win32/windows/WinText.h"
 
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace win32::windows {
@@ -39,6 +42,23 @@ std::wstring ExtendedForm(const std::wstring& full)
 {
     const WideString extended = ExtendedLengthForm(FromApi(full.c_str(), full.size()));
     return std::wstring(ApiText(extended), extended.size());
+}
+
+// The identity of the entry open on `handle`: the 128-bit id where the volume gives one, which is
+// unique on ReFS where the 64-bit index is not; else the 64-bit index alone.
+FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& information)
+{
+    FileIdentity identity;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    FILE_ID_INFO ids{};
+    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &ids, sizeof ids) != FALSE) {
+        identity.volume = ids.VolumeSerialNumber;
+        FileId128 id{};
+        std::copy(std::begin(ids.FileId.Identifier), std::end(ids.FileId.Identifier), id.begin());
+        identity.id = id;
+    }
+    return identity;
 }
 
 }  // namespace
@@ -77,8 +97,7 @@ std::optional<WinStatus> EntryStatus(const std::wstring& path, bool follow)
     if (!entry.Valid() || ::GetFileInformationByHandle(entry.Get(), &information) == FALSE) return std::nullopt;
     WinStatus status;
     status.attributes = information.dwFileAttributes;
-    status.volume = information.dwVolumeSerialNumber;
-    status.index = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    status.identity = common::AsReported(IdentityOf(entry.Get(), information));
     status.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
     status.creation = information.ftCreationTime;
     status.lastAccess = information.ftLastAccessTime;

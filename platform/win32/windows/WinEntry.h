@@ -1,6 +1,7 @@
 // What the Windows services learn of one entry: opened without following a link, its status, a link's target.
 #pragma once
 
+#include "win32/SameFile.h"
 #include "win32/Win32Types.h"
 #include "win32/windows/Handle.h"
 
@@ -20,8 +21,7 @@ UniqueHandle OpenEntry(const std::wstring& path, ::DWORD access, bool follow = f
 
 struct WinStatus {
     ::DWORD attributes = 0;
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
+    FileIdentity identity;
     std::uint64_t size = 0;
     FILETIME creation{};
     FILETIME lastAccess{};

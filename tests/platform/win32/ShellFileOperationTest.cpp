@@ -1,4 +1,5 @@
 // The shell's copy and move into a folder: merges, wildcards, refusals, links as links, nothing lost.
+#include "win32/FaultSeam.h"
 #include "win32/FileAttributes.h"
 #include "win32/ShellFileOperation.h"
 #include "ParamLabel.h"
@@ -133,6 +134,22 @@ TEST_P(ShellFunction, AnEmptyListSucceedsAndChangesNothing)
     const auto before = Snapshot(drive.Root());
     EXPECT_EQ(Shell(GetParam(), {}, drive.Windows("dest")), 0);
     EXPECT_EQ(Snapshot(drive.Root()), before);
+}
+
+// Two files that a volume gives one 64-bit index (ReFS) are told apart by their 128-bit ids: the one
+// in the folder is replaced, not taken for the source itself.
+TEST_P(ShellFunction, AFileThatSharesOnlyA64BitIndexWithTheSourceIsReplaced)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("src/a.txt"), "new a");
+    WriteFile(drive.Host("dest/a.txt"), "old a");
+    ASSERT_TRUE(ReportFileIndex(drive.Windows("src\\a.txt"), 42, FileId128{1}));
+    ASSERT_TRUE(ReportFileIndex(drive.Windows("dest\\a.txt"), 42, FileId128{2}));
+
+    const int result = Shell(GetParam(), {drive.Windows("src\\a.txt")}, drive.Windows("dest"));
+    ClearReportedFileIndexes();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(drive.Host("dest/a.txt")), "new a");
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ShellFunction, testing::Values(FoMove, FoCopy),

@@ -54,6 +54,16 @@ ScreenExtent FltkDriver::ScreenSize()
     return {Fl::w(), Fl::h()};
 }
 
+std::optional<std::string> FltkDriver::WhyNoScreen()
+{
+    try {
+        OpenDisplay();
+    } catch (const NoScreen& none) {
+        return none.what();
+    }
+    return std::nullopt;
+}
+
 Fl_Color ColorOf(TColor color)
 {
     if ((color & clSystemColor) != 0) {

@@ -24,6 +24,9 @@ public:
     std::unique_ptr<ControlPeer> CreatePeer(TButton& button) override;
     std::unique_ptr<ControlPeer> CreatePeer(TAnimate& animate) override;
     std::unique_ptr<ControlPeer> CreatePeer(TProgressBar& progressBar) override;
+
+protected:
+    std::optional<std::string> WhyNoScreen() override;
 };
 
 // The colour that a VCL colour stands for, system colours as classic Windows shows them.
