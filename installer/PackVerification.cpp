@@ -266,7 +266,7 @@ PackVerdict VerifyPack(const std::string& target, bool libraryTarget, const std:
 {
     Report.Note("Verifying the pack in " + target + (libraryTarget ? " (the designs only)" : " (the whole content)"));
     if (!BackupFolderOf(target) || !DirectoryExists(target)) {
-        Report.Problem("Installation directory does not exist!");
+        Report.Problem(MissingTargetMessage(target));
         return {SetupExitCode::TargetMissing, {}};
     }
     const std::unique_ptr<TTntStringList> archives =

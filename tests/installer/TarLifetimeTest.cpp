@@ -3,6 +3,7 @@
 #include "BesideProgram.h"
 #include "Packs.h"
 #include "ProgramProcess.h"
+#include "Receipts.h"
 #include "SystemTar.h"
 #include "TempDrive.h"
 
@@ -137,8 +138,10 @@ TEST_F(TarLifetime, ASetupKilledWhileTarUnpacksTakesTarWithItAndTheNextRunInstal
     EXPECT_EQ(second.Wait(120s), 0) << ReadFile(setupDrive_.Host("second.log"));
 
     EXPECT_FALSE(fs::exists(target_.Host(Library + "/.tamborels-unpacking"))) << "the leftover unpacking folder stays";
-    EXPECT_EQ(fixtures::Contents(target_.Root()), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
-                                                        fixtures::Under(Library + "_OLD", AsFiles(OldContent))));
+    EXPECT_EQ(installer_testing::PlacedContents(target_.Root()),
+              Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
+                    fixtures::Under(Library + "_OLD", AsFiles(OldContent))));
+    EXPECT_EQ(installer_testing::ReceiptsOf(fixtures::Contents(target_.Root())).size(), 1U) << "the pack's receipt";
 }
 
 }  // namespace
