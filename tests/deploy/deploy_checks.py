@@ -14,6 +14,7 @@ REPORT = re.compile(r'"msg": "(\S+): exit code (-?\d+) ')
 TRIES = re.compile(r'"msg": "(\S+): exit code -?\d+ .*, after (\d+) tries"')
 STAMP = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} ")
 EXIT_LINE = re.compile(STAMP.pattern + r"Exit code (-?\d+): ")
+RECEIPT = re.compile(r"(^|/)tamborels-pack-[0-9a-f]{16}\.receipt$")
 
 
 class Checks:
@@ -73,9 +74,22 @@ def check_disk(c, host, h, plan):
     stray = sorted(set(arrived.items()) - set(h["new"].items()))
     c.expect(not missing, f"{host}: new content missing: {missing}")
     c.expect(not stray, f"{host}: pack content where none belongs: {stray}")
+    # A host with the pack in place has its receipt in the target, naming each archive; no other has one.
+    receipts = [path for path in after if RECEIPT.search(path)]
+    if h["exit"] == 0:
+        target = os.path.commonpath(list(h["new"]))
+        if c.expect(len(receipts) == 1 and os.path.dirname(receipts[0]) in (target, os.path.dirname(target)),
+                    f"{host}: receipts {receipts}, expected one in the target"):
+            with open(os.path.join(h["drive"], receipts[0]), encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            for name, digest in plan["archives"][h["source"]].items():
+                c.expect(any(line.startswith(f"archive: {digest} ") and line.endswith(f" {name}") for line in lines),
+                         f"{host}: the receipt does not name {name} with its SHA-256: {lines}")
+    else:
+        c.expect(not receipts, f"{host}: a receipt though the pack was not installed: {receipts}")
     # Whatever else lies on the drive is an original: a cut-off file or a leftover of the unpacking is not.
     originals = set(before.values())
-    unknown = sorted(path for path, s in after.items() if s not in originals and s not in pack)
+    unknown = sorted(path for path, s in after.items() if s not in originals and s not in pack and path not in receipts)
     c.expect(not unknown, f"{host}: files on the drive that are neither original nor pack content: {unknown}")
 
 
@@ -153,6 +167,43 @@ def check_busy(plan, output, host, work):
     return c.faults
 
 
+def check_second(plan, output, touched):
+    """The same play again over every host, one of whose pack files was deleted by hand in between:
+    where the pack is in place the host is ok and its drive as the first play left it, backup folder
+    included; the touched host is installed again; the hosts that failed fail as before."""
+    c = Checks()
+    recap, codes = recap_and_codes(output)
+    for host, h in plan["hosts"].items():
+        got = recap.get(host)
+        if not c.expect(got is not None, f"{host}: no recap line"):
+            continue
+        now = dict(snapshot(h["drive"]))
+        if h["exit"] != 0:
+            c.expect(got[2] == 1 and codes.get(host) == h["exit"],
+                     f"{host}: recap {got}, exit code {codes.get(host)}, expected to fail with {h['exit']} again")
+        elif host == touched:
+            c.expect(got[0] > 0 and got[1:] == [0, 0] and codes.get(host) == 0,
+                     f"{host}: recap {got}, exit code {codes.get(host)}, expected installed again")
+            missing = sorted(path for path, s in h["new"].items() if now.get(path) != s)
+            c.expect(not missing, f"{host}: new content missing after the second play: {missing}")
+        else:
+            c.expect(got == [0, 0, 0] and host not in codes,
+                     f"{host}: recap (changed, unreachable, failed) {got}, expected ok with no installation")
+            after = dict(h["after"])
+            c.expect(now == after, f"{host}: the second play changed the drive: {sorted(set(now.items()) ^ set(after.items()))}")
+            c.expect(any(f'"msg": "{host}: installed: tamborels-pack-' in line for line in output),
+                     f"{host}: the play does not report the pack in place")
+    counts = collections.Counter("failed" if r[2] else "changed" if r[0] else "ok" for r in recap.values())
+    print(f"second play: {counts['changed']} changed, {counts['failed']} failed, {counts['ok']} ok")
+    return c.faults
+
+
+def delete_pack_file(plan, host):
+    """Deletes the first file of the pack on the host, as a hand in the target would."""
+    h = plan["hosts"][host]
+    os.remove(os.path.join(h["drive"], sorted(h["new"])[0]))
+
+
 def print_paths(plan, host):
     """The host's drive D:, its /DIR and its log, one a line, for the shell."""
     h = plan["hosts"][host]
@@ -160,11 +211,15 @@ def print_paths(plan, host):
 
 
 def main(mode, work, *args):
-    """run <output>, rerun <output> <host>, busy <output> <host>: check a run; paths <host>: print a host's paths."""
+    """run <output>, second <output> <touched host>, rerun <output> <host>, busy <output> <host>: check a run;
+    paths <host>: print a host's paths; delete <host>: delete a file of the pack on the host."""
     with open(os.path.join(work, "plan.json")) as f:
         plan = json.load(f)
     if mode == "paths":
         print_paths(plan, *args)
+        return 0
+    if mode == "delete":
+        delete_pack_file(plan, *args)
         return 0
     output_file, *host = args
     with open(output_file) as f:
@@ -177,6 +232,8 @@ def main(mode, work, *args):
             json.dump(plan, f, indent=1)
     elif mode == "rerun":
         faults = check_rerun(plan, output, *host)
+    elif mode == "second":
+        faults = check_second(plan, output, *host)
     else:
         faults = check_busy(plan, output, *host, work)
     for fault in faults:

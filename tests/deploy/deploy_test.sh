@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rolls a pack out with docs/deploy/deploy-pack.yml to 20 local hosts (three set up to fail) and checks each
-# host's result, log and disk; then runs a pack without archives twice on one host: exit code 1 is ok and
+# host's result, log and disk; then plays again: the hosts with the pack in place are ok and unchanged, one
+# whose pack file was deleted by hand is installed again; then runs a pack without archives twice on one host: exit code 1 is ok and
 # changes nothing; then deploys to a host whose target another setup holds for a while: the playbook tries
 # again and the host ends changed. Exits 77 (skipped) when ansible-playbook is missing.
 set -euo pipefail
@@ -53,6 +54,19 @@ if [[ $status -ne 2 ]]; then
 fi
 "$python" "$here/deploy_checks.py" run "$work" "$work/run.out" || failed=1
 
+# The same play again, after a file of the pack was deleted by hand on h02: every host whose pack is in
+# place is ok and nothing moves into its backup folder; h02 is installed again.
+"$python" "$here/deploy_checks.py" delete "$work" h02
+status=0
+ansible-playbook -i "$work/inventory.yml" "$playbook" -e "tamborels_logs_dir=$work/logs-second" >"$work/second.out" 2>&1 ||
+  status=$?
+sed -n '/^PLAY RECAP/,$p' "$work/second.out"
+if [[ $status -ne 2 ]]; then
+  echo "FAIL: the second play ended with $status, expected 2 (the same hosts failed)"
+  failed=1
+fi
+"$python" "$here/deploy_checks.py" second "$work" "$work/second.out" h02 || failed=1
+
 # The first run of the bare pack removes the archives left from the last one; the second has nothing to do.
 bare=(-l h01 -e "tamborels_setup_src=$work/shipped/bare" -e "tamborels_logs_dir=$work/logs-bare")
 status=0
@@ -93,6 +107,8 @@ fi
 if [[ $failed -ne 0 ]]; then
   echo "--- ansible-playbook output of the 20-host run:"
   cat "$work/run.out"
+  echo "--- of the second play:"
+  cat "$work/second.out"
   echo "--- of the second run without archives:"
   cat "$work/bare2.out"
   echo "--- of the run on a busy target:"
