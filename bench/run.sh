@@ -85,6 +85,15 @@ for n in "${sizes[@]}"; do
       hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --export-json "$out/preflight-$n.json" \
         -n preflight "$bin/bench_preflight 'S:\' 'D:\Mervadex\Library\Tamborels\' library pack.tar" \
         -n read "cat $setup/pack.tar" -n listing "tar -tf $setup/pack.tar"
+
+      # /VERIFY of the pack in place (the real program beside the archive), beside the checks alone,
+      # which read the archive once: verifying reads it once too and every file of the target.
+      "${prepare[@]}"
+      "${installer[@]}"
+      cp "$bin/tamborels-setup" "$bin/libTavrelLib10.so" "$setup/"
+      hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --export-json "$out/verify-$n.json" \
+        -n verify "$setup/tamborels-setup /VERIFY" \
+        -n preflight "$bin/bench_preflight 'S:\' 'D:\Mervadex\Library\Tamborels\' library pack.tar"
     fi
     rm -rf "$base"
   done

@@ -91,6 +91,21 @@ if preflight:
         ours, read, listing = results["preflight"], results["read"], results["listing"]
         print(f"| {n:,} | {ms(ours)} | {ms(read)} | {ms(listing)} | {ours / (read + listing):.2f} |")
 
+verify = sorted(out.glob("verify-*.json"), key=lambda p: int(p.stem.split("-")[1]))
+if verify:
+    print()
+    print("/VERIFY of the pack in place (library layout: every member read from the archive and compared with the")
+    print("target's file, byte for byte), beside the checks before anything is touched, which read the archive once")
+    print("(goal: at most about twice their time):")
+    print()
+    print("| n | /VERIFY (ms) | Checks (ms) | /VERIFY / checks |")
+    print("|---:|---:|---:|---:|")
+    for path in verify:
+        n = int(path.stem.split("-")[1])
+        results = {r["command"]: r["mean"] for r in json.loads(path.read_text())["results"]}
+        print(f"| {n:,} | {ms(results['verify'])} | {ms(results['preflight'])} | "
+              f"{results['verify'] / results['preflight']:.2f} |")
+
 memory = []
 for path in sorted(out.glob("memory-*-*.txt")):
     if path.stem.startswith("memory-shell-"):

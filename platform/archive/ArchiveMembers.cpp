@@ -42,17 +42,20 @@ std::string ProblemOf(struct archive* reader, const char* otherwise)
     return words != nullptr ? words : otherwise;
 }
 
-// A member's path. Where names are characters, libarchive's own (read as TarReaderOptions say);
+// A name of an entry (its path, or the path a hard link names) through libarchive's three
+// spellings of it. Where names are characters, libarchive's own (read as TarReaderOptions say);
 // where they are bytes, UTF-8 where the archive says which characters it holds, else its bytes as
 // they stand, as a tar of this host would spell them.
-WideString PathOf(struct archive_entry* entry)
+template <const wchar_t* (*Characters)(struct archive_entry*), const char* (*Utf8)(struct archive_entry*),
+          const char* (*Bytes)(struct archive_entry*)>
+WideString NameOf(struct archive_entry* entry)
 {
     if constexpr (NamesAreCharacters) {
-        const wchar_t* characters = archive_entry_pathname_w(entry);
+        const wchar_t* characters = Characters(entry);
         return characters != nullptr ? WideString(characters, characters + std::wcslen(characters)) : WideString();
     } else {
-        const char* utf8 = archive_entry_pathname_utf8(entry);
-        const char* bytes = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+        const char* utf8 = Utf8(entry);
+        const char* bytes = utf8 != nullptr ? utf8 : Bytes(entry);
         return bytes != nullptr ? win32::AnsiToWide(bytes) : WideString();
     }
 }
@@ -69,24 +72,13 @@ MemberKind KindOf(struct archive_entry* entry)
     }
 }
 
-// The path a hard link names, spelt as PathOf spells a member's.
-WideString LinkTargetOf(struct archive_entry* entry)
-{
-    if constexpr (NamesAreCharacters) {
-        const wchar_t* characters = archive_entry_hardlink_w(entry);
-        return characters != nullptr ? WideString(characters, characters + std::wcslen(characters)) : WideString();
-    } else {
-        const char* utf8 = archive_entry_hardlink_utf8(entry);
-        const char* bytes = utf8 != nullptr ? utf8 : archive_entry_hardlink(entry);
-        return bytes != nullptr ? win32::AnsiToWide(bytes) : WideString();
-    }
-}
-
 Member MemberOf(struct archive_entry* entry)
 {
     const MemberKind kind = KindOf(entry);
     const auto size = kind == MemberKind::File ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
-    return Member{PathOf(entry), kind, size, kind == MemberKind::HardLink ? LinkTargetOf(entry) : WideString()};
+    const auto path = NameOf<archive_entry_pathname_w, archive_entry_pathname_utf8, archive_entry_pathname>;
+    const auto linkTarget = NameOf<archive_entry_hardlink_w, archive_entry_hardlink_utf8, archive_entry_hardlink>;
+    return Member{path(entry), kind, size, kind == MemberKind::HardLink ? linkTarget(entry) : WideString()};
 }
 
 // Hands `reader` the zeros of a hole in a sparse member's data, from `from` up to `to`.

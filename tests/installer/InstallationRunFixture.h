@@ -203,7 +203,19 @@ protected:
 
     // Drive D: apart from the receipts, which every run's own check looks after.
     Files DriveD() const { return WithoutReceipts(fixtures::Contents(drive_.Root())); }
-    Files ReceiptsOnD() const { return ReceiptsOf(fixtures::Contents(drive_.Root())); }
+    // The receipts in the two known targets, by path on D:, with their text.
+    Files ReceiptsOnD() const
+    {
+        Files receipts;
+        for (const std::string& target : {Library, Services}) {
+            if (!fs::is_directory(drive_.Host(target))) continue;
+            for (const auto& entry : fs::directory_iterator(drive_.Host(target))) {
+                const std::string path = target + "/" + entry.path().filename().string();
+                if (IsReceipt(path)) receipts[path] = ReadFile(entry.path());
+            }
+        }
+        return receipts;
+    }
     const TempDrive& D() const { return drive_; }
     const TempDrive& S() const { return setupDrive_; }
 

@@ -572,9 +572,8 @@ TEST_F(UnattendedSetup, WhereNoOneSeesTheWindowsOnlyASilentRunGoesOn)
 TEST_F(UnattendedSetup, WhereNoOneSeesTheWindowsHelpGoesToStandardOutput)
 {
     const HiddenWindowStation hidden;
-    testing::internal::CaptureStdout();
     const Started started = Start({"/?"});
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string& printed = started.standardOutput;
     EXPECT_EQ(started.exitCode, 0);
     EXPECT_EQ(started.boxes, Texts{});
     EXPECT_NE(printed.find("/VERYSILENT"), std::string::npos) << printed;

@@ -89,8 +89,14 @@ grep -qxF "archive: $(sha256sum "$setup/pack.tar" | cut -d' ' -f1) $(stat -c %s 
 # /VERIFY: the pack in place says so on standard output with 0; with one of its files changed, it
 # names that file with 8. Neither run changes anything on drive D:, not even an access time.
 # A folder's access time is left out: Linux hosts find each name of a path without regard to case
-# by reading its folder, and a read folder may take the time of the read.
-drive_state() { (cd "$drive" && find . -printf '%p %s %T@\n' -type f -printf '%p %A@\n' | sort); }
+# by reading its folder, and a read folder may take the time of the read. Under Wine a file's is left
+# out too: Wine does not keep the time that a handle asks Windows to keep, and its host's mount rule
+# decides.
+if [[ $windows == yes ]]; then
+  drive_state() { (cd "$drive" && find . -printf '%p %s %T@\n' | sort); }
+else
+  drive_state() { (cd "$drive" && find . -printf '%p %s %T@\n' -type f -printf '%p %A@\n' | sort); }
+fi
 library_text='D:\Mervadex\Library\Tamborels\'
 before=$(drive_state)
 status=$(run_setup /VERIFY "/LOG=${logs}verify.txt")
