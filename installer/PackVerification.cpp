@@ -2,6 +2,7 @@
 #include "PackVerification.h"
 
 #include "ArchiveInstallation.h"
+#include "ContentComparer.h"
 #include "MemberNames.h"
 #include "PackMembers.h"
 #include "PackReceipt.h"
@@ -61,6 +62,10 @@ bool AtEnd(win32::FileContent& file)
     return file.Read(&byte, 1) == 0;
 }
 
+// The largest file whose bytes are gathered for the comparer's thread; larger ones (a video, say) are
+// compared where they are read.
+constexpr std::uint64_t QueuedFileBound = 4 * 1024 * 1024;
+
 // The pack's members placed in the target, each compared with what the target holds there.
 class PlacedContentComparison : public archives::MemberReader {
 public:
@@ -102,6 +107,7 @@ public:
     void Data(const std::uint8_t* bytes, std::size_t size) override
     {
         if (outsideHash_) outsideHash_->Add(bytes, size);
+        if (queuedBytes_) queuedBytes_->insert(queuedBytes_->end(), bytes, bytes + size);
         if (file_ && same_) same_ = ReadsAs(*file_, bytes, size, buffer_);
     }
 
@@ -110,6 +116,12 @@ public:
         if (outsideHash_) {
             outsideDigests_[outsideKey_] = outsideHash_->Finish();
             outsideHash_.reset();
+        }
+        if (queuedBytes_) {
+            const std::size_t slot =
+                comparer_.Compare(target_.wide + comparedPath_, Shown(comparedPath_), std::move(*queuedBytes_));
+            queuedBytes_.reset();
+            Record(comparedPath_, {}, slot);
         }
         if (!file_) return;
         Record(comparedPath_, same_ && AtEnd(*file_) ? "" : Shown(comparedPath_) + " differs in content");
@@ -124,10 +136,12 @@ public:
 
     // The first member whose place in the target differs, in the order the pack installs them;
     // empty when none does.
-    std::string FirstDifference() const
+    std::string FirstDifference()
     {
+        const std::vector<std::string>& compared = comparer_.Differences();
         for (const Placed& placed : placed_) {
-            if (!placed.difference.empty()) return placed.difference;
+            const std::string& difference = placed.comparison ? compared[*placed.comparison] : placed.difference;
+            if (!difference.empty()) return difference;
         }
         return {};
     }
@@ -137,6 +151,7 @@ private:
     struct Placed {
         WideString path;         // under the target, "\"-separated
         std::string difference;  // empty when the target holds it as the pack does
+        std::optional<std::size_t> comparison;  // or the comparer's slot that tells it
     };
 
     static WideString Joined(const WideString& memberPath)
@@ -162,13 +177,14 @@ private:
     std::string Shown(const WideString& placed) const { return target_.text + AsText(placed); }
 
     // A later archive's member takes an earlier one's place, as its file replaces the earlier file.
-    void Record(const WideString& placed, std::string difference)
+    void Record(const WideString& placed, std::string difference, std::optional<std::size_t> comparison = {})
     {
         const auto [known, added] = index_.try_emplace(UpperCase(placed), placed_.size());
         if (added) {
-            placed_.push_back({placed, std::move(difference)});
+            placed_.push_back({placed, std::move(difference), comparison});
         } else {
             placed_[known->second].difference = std::move(difference);
+            placed_[known->second].comparison = comparison;
         }
     }
 
@@ -178,8 +194,16 @@ private:
         Record(placed, there ? "" : "the folder " + Shown(placed) + " is missing");
     }
 
+    // A file of a size that memory holds easily goes to the comparer's thread with its bytes; a larger
+    // one is compared here, block by block, as its data comes.
     void BeginFile(const WideString& placed, std::uint64_t size)
     {
+        comparedPath_ = placed;
+        if (size <= QueuedFileBound) {
+            queuedBytes_.emplace();
+            queuedBytes_->reserve(static_cast<std::size_t>(size));
+            return;
+        }
         file_ = win32::OpenFileContent(target_.wide + placed);
         if (!file_) {
             Record(placed, OpenFailure(Shown(placed)));
@@ -191,7 +215,6 @@ private:
             file_.reset();
             return;
         }
-        comparedPath_ = placed;
         same_ = true;
     }
 
@@ -247,7 +270,10 @@ private:
     Sha256 hash_;
     std::vector<Placed> placed_;
     std::unordered_map<WideString, std::size_t> index_;
-    // The file being compared, while its data is read.
+    // The file being compared, while its data is read: its bytes gathered for the comparer, or the
+    // file itself, open.
+    ContentComparer comparer_;
+    std::optional<std::vector<std::uint8_t>> queuedBytes_;
     std::unique_ptr<win32::FileContent> file_;
     WideString comparedPath_;
     bool same_ = false;

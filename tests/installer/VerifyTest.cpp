@@ -142,6 +142,37 @@ TEST_F(Verify, AHardLinkIsInPlaceWhenItHoldsTheBytesOfTheMemberItNames)
     }
 }
 
+// A file too large to be handed to the comparing thread whole is compared as its data is read.
+TEST_F(Verify, ALargeFileIsComparedByteForByte)
+{
+    const std::string large(5 * 1024 * 1024, 'L');
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::WriteTar(SetupFolder() / "large.tar", [&](const auto& add) {
+        add(fixtures::TarFile(Designs + "small.jpg", "small"));
+        add(fixtures::TarFile(Designs + "large.jpg", large));
+    });
+    Install();
+    EXPECT_EQ(Verified().exitCode, 0);
+    const fs::path file = D().Host(Library) / "large.jpg";
+    const struct {
+        const char* change;
+        std::string content;
+        std::string difference;
+    } cases[] = {
+        {"a byte in the middle", large.substr(0, large.size() / 2) + "x" + large.substr(large.size() / 2 + 1),
+         "differs in content"},
+        {"the last byte", large.substr(0, large.size() - 1) + "x", "differs in content"},
+        {"a byte less", large.substr(1), "differs in size: 5242879 bytes where the pack has 5242880"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        testing_support::WriteFile(file, c.content);
+        const Started changed = Verified();
+        EXPECT_EQ(changed.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
+        EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + "large.jpg " + c.difference + "\n");
+    }
+}
+
 // What keeps /VERIFY from an answer ends it as it ends an installation, with nothing on standard
 // output; a target that holds nothing of the pack is simply not installed.
 TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
