@@ -158,7 +158,8 @@ def check_busy(plan, output, host, work):
         holder = f.read().splitlines()
     c.expect(holder and holder[-1].endswith(" Exit code 0: installed"), f"the holder's log ends {holder[-1:]}")
     # Nothing of the drive before is lost; the pack is in the target (the holder's copy of it in the backup).
-    left = collections.Counter(s for _, s in h["after"])
+    # A receipt is the setup's, not the user's: each installation writes its own in place of the last.
+    left = collections.Counter(s for path, s in h["after"] if not RECEIPT.search(path))
     left.subtract(collections.Counter(s for _, s in snapshot(h["drive"])))
     c.expect(not +left, f"{host}: files lost from the drive: {sorted(+left)}")
     now = dict(snapshot(h["drive"]))

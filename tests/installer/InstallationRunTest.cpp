@@ -326,6 +326,7 @@ TEST_F(InstallationRun, AnInstallationLeavesOneHiddenReceiptOfItsOwnThatNoBackup
     EXPECT_TRUE(receipts.begin()->first.starts_with(Library + "/tamborels-pack-")) << receipts.begin()->first;
     const std::string name = fs::path(receipts.begin()->first).filename().string();
     EXPECT_NE(win32::GetFileAttributesW(win32::AnsiToWide("D:\\Mervadex\\Library\\Tamborels\\" + name)) & win32::faHidden, 0U);
+    EXPECT_EQ(ReceiptsOf(fixtures::Contents(D().Host(LibraryBackup))), Files{}) << "a receipt went into the backup";
 }
 
 // A run that ends without the pack in place leaves no receipt: one that failed after its backup
