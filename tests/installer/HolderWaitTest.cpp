@@ -2,11 +2,11 @@
 #include "HolderWait.h"
 #include "HolderWaitBudget.h"
 #include "SetupWindows.h"
+#include "ThrowingTimer.h"
 
 #include "ParamLabel.h"
 #include "TempDrive.h"
 
-#include "vcl/ExtCtrls.h"
 #include "win32/FaultSeam.h"
 #include "win32/FileOperations.h"
 #include "win32/LastError.h"
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -108,14 +107,7 @@ TEST(HolderWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesO
     const testing_support::TempDrive drive('T');
     testing_support::WriteFile(drive.Host("held.jpg"), "held");
     installer_testing::SetupWindows windows;
-    TTimer failing(nullptr);
-    failing.SetInterval(10);
-    int ticks = 0;
-    failing.OnTimer = [&](TObject*) {
-        ++ticks;
-        throw std::runtime_error("handler failed");
-    };
-    windows.Driver().Advance(10);
+    const installer_testing::ThrowingTimer failing(windows);
     const HolderWait waiting;
     win32::FailNextCalls(win32::FileService::Move, 1, win32::ErrorSharingViolation);
 
@@ -125,7 +117,7 @@ TEST(HolderWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesO
     win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
     EXPECT_TRUE(moved) << "the move was tried again after the pause";
     EXPECT_TRUE(std::filesystem::exists(drive.Host("moved.jpg")));
-    EXPECT_EQ(ticks, 1) << "the clock did not move again, so the timer fired once";
+    EXPECT_EQ(failing.Ticks(), 1) << "the clock did not move again, so the timer fired once";
     EXPECT_GT(windows.Driver().ProcessMessagesCount(), 1) << "the windows were served on after the handler failed";
 }
 

@@ -4,6 +4,7 @@
 #include "win32/ExtendedPath.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
+#include "win32/common/PathSeparators.h"
 
 namespace win32 {
 
@@ -12,7 +13,7 @@ namespace {
 // As many links as Linux follows in one path before it gives up.
 constexpr int MostLinks = 40;
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+using common::IsSeparator;
 
 // The start of the last name of a path: after its last separator, or after the drive of "D:name".
 std::size_t LastNameStart(const WideString& path)

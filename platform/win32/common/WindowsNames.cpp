@@ -1,10 +1,8 @@
 // WhyWindowsCannotName on every host: device names, a dot or a blank at the end, forbidden characters, length.
 #include "win32/WindowsNames.h"
 
-#include "win32/CaseFolding.h"
 #include "win32/CodePage.h"
-
-#include <array>
+#include "win32/common/DeviceNames.h"
 
 namespace win32 {
 
@@ -19,44 +17,6 @@ std::optional<std::string> ForbiddenCharacter(char16_t c)
         if (c == static_cast<char16_t>(forbidden)) return std::string("the character '") + forbidden + "'";
     }
     return std::nullopt;
-}
-
-// The digit that ends a numbered device name, COM1 to COM9 and LPT1 to LPT9: Windows takes the
-// superscripts one, two and three for digits there too. None for any other character.
-std::optional<char> DeviceDigit(char16_t c)
-{
-    if (c >= u'1' && c <= u'9') return static_cast<char>(c);
-    if (c == u'\u00B9') return '1';
-    if (c == u'\u00B2') return '2';
-    if (c == u'\u00B3') return '3';
-    return std::nullopt;
-}
-
-// The device that `name` stands for, with or without an extension and blanks before it, or none:
-// Windows opens the device, whatever folder the name lies in. The console's own two, CONIN$ and
-// CONOUT$, count as well.
-std::optional<std::string> DeviceName(std::u16string_view name)
-{
-    std::u16string_view base = name.substr(0, name.find(u'.'));
-    while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
-    std::string upper;
-    for (const char16_t c : base) {
-        const char16_t u = UpperCaseUnit(c);
-        if (u <= 0x7F) {
-            upper += static_cast<char>(u);
-        } else if (const auto digit = DeviceDigit(u); digit && upper.size() == 3) {
-            upper += static_cast<char>(*digit);
-        } else {
-            return std::nullopt;
-        }
-    }
-    static constexpr std::array<std::string_view, 6> Plain{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const std::string_view device : Plain) {
-        if (upper == device) return std::string(device);
-    }
-    const bool numbered = upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-                          DeviceDigit(static_cast<char16_t>(upper[3]));
-    return numbered ? std::optional(upper) : std::nullopt;
 }
 
 bool IsLetterOrDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
@@ -89,7 +49,7 @@ std::optional<std::string> WhyWindowsCannotName(std::u16string_view name)
     }
     if (name.back() == u'.') return "a dot at its end";
     if (name.back() == u' ') return "a blank at its end";
-    if (const auto device = DeviceName(name)) return "a device name (" + *device + ")";
+    if (const auto device = common::DeviceName(name)) return "a device name (" + *device + ")";
     return std::nullopt;
 }
 

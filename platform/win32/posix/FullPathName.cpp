@@ -2,13 +2,14 @@
 #include "win32/FinalPath.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/common/PathSeparators.h"
 #include "win32/posix/HostErrors.h"
 
 namespace win32 {
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+using common::IsSeparator;
 
 bool IsDots(const WideString& name) { return name == u"." || name == u".."; }
 

@@ -3,6 +3,7 @@
 
 #include "win32/CodePage.h"
 #include "win32/DriveMapping.h"
+#include "win32/common/PathSeparators.h"
 
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ bool IsForbiddenInWindowsName(char32_t c)
            c == '>' || c == '|';
 }
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+using common::IsSeparator;
 
 std::vector<std::string> SplitHostPath(std::string_view path)
 {

@@ -1,6 +1,7 @@
 // Folder creation and removal on Windows hosts, with the refusal of read-only folders.
 #include "win32/Folders.h"
 
+#include "win32/common/PathSeparators.h"
 #include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
@@ -9,12 +10,7 @@
 namespace win32 {
 
 using namespace windows;
-
-namespace {
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-}  // namespace
+using common::IsSeparator;
 
 bool CreateDirectoryW(const WideString& path)
 {

@@ -3,6 +3,7 @@
 
 #include "win32/CaseFolding.h"
 #include "win32/LastError.h"
+#include "win32/common/PathSeparators.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinText.h"
 
@@ -14,11 +15,10 @@
 namespace win32::host {
 
 using windows::ApiPath;
+using common::IsSeparator;
 using windows::UniqueHandle;
 
 namespace {
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // Where the last name of `path` begins: after its last separator or its drive's ":".
 std::size_t NameStart(const Path& path)

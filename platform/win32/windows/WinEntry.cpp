@@ -2,6 +2,7 @@
 #include "win32/windows/WinEntry.h"
 
 #include "win32/ExtendedPath.h"
+#include "win32/common/DeviceNames.h"
 #include "win32/common/ReportedIdentity.h"
 #include "win32/windows/WinText.h"
 
@@ -44,6 +45,27 @@ std::wstring ExtendedForm(const std::wstring& full)
     return std::wstring(ApiText(extended), extended.size());
 }
 
+// A name that Windows reads as a device (CONOUT$, COM1, and before Windows 11 NUL.txt) opens the
+// device, whatever folder it lies in; through the prefix it names the entry of that folder, which
+// another system may have made and which must be as removable as any other. The extended form of
+// such an entry's path; none for any other path.
+std::optional<std::wstring> DeviceNamedEntry(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"\\/");
+    const bool inAFolder = separator != std::wstring::npos && separator > 0 && path.rfind(L"\\\\", 0) != 0;
+    if (!inAFolder) return std::nullopt;
+    const std::wstring name = path.substr(separator + 1);
+    // Our list and a colon only pick the names worth asking the system about, which alone knows what
+    // it opens: the list holds names that this Windows may no longer read as devices, and the
+    // system may read a stream's name ("notes:NUL") or a name before a colon ("NUL:") as one.
+    const bool mayBeADevice =
+        common::DeviceName(FromApi(name.c_str(), name.size())) || name.find(L':') != std::wstring::npos;
+    if (!mayBeADevice || FullPath(path).rfind(L"\\\\.\\", 0) != 0) return std::nullopt;
+    const std::wstring folder = FullPath(path.substr(0, separator + 1));
+    if (folder.empty()) return std::nullopt;
+    return ExtendedForm(folder + (folder.back() == L'\\' ? L"" : L"\\") + name);
+}
+
 // The identity of the entry open on `handle`: the 128-bit id where the volume gives one, which is
 // unique on ReFS where the 64-bit index is not; else the 64-bit index alone.
 FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& information)
@@ -66,20 +88,10 @@ FileIdentity IdentityOf(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& informa
 std::wstring ApiPath(const std::wstring& path)
 {
     if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+    if (auto entry = DeviceNamedEntry(path)) return *entry;
+    if (path.size() < LongestPlainPath) return path;
     const std::wstring full = FullPath(path);
-    // A name that Windows reads as a device (CONOUT$, COM1, and before Windows 11 NUL.txt) opens the
-    // device, whatever folder it lies in; through the prefix it names the entry of that folder, which
-    // another system may have made and which must be as removable as any other.
-    const std::size_t separator = path.find_last_of(L"\\/");
-    const bool inAFolder = separator != std::wstring::npos && separator > 0 && path.rfind(L"\\\\", 0) != 0;
-    if (inAFolder && full.rfind(L"\\\\.\\", 0) == 0) {
-        const std::wstring folder = FullPath(path.substr(0, separator + 1));
-        if (!folder.empty()) {
-            return ExtendedForm(folder + (folder.back() == L'\\' ? L"" : L"\\") + path.substr(separator + 1));
-        }
-    }
-    if (path.size() < LongestPlainPath || full.empty()) return path;
-    return ExtendedForm(full);
+    return full.empty() ? path : ExtendedForm(full);
 }
 
 UniqueHandle OpenEntry(const std::wstring& path, ::DWORD access, bool follow)

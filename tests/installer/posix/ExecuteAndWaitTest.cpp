@@ -1,10 +1,9 @@
 // ExecuteAndWait with real children (the shell of Linux hosts): one-second waits, messages between them, failed starts, handler errors.
 #include "SetupWindows.h"
+#include "ThrowingTimer.h"
 
 #include "ParamLabel.h"
 #include "TempDrive.h"
-
-#include "vcl/ExtCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,12 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
 using installer_testing::SetupWindows;
+using installer_testing::ThrowingTimer;
 using testing_support::PrintTo;
 using testing_support::ReadFile;
 using testing_support::TempDrive;
@@ -163,21 +162,14 @@ TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitG
 {
     const TempDrive drive('T');
     SetupWindows windows;
-    TTimer failing(nullptr);
-    failing.SetInterval(10);
-    int ticks = 0;
-    failing.OnTimer = [&](TObject*) {
-        ++ticks;
-        throw std::runtime_error("handler failed");
-    };
-    windows.Driver().Advance(10);
+    const ThrowingTimer failing(windows);
     const Clock::time_point start = Clock::now();
     std::optional<win32::DWORD> exitCode;
     EXPECT_NO_THROW(exitCode = ExecuteAndWait(Shell("sleep 2.5; echo done > marker; exit 3"), "T:\\"));
     EXPECT_GE(MillisecondsSince(start), 2500) << "the wait lasted until the program ended";
     EXPECT_EQ(exitCode, 3u);
     EXPECT_EQ(ReadFile(drive.Host("marker")), "done\n");
-    EXPECT_EQ(ticks, 1) << "the clock did not move again, so the timer fired once";
+    EXPECT_EQ(failing.Ticks(), 1) << "the clock did not move again, so the timer fired once";
     EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 2);
     EXPECT_TRUE(windows.Driver().Boxes().empty());
 }

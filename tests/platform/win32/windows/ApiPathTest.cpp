@@ -35,4 +35,22 @@ TEST(ApiPath, TakesTheExtendedFormOfItsKindFromTheOldLimitOn)
     for (const auto& c : cases) EXPECT_EQ(ApiPath(c.path), c.api) << c.path.size() << " characters";
 }
 
+// A name that Windows reads as a device names the entry of its folder only through the prefix;
+// without a folder it means the device itself, and every other short path stays as it is.
+TEST(ApiPath, TakesTheExtendedFormForAnEntryNamedAsADevice)
+{
+    const struct {
+        std::wstring path;
+        std::wstring api;
+    } cases[] = {
+        {L"D:\\Mervadex\\com1", L"\\\\?\\D:\\Mervadex\\com1"},
+        {L"D:\\Mervadex\\AUX", L"\\\\?\\D:\\Mervadex\\AUX"},
+        {L"D:/Mervadex/PRN", L"\\\\?\\D:\\Mervadex\\PRN"},
+        {L"D:\\Mervadex\\rose.jpg", L"D:\\Mervadex\\rose.jpg"},
+        {L"D:\\Mervadex\\console", L"D:\\Mervadex\\console"},
+        {L"COM1", L"COM1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ApiPath(c.path), c.api) << testing::PrintToString(c.path);
+}
+
 }  // namespace
