@@ -10,7 +10,11 @@ command -v wine >/dev/null || { echo "SKIP: wine is not installed"; exit 77; }
 wine_open_prefix "$(dirname "$(dirname "$program")")"
 
 scratch=$(mktemp -d)
+# The server goes with the run: a program that loads user32 starts Wine's desktop process in this
+# run's display (none, for most tests), and a later program with windows, on a display of its own,
+# would wait for ever on that desktop.
 cleanup() {
+  wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
   wine_unmap_drives
   rm -rf "$scratch"
 }
