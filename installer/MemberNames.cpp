@@ -1,7 +1,6 @@
 // NamesOf, UpperCase and AsText: a member's path split at "/", upper-cased unit by unit, its control characters escaped.
 #include "MemberNames.h"
 
-#include "win32/CaseFolding.h"
 #include "win32/CodePage.h"
 
 #include <algorithm>
@@ -20,7 +19,7 @@ std::vector<WideString> NamesOf(const WideString& path)
 
 WideString UpperCase(WideString text)
 {
-    for (char16_t& c : text) c = win32::UpperCaseUnit(c);
+    for (char16_t& c : text) c = UpperCaseUnit(c);
     return text;
 }
 

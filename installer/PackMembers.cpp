@@ -8,6 +8,7 @@
 #include "win32/WindowsNames.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,14 +26,45 @@ const char* KindInWords(archives::MemberKind kind)
     }
 }
 
+// A member's path taken apart at its last name: the folder before it, as spelt, and the name; no
+// name where the path holds none. "." and empty names (of "./" or "//") stand for no folder.
+struct LastNameSplit {
+    std::u16string_view folder;
+    std::u16string_view name;
+};
+
+LastNameSplit SplitAtLastName(std::u16string_view path)
+{
+    for (std::size_t end = path.size(); end > 0;) {
+        const std::size_t cut = path.find_last_of(u'/', end - 1);
+        const std::size_t start = cut == std::u16string_view::npos ? 0 : cut + 1;
+        const std::u16string_view name = path.substr(start, end - start);
+        if (!name.empty() && name != u".") return {path.substr(0, start), name};
+        if (cut == std::u16string_view::npos) break;
+        end = cut;
+    }
+    return {};
+}
+
+std::vector<WideString> UpperNamesOf(const WideString& folder)
+{
+    std::vector<WideString> names;
+    for (std::size_t start = 0; start < folder.size();) {
+        const std::size_t end = folder.find(u'\\', start);
+        names.push_back(UpperCase(folder.substr(start, end - start)));
+        start = end == WideString::npos ? folder.size() : end + 1;
+    }
+    return names;
+}
+
 }  // namespace
 
 PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString& contentFolder,
                                    const WideString& logMember)
     : unpackingLength_(unpacking.size()),
-      content_(UpperCase(contentFolder)),
+      contentPath_(UpperNamesOf(contentFolder)),
       contentName_(contentFolder),
-      unpackingName_(content_ + UpperCase(win32::AnsiToWide(UnpackingFolder::Name)) + u"\\"),
+      unpackingName_(UpperCase(win32::AnsiToWide(UnpackingFolder::Name))),
       logPath_(UpperCase(logMember))
 {
 }
@@ -45,42 +77,83 @@ bool PackMembersCheck::Add(const archives::Member& member)
 
 std::string PackMembersCheck::MemberProblem(const archives::Member& member)
 {
-    std::size_t folder = 0;
-    WideString path;  // in capitals, "\"-separated, as the content folder is spelt
-    for (const WideString& name : NamesOf(member.path)) {
-        if (const auto why = win32::WhyWindowsCannotName(name)) {
-            return "its member " + AsText(member.path) + " has a name Windows cannot hold: " + *why;
-        }
-        if (win32::HasShortNameForm(name)) {
-            return "its member " + AsText(member.path) + " has the form of a short name (" + AsText(name) +
-                   "), which Windows may give to another member's long name";
-        }
-        const WideString upper = UpperCase(name);
-        const WideString key = win32::AnsiToWide(std::to_string(folder)) + u"\\" + upper;
-        const auto [known, added] = names_.try_emplace(key, Known{name, names_.size() + 1});
-        if (!added && known->second.spelling != name) {
-            return "its member " + AsText(member.path) + " holds " + AsText(name) + " where another holds " +
-                   AsText(known->second.spelling) + ": Windows takes names that differ only in case for one";
-        }
-        folder = known->second.number;
-        path += (path.empty() ? u"" : u"\\") + upper;
+    const LastNameSplit split = SplitAtLastName(member.path);
+    if (split.folder != folder_.spelt) {
+        if (std::string problem = FolderProblem(member, split.folder); !problem.empty()) return problem;
     }
-    if (!logPath_.empty() && path == logPath_ && logMember_.empty()) logMember_ = AsText(member.path);
-    if (unpackingLength_ + path.size() > LongestPath) {
+    Folder path = folder_;  // the member's whole path, its last name added to its folder
+    if (!split.name.empty()) {
+        if (std::string problem = NameProblem(member, split.name, path); !problem.empty()) return problem;
+    }
+    if (logMember_.empty() && IsLogMember(member)) logMember_ = AsText(member.path);
+    if (unpackingLength_ + path.length > LongestPath) {
         return "its member " + AsText(member.path) + " makes a path longer than Windows can reach";
     }
-    const WideString folderPath = path + u"\\";
-    if (content_.starts_with(folderPath) && member.kind != archives::MemberKind::Folder) {
-        return "its member " + AsText(member.path) + " is " + KindInWords(member.kind) +
-               " where the folder " + AsText(contentName_.substr(0, folderPath.size() - 1)) + " belongs";
+    if (path.names > 0 && path.onContentPath == path.names && path.names <= contentPath_.size() &&
+        member.kind != archives::MemberKind::Folder) {
+        return "its member " + AsText(member.path) + " is " + KindInWords(member.kind) + " where the folder " +
+               AsText(contentName_.substr(0, path.length)) + " belongs";
     }
-    if (folderPath.starts_with(unpackingName_)) {
+    if (path.inUnpacking) {
         return "its member " + AsText(member.path) + " would land in the target as " + UnpackingFolder::Name +
                ", the name of the setup's own unpacking folder";
     }
-    anyInTopFolder_ = anyInTopFolder_ || folderPath.starts_with(content_.substr(0, content_.find(u'\\') + 1));
-    anyInContent_ = anyInContent_ || (folderPath.starts_with(content_) && folderPath.size() > content_.size());
+    anyInTopFolder_ = anyInTopFolder_ || path.onContentPath > 0;
+    anyInContent_ = anyInContent_ || (path.onContentPath == contentPath_.size() && path.names > contentPath_.size());
     return {};
+}
+
+std::string PackMembersCheck::FolderProblem(const archives::Member& member, std::u16string_view spelt)
+{
+    Folder folder;
+    for (std::size_t start = 0; start < spelt.size();) {
+        const std::size_t end = std::min(spelt.find(u'/', start), spelt.size());
+        const std::u16string_view name = spelt.substr(start, end - start);
+        if (!name.empty() && name != u".") {
+            if (std::string problem = NameProblem(member, name, folder); !problem.empty()) return problem;
+        }
+        start = end + 1;
+    }
+    folder.spelt = spelt;
+    folder_ = std::move(folder);
+    return {};
+}
+
+std::string PackMembersCheck::NameProblem(const archives::Member& member, std::u16string_view name, Folder& path)
+{
+    if (const auto why = win32::WhyWindowsCannotName(name)) {
+        return "its member " + AsText(member.path) + " has a name Windows cannot hold: " + *why;
+    }
+    if (win32::HasShortNameForm(name)) {
+        return "its member " + AsText(member.path) + " has the form of a short name (" + AsText(WideString(name)) +
+               "), which Windows may give to another member's long name";
+    }
+    upper_.assign(name);
+    for (char16_t& unit : upper_) unit = UpperCaseUnit(unit);
+    const FolderNames::Found found = names_.Meet(path.number, upper_, name);
+    if (found.known != name) {
+        return "its member " + AsText(member.path) + " holds " + AsText(WideString(name)) + " where another holds " +
+               AsText(WideString(found.known)) + ": Windows takes names that differ only in case for one";
+    }
+    const std::size_t index = path.names;
+    if (path.onContentPath == contentPath_.size() && index == contentPath_.size() && upper_ == unpackingName_) {
+        path.inUnpacking = true;
+    }
+    if (path.onContentPath == index && index < contentPath_.size() && upper_ == contentPath_[index]) {
+        ++path.onContentPath;
+    }
+    path.number = found.number;
+    path.length += (index == 0 ? 0 : 1) + name.size();
+    ++path.names;
+    return {};
+}
+
+bool PackMembersCheck::IsLogMember(const archives::Member& member) const
+{
+    if (logPath_.empty()) return false;
+    WideString path;  // in capitals, "\"-separated, as the log's member is spelt
+    for (const WideString& name : NamesOf(member.path)) path += (path.empty() ? u"" : u"\\") + UpperCase(name);
+    return path == logPath_;
 }
 
 std::string PackMembersCheck::Problem() const

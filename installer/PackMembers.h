@@ -1,12 +1,16 @@
 // What a pack's members must be before tar unpacks them: names Windows can hold, no two that differ only in case, paths that fit, content where the layout puts it.
 #pragma once
 
+#include "FolderNames.h"
+
 #include "archive/ArchiveMembers.h"
 #include "base/WideString.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 // The members of one archive, checked one at a time as the archive is read, against the rule of
 // an archive that can be unpacked into the folder `unpacking` and whose content under
@@ -40,22 +44,33 @@ public:
     const std::string& LogMember() const { return logMember_; }
 
 private:
+    // What the names of a member's folder gave: all but its last name, worked out once for the
+    // members that follow in the same folder, as an archive lists them.
+    struct Folder {
+        WideString spelt;              // the member's path up to its last name, as the archive spells it
+        std::uint32_t number = FolderNames::Top;
+        std::size_t names = 0;         // how many names it has
+        std::size_t length = 0;        // their length, "\" between them
+        std::size_t onContentPath = 0;  // how many of its first names are those of the content folder
+        bool inUnpacking = false;       // it lies in, or is, the content's folder of the unpacking folder's name
+    };
+
     std::string MemberProblem(const archives::Member& member);
+    // Checks the names of the folder `spelt` of `member`, which becomes the folder known.
+    std::string FolderProblem(const archives::Member& member, std::u16string_view spelt);
+    // Checks the next name of `member`, which `path` holds so far, and adds it to `path`.
+    std::string NameProblem(const archives::Member& member, std::u16string_view name, Folder& path);
+    bool IsLogMember(const archives::Member& member) const;
 
     std::size_t unpackingLength_;
-    WideString content_;      // the content folder in capitals
-    WideString contentName_;  // the content folder as given, for the messages
-    WideString unpackingName_;  // where a member would land on the unpacking folder, in capitals
-    WideString logPath_;        // the member that the log's place takes, in capitals
+    std::vector<WideString> contentPath_;  // the content folder's names in capitals
+    WideString contentName_;               // the content folder as given, for the messages
+    WideString unpackingName_;             // the unpacking folder's name in capitals
+    WideString logPath_;                   // the member that the log's place takes, in capitals
     std::string logMember_;
-    // Each name of the archive by the number of its folder and its spelling without regard to
-    // case: its own spelling and number. Folders are numbered as they are first met, so a name
-    // costs one look-up however deep it lies.
-    struct Known {
-        WideString spelling;
-        std::size_t number;
-    };
-    std::unordered_map<WideString, Known> names_;
+    FolderNames names_;
+    Folder folder_;
+    WideString upper_;  // the name being checked, in capitals
     bool anyInTopFolder_ = false;
     bool anyInContent_ = false;
     std::string problem_;
