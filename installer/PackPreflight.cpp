@@ -8,6 +8,7 @@
 #include "SetupReport.h"
 #include "Sha256.h"
 #include "StartingFolder.h"
+#include "ThreadedSha256.h"
 #include "UnpackingFolder.h"
 
 #include "archive/ArchiveMembers.h"
@@ -80,8 +81,8 @@ struct ArchiveCheck {
     Sha256::Digest sha256{};
 };
 
-// Each member checked and its space counted as its header comes, the file's bytes hashed as they
-// are read.
+// Each member checked and its space counted as its header comes, the file's bytes hashed on the
+// second core as they are read.
 class ArchiveChecker : public archives::MemberReader {
 public:
     ArchiveChecker(const WideString& unpacking, const WideString& contentFolder, const WideString& logMember,
@@ -113,7 +114,7 @@ private:
     PackMembersCheck members_;
     WindowsServed& serve_;
     std::uint64_t contentBytes_ = 0;
-    Sha256 hash_;
+    ThreadedSha256 hash_;
 };
 
 ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking, const WideString& contentFolder,
