@@ -10,7 +10,6 @@
 #include "win32/posix/HostFolder.h"
 #include "win32/posix/HostPath.h"
 
-#include <dirent.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -125,21 +124,14 @@ DWORD AttributesOf(const Path& path, const EntryStatus& status)
 
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
-    auto read = posix::ReadHostFolder(folder);
-    if (!read) {
+    auto entries = posix::ReadHostFolder(folder);
+    if (!entries) {
         // The folder itself missing is a path not found, whatever its parent.
         if (errno == ENOENT) {
             posix::FailWith(ErrorPathNotFound);
         } else {
             posix::FailWithErrno();
         }
-        return std::nullopt;
-    }
-    std::vector<ListedEntry> entries;
-    entries.reserve(read->size());
-    for (posix::HostFolderEntry& entry : *read) {
-        const bool mayBeFolder = posix::MayBeFolder(entry);
-        entries.push_back({std::move(entry.name), mayBeFolder, std::nullopt});
     }
     return entries;
 }

@@ -9,20 +9,17 @@
 
 namespace win32::posix {
 
-bool MayBeFolder(const HostFolderEntry& entry)
-{
-    return entry.type == DT_DIR || entry.type == DT_LNK || entry.type == DT_UNKNOWN;
-}
+bool MayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; }
 
-std::optional<std::vector<HostFolderEntry>> ReadHostFolder(const std::string& folder)
+std::optional<std::vector<host::ListedEntry>> ReadHostFolder(const std::string& folder)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(folder.c_str()), &::closedir);
     if (!stream) return std::nullopt;
-    std::vector<HostFolderEntry> entries;
+    std::vector<host::ListedEntry> entries;
     errno = 0;
     while (const dirent* entry = ::readdir(stream.get())) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
+        if (name != "." && name != "..") entries.push_back({std::string(name), MayBeFolder(entry->d_type), std::nullopt});
     }
     if (errno != 0) return std::nullopt;
     return entries;
