@@ -39,44 +39,57 @@ else
 fi
 
 # Whole installations: a pack of n JPEG files and a Masks folder over an old installation of n/4 JPEG files.
+# make_case <n> <library|services> <folder>: the setup folder with its pack and a template of the old
+# installation under <folder>; sets setup, target and prepare, and the drives.
+make_case() {
+  local n=$1 layout=$2 base=$3
+  setup=$base/setup
+  mkdir -p "$setup/bin"
+  ln -s "$(command -v tar)" "$setup/bin/tar"
+  local staging=$base/staging
+  local content=$staging/mx5300alfa/services/tamborels
+  [[ $layout == library ]] && content+=/designs
+  "$bin/bench_files" "$sample" "$content" "$n" new- .jpg
+  "$bin/bench_files" "$sample" "$content/Masks" 4 mask- .jpg
+  tar -C "$staging" -cf "$setup/pack.tar" mx5300alfa
+  rm -rf "$staging"
+  "$bin/bench_files" "$sample" "$base/old" $((n / 4)) old- .jpg
+  if [[ $layout == library ]]; then target=Mervadex/Library/Tamborels; else target=Photo/Apps/Zumix/services/tamborels; fi
+  export TAMBORELS_DRIVE_D=$base/D TAMBORELS_DRIVE_S=$setup
+  prepare=("$here/prepare.sh" "$base/D" "$target" "$base/old")
+}
+
 runs_for() { case $1 in 1000) echo 10 ;; 10000) echo 5 ;; *) echo 3 ;; esac; }
+rounds_for() { case $1 in 1000) echo 10 ;; *) echo 7 ;; esac; }
 for n in "${sizes[@]}"; do
   for layout in library services; do
     echo "== whole installation, $layout layout, n = $n"
     base=$work/install-$layout-$n
-    setup=$base/setup
-    mkdir -p "$setup/bin"
-    ln -s "$(command -v tar)" "$setup/bin/tar"
-    staging=$base/staging
-    content=$staging/mx5300alfa/services/tamborels
-    [[ $layout == library ]] && content+=/designs
-    "$bin/bench_files" "$sample" "$content" "$n" new- .jpg
-    "$bin/bench_files" "$sample" "$content/Masks" 4 mask- .jpg
-    tar -C "$staging" -cf "$setup/pack.tar" mx5300alfa
-    rm -rf "$staging"
-    "$bin/bench_files" "$sample" "$base/old" $((n / 4)) old- .jpg
-    if [[ $layout == library ]]; then target=Mervadex/Library/Tamborels; else target=Photo/Apps/Zumix/services/tamborels; fi
-
-    export TAMBORELS_DRIVE_D=$base/D TAMBORELS_DRIVE_S=$setup
-    prepare=("$here/prepare.sh" "$base/D" "$target" "$base/old")
+    make_case "$n" "$layout" "$base"
     installer=("$bin/bench_install" 'S:\tamborels-setup')
     shell=("$here/install.sh" "$setup" "$base/D/$target" "$layout")
 
     # Peak memory of each, and the same drive after both.
     "${prepare[@]}"
     /usr/bin/time -v "${installer[@]}" 2>"$out/memory-$layout-$n.txt"
-    (cd "$base/D" && find . | sort) >"$base/after-installer"
+    # The receipt is the program's own record of the pack, which the script does not write.
+    (cd "$base/D" && find . | grep -v '/tamborels-pack-[0-9a-f]*\.receipt$' | sort) >"$base/after-installer"
     "${prepare[@]}"
     /usr/bin/time -v "${shell[@]}" 2>"$out/memory-shell-$layout-$n.txt"
     (cd "$base/D" && find . | sort) >"$base/after-shell"
     if ! diff -q "$base/after-installer" "$base/after-shell" >/dev/null; then
       echo "warning: the installer and the shell script leave different drives ($layout, n = $n)" | tee "$out/differ-$layout-$n.txt"
-      diff "$base/after-installer" "$base/after-shell" | head -20
+      diff "$base/after-installer" "$base/after-shell" | head -20 || true
     fi
 
-    hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --prepare "${prepare[*]}" \
-      --export-json "$out/install-$layout-$n.json" \
-      -n tamborels "${installer[0]} '${installer[1]}'" -n shell "${shell[*]}"
+    # The program, the same program without the checks before anything is touched, and the script, in
+    # paired rounds, interleaved, the drive recreated and synced untimed before each run; the machine's
+    # load read before and after.
+    unchecked=("$bin/bench_install_unchecked" 'S:\tamborels-setup')
+    cut -d' ' -f1-3 /proc/loadavg >"$out/load-$layout-$n.txt"
+    python3 "$here/paired.py" "$(rounds_for "$n")" "${prepare[*]} && sync" "$out/install-$layout-$n.json" \
+      tamborels "${installer[0]} '${installer[1]}'" unchecked "${unchecked[0]} '${unchecked[1]}'" shell "${shell[*]}"
+    cut -d' ' -f1-3 /proc/loadavg >>"$out/load-$layout-$n.txt"
 
     # The checks before anything is touched, alone (every archive read to its end, tar's start, the
     # space), beside a read of the archive's bytes and tar's own listing of its members.
@@ -98,6 +111,17 @@ for n in "${sizes[@]}"; do
     rm -rf "$base"
   done
 done
+
+# One installation of a pack of 1,000,000 files, for its peak memory (left out with the 100,000 case,
+# or with BENCH_MILLION=0).
+if [[ " ${sizes[*]} " == *" 100000 "* && ${BENCH_MILLION:-1} != 0 ]]; then
+  echo "== whole installation, library layout, n = 1000000, once"
+  make_case 1000000 library "$work/install-million"
+  "${prepare[@]}"
+  sync
+  /usr/bin/time -v "$bin/bench_install" 'S:\tamborels-setup' 2>"$out/memory-library-1000000.txt"
+  rm -rf "$work/install-million"
+fi
 
 # The Windows program under Wine against the same work in the simplest Win32 calls.
 if [[ -n $windows_build ]]; then

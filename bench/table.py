@@ -7,7 +7,6 @@ import sys
 
 out = pathlib.Path(sys.argv[1])
 goals = {
-    "Whole installation": 0.90,
     "DeleteDirectory": 3.0,
     "SearchFiles": 1.5,
     "CollectFiles": 1.5,
@@ -30,11 +29,6 @@ def ms(seconds):
 
 rows = []  # (case, n, ours in s, baseline in s, baseline name)
 
-for path in sorted(out.glob("install-*-*.json"), key=lambda p: (p.stem.split("-")[1], int(p.stem.split("-")[2]))):
-    _, layout, n = path.stem.split("-")
-    results = {r["command"]: r for r in json.loads(path.read_text())["results"]}
-    rows.append((f"Whole installation, {layout} layout", int(n), results["tamborels"]["mean"],
-                 results["shell"]["mean"], "shell script"))
 
 tools = {"DeleteDirectory": "rm -r", "SearchFiles": "find", "CollectFiles": "find",
          "MoveListedFiles": "mv", "Shell move": "mv"}
@@ -62,10 +56,38 @@ if ops_file.exists():
 print("# Benchmarks\n")
 print((out / "machine.txt").read_text().strip())
 print()
-print("Each ratio is the mean time of the setup's code over that of its baseline, both measured in this run.")
-print("Whole installations are timed by hyperfine (the drive recreated before each run); single operations by")
-print("Google Benchmark in one program (data rebuilt, untimed, before each iteration), the tool started as a")
-print(f"process" + (f" (starting `true` alone takes {ms(tool_start)} ms here)." if tool_start else "."))
+
+# Whole installations (run.sh, paired.py): the program, the program without the checks before anything
+# is touched, and the script, in paired rounds, interleaved.
+install_goal = 0.90
+installs = sorted(out.glob("install-*-*.json"), key=lambda p: (p.stem.split("-")[1], int(p.stem.split("-")[2])))
+if installs:
+    print("Whole installations (a pack of n JPEG files and a Masks folder over an old installation of n/4 files),")
+    print("the program against `install.sh`, in paired rounds, interleaved, the drive recreated and synced")
+    print("untimed before each run; \"unchecked\" is the same program without the checks before anything is")
+    print("touched (`bench_install_unchecked`), to show what they cost. The load is the machine's load average")
+    print("(1, 5, 15 minutes) before and after the rounds.")
+    print()
+    print("| Layout | n | Rounds | Program, median s | Unchecked, median s | Script, median s "
+          "| Program / script, median of pairs (range) | Unchecked / script | Goal | Load before → after |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+    for path in installs:
+        _, layout, n = path.stem.split("-")
+        times = json.loads(path.read_text())
+        ratios = sorted(t / s for t, s in zip(times["tamborels"], times["shell"]))
+        unchecked = statistics.median(u / s for u, s in zip(times["unchecked"], times["shell"]))
+        ratio = statistics.median(ratios)
+        mark = f"≤ {install_goal:g} " + ("✓" if ratio <= install_goal else "✗") if int(n) >= 10000 else "–"
+        load_file = out / f"load-{layout}-{n}.txt"
+        load = " → ".join(load_file.read_text().split("\n")[:2]) if load_file.exists() else "–"
+        median = lambda name: f"{statistics.median(times[name]):.3f}"
+        print(f"| {layout} | {int(n):,} | {len(ratios)} | {median('tamborels')} | {median('unchecked')} | "
+              f"{median('shell')} | {ratio:.2f} ({ratios[0]:.2f}–{ratios[-1]:.2f}) | {unchecked:.2f} | {mark} | {load} |")
+    print()
+
+print("Each ratio below is the mean time of the setup's code over that of its baseline, both measured in this")
+print("run, by Google Benchmark in one program (data rebuilt, untimed, before each iteration), the tool started")
+print(f"as a process" + (f" (starting `true` alone takes {ms(tool_start)} ms here)." if tool_start else "."))
 print()
 print("| Case | n | Setup (ms) | Baseline | Baseline (ms) | Ratio | Goal | Setup µs/file |")
 print("|---|---:|---:|---|---:|---:|---:|---:|")
@@ -118,13 +140,22 @@ for path in sorted(out.glob("memory-*-*.txt")):
         memory.append((layout, int(n), int(peak.group(1)) / 1024, int(shell_peak.group(1)) / 1024 if shell_peak else None))
 if memory:
     print()
-    print("Peak memory of a whole installation (`/usr/bin/time -v`, maximum resident set size; goal: under 32 MiB at 100,000 files):")
+    print("Peak memory of a whole installation (`/usr/bin/time -v`, maximum resident set size; goals: under 20 MiB")
+    print("at 100,000 files, at most 80 bytes per file more between 10,000 and 100,000, under 100 MiB at 1,000,000):")
     print()
-    print("| Layout | n | Setup (MiB) | Shell script, largest process (MiB) |")
-    print("|---|---:|---:|---:|")
+    print("| Layout | n | Setup (MiB) | Shell script, largest process (MiB) | Goal |")
+    print("|---|---:|---:|---:|---:|")
+    limits = {100000: 20, 1000000: 100}
     for layout, n, peak, shell_peak in sorted(memory, key=lambda m: (m[0], m[1])):
         shell_text = f"{shell_peak:.1f}" if shell_peak is not None else "–"
-        print(f"| {layout} | {n:,} | {peak:.1f} | {shell_text} |")
+        mark = f"< {limits[n]} " + ("✓" if peak < limits[n] else "✗") if n in limits else "–"
+        print(f"| {layout} | {n:,} | {peak:.1f} | {shell_text} | {mark} |")
+    peaks = {(layout, n): peak for layout, n, peak, _ in memory}
+    for layout in sorted({m[0] for m in memory}):
+        if (layout, 10000) in peaks and (layout, 100000) in peaks:
+            slope = (peaks[(layout, 100000)] - peaks[(layout, 10000)]) * 1048576 / 90000
+            print(f"\nPeak memory per file between 10,000 and 100,000, {layout} layout: {slope:.0f} bytes "
+                  f"(goal: at most 80 " + ("✓" if slope <= 80 else "✗") + ").")
 
 # The Windows program under Wine against bench_minimal (bench/windows.sh): paired runs, and NT calls.
 windows_goal = 1.2
