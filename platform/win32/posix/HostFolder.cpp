@@ -15,7 +15,13 @@ std::optional<std::vector<host::ListedEntry>> ReadHostFolder(const std::string& 
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(folder.c_str()), &::closedir);
     if (!stream) return std::nullopt;
+    // The entries are counted first, so that the list is made once at its size: grown by doubling,
+    // a listing of 100,000 names would hold two copies at once, and half again their memory after.
+    std::size_t count = 0;
+    while (::readdir(stream.get()) != nullptr) ++count;
+    ::rewinddir(stream.get());
     std::vector<host::ListedEntry> entries;
+    entries.reserve(count);
     errno = 0;
     while (const dirent* entry = ::readdir(stream.get())) {
         const std::string_view name = entry->d_name;
