@@ -21,6 +21,7 @@
 #include "win32/ErrorText.h"
 #include "win32/FolderLock.h"
 #include "win32/LastError.h"
+#include "win32/ProcessHeap.h"
 
 #include <memory>
 #include <optional>
@@ -174,6 +175,9 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         return SetupExitCode::BackupIncomplete;
     }
     if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
+    // The checks' tables of a large pack's names and the backup's list of old files are gone: their
+    // memory goes back before the placement lists what tar unpacks.
+    win32::CompactProcessHeap();
 
     ifInterrupted = SetupExitCode::ArchivesFailed;
     const ArchiveInstallation installation(setupFolder, targetFolder, libraryTarget);
