@@ -18,16 +18,16 @@
 
 namespace {
 
-// The JPEG files lying directly in `target`. Hidden and system ones count as well: a pack's
-// file of the same name would overwrite them just the same.
-void CollectOldJpegFiles(const WideString& target, TTntStringList& files)
+// The names of the JPEG files lying directly in `target`. Hidden and system ones count as well:
+// a pack's file of the same name would overwrite them just the same.
+void CollectOldJpegFiles(const WideString& target, TTntStringList& names)
 {
     win32::FindHandle search;
     win32::TSearchRec entry;
     for (bool found = win32::FindFirst(target + u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile,
                                        search, entry);
          found; found = win32::FindNext(search, entry)) {
-        if ((entry.Attr & win32::faDirectory) == 0) files.Add(target + entry.Name);
+        if ((entry.Attr & win32::faDirectory) == 0) names.Add(entry.Name);
     }
 }
 
@@ -45,16 +45,16 @@ OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& 
     const WideString& targetW = target.wide;
     const WideString& backupW = backup.wide;
 
-    TTntStringList jpegFiles;
-    CollectOldJpegFiles(targetW, jpegFiles);
+    TTntStringList jpegNames;
+    CollectOldJpegFiles(targetW, jpegNames);
     // Why each file did not arrive in the backup; a file that arrived has left the target, and
     // only the others are looked for again.
-    std::vector<std::optional<EntryFailure>> notMoved(static_cast<std::size_t>(jpegFiles.Count()));
-    if (jpegFiles.Count() > 0) {
+    std::vector<std::optional<EntryFailure>> notMoved(static_cast<std::size_t>(jpegNames.Count()));
+    if (jpegNames.Count() > 0) {
         const std::optional<EntryFailure> noFolder = BackupFolderMade(backupW);
-        for (int i = 0; i < jpegFiles.Count(); ++i) {
+        for (int i = 0; i < jpegNames.Count(); ++i) {
             notMoved[static_cast<std::size_t>(i)] =
-                noFolder ? noFolder : MoveIntoBackup(jpegFiles[i], backupW + WideExtractFileName(jpegFiles[i]));
+                noFolder ? noFolder : MoveIntoBackup(targetW + jpegNames[i], backupW + jpegNames[i]);
         }
     }
 
@@ -70,10 +70,10 @@ OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& 
     }
 
     OldContentBackup outcome;
-    outcome.jpegFiles = jpegFiles.Count();
-    for (int i = 0; i < jpegFiles.Count(); ++i) {
+    outcome.jpegFiles = jpegNames.Count();
+    for (int i = 0; i < jpegNames.Count(); ++i) {
         const std::optional<EntryFailure>& failure = notMoved[static_cast<std::size_t>(i)];
-        if (!failure || !WideFileExists(jpegFiles[i])) continue;
+        if (!failure || !WideFileExists(targetW + jpegNames[i])) continue;
         ++outcome.jpegFilesLeft;
         if (!outcome.firstLeft) outcome.firstLeft = failure;
     }
