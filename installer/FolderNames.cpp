@@ -3,7 +3,13 @@
 
 #include "MemberNames.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// The bit of a spelling's length that says its units take two bytes each.
+constexpr std::uint32_t WideSpelling = 0x80000000U;
 
 // The first slots a table has; it doubles before it is half full, so a look-up rarely probes twice.
 constexpr std::size_t FirstSlots = 1024;
@@ -22,6 +28,24 @@ std::uint64_t FingerprintOf(std::uint32_t folder, std::u16string_view upper)
 
 }  // namespace
 
+FolderNames::Kept::Kept(const std::string& arena, std::uint32_t at)
+{
+    std::uint32_t length = 0;
+    std::memcpy(&length, arena.data() + at, sizeof length);
+    units_ = reinterpret_cast<const unsigned char*>(arena.data() + at + sizeof length);
+    size_ = length & ~WideSpelling;
+    narrow_ = (length & WideSpelling) == 0;
+}
+
+bool FolderNames::Kept::operator==(std::u16string_view spelling) const
+{
+    if (spelling.size() != size_) return false;
+    for (std::size_t i = 0; i < size_; ++i) {
+        if ((*this)[i] != spelling[i]) return false;
+    }
+    return true;
+}
+
 FolderNames::Found FolderNames::Meet(std::uint32_t folder, std::u16string_view upper, std::u16string_view spelling)
 {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
@@ -30,30 +54,44 @@ FolderNames::Found FolderNames::Meet(std::uint32_t folder, std::u16string_view u
     std::size_t slot = fingerprint & mask;
     for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
         const Entry& entry = entries_[slots_[slot] - 1];
-        if (entry.fingerprint == fingerprint && SameName(entry, folder, upper)) return {slots_[slot], SpellingOf(entry)};
+        if (entry.fingerprint == fingerprint && SameName(entry, folder, upper)) {
+            return {slots_[slot], Kept(arena_, entry.spelling) == spelling};
+        }
     }
     entries_.push_back({fingerprint, folder, static_cast<std::uint32_t>(arena_.size())});
-    arena_.append(spelling);
-    arena_.push_back(u'\0');
+    Keep(spelling);
     slots_[slot] = static_cast<std::uint32_t>(entries_.size());
-    return {slots_[slot], SpellingOf(entries_.back())};
+    return {slots_[slot], true};
+}
+
+std::u16string FolderNames::SpellingOf(std::uint32_t number) const
+{
+    const Kept kept(arena_, entries_.at(number - 1).spelling);
+    std::u16string spelling(kept.Size(), u'\0');
+    for (std::size_t i = 0; i < kept.Size(); ++i) spelling[i] = kept[i];
+    return spelling;
 }
 
 bool FolderNames::SameName(const Entry& entry, std::uint32_t folder, std::u16string_view upper) const
 {
     if (entry.folder != folder) return false;
-    const std::u16string_view known = SpellingOf(entry);
-    if (known.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < known.size(); ++i) {
+    const Kept known(arena_, entry.spelling);
+    if (known.Size() != upper.size()) return false;
+    for (std::size_t i = 0; i < upper.size(); ++i) {
         if (UpperCaseUnit(known[i]) != upper[i]) return false;
     }
     return true;
 }
 
-std::u16string_view FolderNames::SpellingOf(const Entry& entry) const
+void FolderNames::Keep(std::u16string_view spelling)
 {
-    const std::u16string_view rest = std::u16string_view(arena_).substr(entry.spelling);
-    return rest.substr(0, rest.find(u'\0'));
+    const bool narrow = std::all_of(spelling.begin(), spelling.end(), [](char16_t unit) { return unit <= 0xFF; });
+    const std::uint32_t length = static_cast<std::uint32_t>(spelling.size()) | (narrow ? 0 : WideSpelling);
+    arena_.append(reinterpret_cast<const char*>(&length), sizeof length);
+    for (const char16_t unit : spelling) {
+        arena_.push_back(static_cast<char>(unit & 0xFF));
+        if (!narrow) arena_.push_back(static_cast<char>(unit >> 8));
+    }
 }
 
 void FolderNames::Grow()

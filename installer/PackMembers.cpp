@@ -131,9 +131,9 @@ std::string PackMembersCheck::NameProblem(const archives::Member& member, std::u
     upper_.assign(name);
     for (char16_t& unit : upper_) unit = UpperCaseUnit(unit);
     const FolderNames::Found found = names_.Meet(path.number, upper_, name);
-    if (found.known != name) {
+    if (!found.spelledAlike) {
         return "its member " + AsText(member.path) + " holds " + AsText(WideString(name)) + " where another holds " +
-               AsText(WideString(found.known)) + ": Windows takes names that differ only in case for one";
+               AsText(names_.SpellingOf(found.number)) + ": Windows takes names that differ only in case for one";
     }
     const std::size_t index = path.names;
     if (path.onContentPath == contentPath_.size() && index == contentPath_.size() && upper_ == unpackingName_) {

@@ -25,18 +25,20 @@ TEST(FolderNames, EachNameIsKnownBackUnderItsFirstSpellingInItsOwnFolderOnly)
     for (int i = 0; i < Count; ++i) {
         const WideString name = Numbered(i);
         const FolderNames::Found found = names.Meet(FolderNames::Top, UpperCase(name), name);
-        ASSERT_EQ(found.known, name);
+        ASSERT_TRUE(found.spelledAlike);
+        ASSERT_EQ(names.SpellingOf(found.number), name);
         numbers.push_back(found.number);
     }
     for (int i = 0; i < Count; ++i) {
         const WideString shouting = UpperCase(Numbered(i));
         const FolderNames::Found found = names.Meet(FolderNames::Top, shouting, shouting);
-        ASSERT_EQ(found.known, Numbered(i)) << "a name in capitals is the name met before";
-        ASSERT_EQ(found.number, numbers[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(found.number, numbers[static_cast<std::size_t>(i)]) << "a name in capitals is the name met before";
+        ASSERT_FALSE(found.spelledAlike);
+        ASSERT_EQ(names.SpellingOf(found.number), Numbered(i));
     }
     const WideString first = Numbered(0);
     const FolderNames::Found below = names.Meet(numbers[0], UpperCase(first), UpperCase(first));
-    EXPECT_EQ(below.known, UpperCase(first)) << "the same name in another folder is another name";
+    EXPECT_TRUE(below.spelledAlike) << "the same name in another folder is another name";
     EXPECT_NE(below.number, numbers[0]);
 }
 
