@@ -8,7 +8,6 @@
 #include "win32/WindowsNames.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -78,7 +77,7 @@ bool PackMembersCheck::Add(const archives::Member& member)
 std::string PackMembersCheck::MemberProblem(const archives::Member& member)
 {
     const LastNameSplit split = SplitAtLastName(member.path);
-    if (split.folder != folder_.spelt) {
+    if (split.folder != folderSpelt_) {
         if (std::string problem = FolderProblem(member, split.folder); !problem.empty()) return problem;
     }
     Folder path = folder_;  // the member's whole path, its last name added to its folder
@@ -114,8 +113,8 @@ std::string PackMembersCheck::FolderProblem(const archives::Member& member, std:
         }
         start = end + 1;
     }
-    folder.spelt = spelt;
-    folder_ = std::move(folder);
+    folderSpelt_ = spelt;
+    folder_ = folder;
     return {};
 }
 

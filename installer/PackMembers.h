@@ -44,10 +44,9 @@ public:
     const std::string& LogMember() const { return logMember_; }
 
 private:
-    // What the names of a member's folder gave: all but its last name, worked out once for the
-    // members that follow in the same folder, as an archive lists them.
+    // What the names of a path gave, name by name: for a member's folder (all but its last name),
+    // worked out once for the members that follow in the same folder, as an archive lists them.
     struct Folder {
-        WideString spelt;              // the member's path up to its last name, as the archive spells it
         std::uint32_t number = FolderNames::Top;
         std::size_t names = 0;         // how many names it has
         std::size_t length = 0;        // their length, "\" between them
@@ -69,7 +68,8 @@ private:
     WideString logPath_;                   // the member that the log's place takes, in capitals
     std::string logMember_;
     FolderNames names_;
-    Folder folder_;
+    WideString folderSpelt_;  // the last member's path up to its last name, as the archive spells it
+    Folder folder_;           // what that folder's names gave
     WideString upper_;  // the name being checked, in capitals
     bool anyInTopFolder_ = false;
     bool anyInContent_ = false;
