@@ -15,14 +15,17 @@ constexpr std::size_t QueuedBytesBound = 32 * 1024 * 1024;
 
 }  // namespace
 
+std::string OpenFailure(const std::string& shown)
+{
+    const win32::DWORD error = win32::GetLastError();
+    if (error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound) return shown + " is missing";
+    return shown + " cannot be read: " + win32::SystemErrorText(error);
+}
+
 std::string ContentDifference(const WideString& path, const std::string& shown, const std::vector<std::uint8_t>& bytes)
 {
     const auto file = win32::OpenFileContent(path);
-    if (!file) {
-        const win32::DWORD error = win32::GetLastError();
-        if (error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound) return shown + " is missing";
-        return shown + " cannot be read: " + win32::SystemErrorText(error);
-    }
+    if (!file) return OpenFailure(shown);
     if (file->Size() != bytes.size()) {
         return shown + " differs in size: " + std::to_string(file->Size()) + " bytes where the pack has " +
                std::to_string(bytes.size());

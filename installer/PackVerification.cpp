@@ -34,14 +34,6 @@ std::string Counted(std::size_t count, const std::string& one, const std::string
     return std::to_string(count) + " " + (count == 1 ? one : many.empty() ? one + "s" : many);
 }
 
-// Why the file `shown` of the target cannot be compared, as a difference.
-std::string OpenFailure(const std::string& shown)
-{
-    const win32::DWORD error = win32::GetLastError();
-    if (error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound) return shown + " is missing";
-    return shown + " cannot be read: " + win32::SystemErrorText(error);
-}
-
 // Whether the rest of `file` holds exactly `size` bytes equal to `bytes`.
 bool ReadsAs(win32::FileContent& file, const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>& buffer)
 {
