@@ -149,6 +149,13 @@ bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
     return true;
 }
 
+bool TerminateProcess(const Handle& handle, DWORD exitCode)
+{
+    if (!handle.Valid() || handle.object_->IsThread()) return windows::FailWith(ERROR_INVALID_HANDLE);
+    // An ended process keeps its own exit code, and the call fails with access denied, as on Windows.
+    return ::TerminateProcess(handle.object_->Get(), exitCode) != FALSE;
+}
+
 bool CloseHandle(Handle& handle)
 {
     if (!handle.Valid()) return windows::FailWith(ERROR_INVALID_HANDLE);
