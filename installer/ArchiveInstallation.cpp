@@ -128,8 +128,10 @@ ArchiveOutcome ArchiveInstallation::Finish(std::unique_ptr<ArchiveTurn> turn) co
     // Finished from here on, however it ends: the folder goes with the run's own waits, each logged.
     turn->finished_ = true;
     if (turn->error_) std::rethrow_exception(turn->error_);
-    if (!turn->failure_.empty()) return Failed(turn->failure_);
-    return Place(*turn);
+    const ArchiveOutcome outcome = turn->failure_.empty() ? Place(*turn) : Failed(turn->failure_);
+    // The folder goes before anyone hears how the turn ended.
+    turn.reset();
+    return outcome;
 }
 
 ArchiveOutcome ArchiveInstallation::Place(ArchiveTurn& turn) const

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // A program that StartHidden started, owned until it has ended. Whoever leaves before waiting
 // for it (a run cut short) does not leave it running: the object ends it, and waits until it

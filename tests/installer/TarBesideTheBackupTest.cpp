@@ -114,6 +114,31 @@ TEST_F(TarBesideTheBackup, ABackupThatLeavesOldContentEndsTheStartedTarAndPlaces
     EXPECT_EQ(PlacedContents(D().Host(Library)), AsFiles(Join(OldJpegFiles, OldMasks))) << "nothing placed, nothing left";
 }
 
+// A program that holds the archive for a moment as the run would copy it ahead of the backup: the
+// run does not wait for it there, and begins the archive's turn afresh after the backup, where it
+// waits for the holder and the log tells of it.
+TEST_F(InstallationRun, AnArchiveHeldAsTheBackupBeginsIsWaitedForInItsTurnAfterTheBackup)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    KeepLog();
+    // The copy ahead fails once, and the copy in the archive's turn once more before it succeeds.
+    win32::FailNextCalls(win32::FileService::Copy, 2, win32::ErrorSharingViolation);
+
+    const Texts boxes = Run();
+    win32::FailNextCalls(win32::FileService::Copy, 0, win32::ErrorSuccess);
+
+    EXPECT_EQ(boxes, (Texts{LibraryBackupText, Finished}));
+    Texts logged = LogLines();
+    ASSERT_GE(logged.size(), 4u);
+    logged.erase(logged.begin(), logged.begin() + 4);  // the target, the backup folder, the archives, the space
+    EXPECT_EQ(logged, (Texts{"Backed up 1 of 1 JPEG files to " + BackupText, "Message: " + LibraryBackupText,
+                             "S:\\setup\\pack.tar is in use by another program (32): retrying",
+                             "Archive pack.tar: installed", "Message: " + Finished, "Exit code 0: installed"}));
+    EXPECT_EQ(DriveD(), Merge(Under(Library, fixtures::LibraryContent("A")),
+                              Under(LibraryBackup, {{"cover.jpg", "old cover"}})));
+}
+
 // A close request while tar runs and the backup waits for a held cover: the run goes on as it
 // would, and ends as the request and its answer say, with no tar left behind.
 struct CloseCase {
