@@ -166,7 +166,7 @@ protected:
     // The next run's first boxes get these answers, before every other box is answered OK.
     void AnswerFirst(std::vector<BoxAnswer> answers) { firstAnswers_ = std::move(answers); }
     // From now on each run writes an install log; LogLines gives the last run's lines.
-    void KeepLog() { logDrive_.emplace('L'); }
+    void KeepLog() { logDrive_.emplace('Q'); }
     // The lines of the last run's log, without their time stamps.
     Texts LogLines() const
     {
@@ -190,7 +190,7 @@ protected:
         if (!programFile_.empty()) windows_->Driver().SetProgramFileName(programFile_);
         if (logDrive_) {
             std::string problem;
-            Report.Begin(false, InstallLog::Create("L:\\install.log", problem));
+            Report.Begin(false, InstallLog::Create("Q:\\install.log", problem));
             EXPECT_EQ(problem, "");
         }
         capture::calls.clear();

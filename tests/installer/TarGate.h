@@ -1,4 +1,4 @@
-// gated_tar as a setup folder's tar, and the gate it waits at: the root of drive G:, which TAMBORELS_TEST_TAR_GATE names while the object lives.
+// gated_tar as a setup folder's tar, and the gate it waits at: the root of drive T:, which TAMBORELS_TEST_TAR_GATE names while the object lives.
 #pragma once
 
 #include "BesideProgram.h"
@@ -62,7 +62,7 @@ public:
 
 private:
     static constexpr const char16_t* Variable = u"TAMBORELS_TEST_TAR_GATE";
-    const testing_support::TempDrive drive_{'G'};
+    const testing_support::TempDrive drive_{'T'};
 };
 
 }  // namespace installer_testing
