@@ -1,7 +1,7 @@
 // ArchiveInstallation: copy, tar and placing of one archive, each step's failure an extraction error.
 #include "ArchiveInstallation.h"
 
-#include "ExecuteAndWait.h"
+#include "HolderWait.h"
 #include "StartingFolder.h"
 #include "U_FileUtils.h"
 #include "UnpackingFolder.h"
@@ -79,24 +79,67 @@ ArchiveInstallation::ArchiveInstallation(std::string setupFolder, FolderPaths ta
 {
 }
 
-ArchiveOutcome ArchiveInstallation::Install(const WideString& name) const
+ArchiveTurn::~ArchiveTurn()
 {
-    const UnpackingFolder unpacking(target_);
-    if (!unpacking.Made()) return Failed("no folder to unpack it in could be made in " + target_.text);
-    const std::string archive = win32::WideToAnsi(name);
-    if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + archive), unpacking.PathW(), false, false)) {
-        return Failed("it could not be copied from " + setupFolder_ + ": " + win32::SystemErrorText(win32::GetLastError()));
-    }
+    if (finished_) return;
+    // Unfinished: tar ends, and is waited for, before its folder goes. Holders are waited out
+    // unlogged, as the run's log has said its last.
+    const QuietHolderWait quiet;
+    tar_.reset();
+    unpacking_.reset();
+}
 
-    // A tar that failed may have unpacked a part of the pack, or a cut-off file: none of it is placed.
-    const auto startingFolder = StartingFolderOf(unpacking.Path());
-    if (!startingFolder) return Failed("its unpacking folder lies too deep for tar to be started in");
-    archives::ReadNamesInTarAsHere();
-    const auto exitCode = ExecuteAndWait(TarCommandLine(setupFolder_, archive), *startingFolder);
-    if (!exitCode) {
-        return Failed(TarProgramOf(setupFolder_) + " could not be started: " + win32::SystemErrorText(win32::GetLastError()));
+std::unique_ptr<ArchiveTurn> ArchiveInstallation::Begin(const WideString& name) const
+{
+    auto turn = std::make_unique<ArchiveTurn>(win32::WideToAnsi(name));
+    try {
+        const UnpackingFolder& unpacking = turn->unpacking_.emplace(target_);
+        if (!unpacking.Made()) {
+            turn->failure_ = "no folder to unpack it in could be made in " + target_.text;
+            return turn;
+        }
+        if (!TFileUtils::CopyOrMove(win32::AnsiToWide(setupFolder_ + turn->archive_), unpacking.PathW(), false, false)) {
+            turn->failure_ = "it could not be copied from " + setupFolder_ + ": " +
+                             win32::SystemErrorText(win32::GetLastError());
+            return turn;
+        }
+        const auto startingFolder = StartingFolderOf(unpacking.Path());
+        if (!startingFolder) {
+            turn->failure_ = "its unpacking folder lies too deep for tar to be started in";
+            return turn;
+        }
+        archives::ReadNamesInTarAsHere();
+        std::optional<StartedProgram> tar = StartHidden(TarCommandLine(setupFolder_, turn->archive_), *startingFolder);
+        if (!tar) {
+            turn->failure_ = TarProgramOf(setupFolder_) + " could not be started: " +
+                             win32::SystemErrorText(win32::GetLastError());
+            return turn;
+        }
+        turn->tar_.emplace(std::move(*tar));
+    } catch (...) {
+        // Raised again where the turn is finished, as if it had come there.
+        turn->error_ = std::current_exception();
     }
-    if (*exitCode != 0) return Failed("tar ended with exit code " + std::to_string(*exitCode));
+    return turn;
+}
+
+ArchiveOutcome ArchiveInstallation::Finish(std::unique_ptr<ArchiveTurn> turn) const
+{
+    // Finished from here on, however it ends: the folder goes with the run's own waits, each logged.
+    turn->finished_ = true;
+    if (turn->error_) std::rethrow_exception(turn->error_);
+    const ArchiveOutcome outcome = turn->failure_.empty() ? Place(*turn) : Failed(turn->failure_);
+    // The folder goes before anyone hears how the turn ended.
+    turn.reset();
+    return outcome;
+}
+
+ArchiveOutcome ArchiveInstallation::Place(ArchiveTurn& turn) const
+{
+    const UnpackingFolder& unpacking = *turn.unpacking_;
+    // A tar that failed may have unpacked a part of the pack, or a cut-off file: none of it is placed.
+    const win32::DWORD exitCode = turn.tar_->Wait();
+    if (exitCode != 0) return Failed("tar ended with exit code " + std::to_string(exitCode));
 
     if (!DirectoryExists(unpacking.Path() + "mx5300alfa")) return Failed("it holds no folder mx5300alfa");
     if (!NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) return Failed("a link or a file stands in its folders");

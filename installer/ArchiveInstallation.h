@@ -1,11 +1,17 @@
 // One archive's turn: copied from the setup folder, unpacked by tar in a folder of its own, its content placed.
 #pragma once
 
+#include "ExecuteAndWait.h"
 #include "TargetFolder.h"
+#include "UnpackingFolder.h"
 
 #include "base/WideString.h"
 
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How one archive's turn ended: installed, or why not, in words for the install log.
@@ -29,6 +35,30 @@ std::string TarProgramOf(const std::string& setupFolder);
 // whatever it holds.
 std::string TarCommandLine(const std::string& setupFolder, const std::string& archive);
 
+class ArchiveInstallation;
+
+// One archive's turn, begun: a fresh unpacking folder inside the target, the archive copied into
+// it and tar started there, or what failed on the way, kept until the turn is finished. A turn that
+// goes unfinished (a run cut short, a backup that did not complete) ends its tar and waits for
+// it to end before the folder goes, and logs nothing more: its run has said its last about it.
+class ArchiveTurn {
+public:
+    explicit ArchiveTurn(std::string archive) : archive_(std::move(archive)) {}
+    ~ArchiveTurn();
+    ArchiveTurn(const ArchiveTurn&) = delete;
+    ArchiveTurn& operator=(const ArchiveTurn&) = delete;
+
+private:
+    friend class ArchiveInstallation;
+
+    std::string archive_;                   // the archive's name, 8-bit
+    std::optional<UnpackingFolder> unpacking_;
+    std::optional<StartedProgram> tar_;     // goes before the folder it writes in
+    std::string failure_;                   // why it cannot install, found as the turn began
+    std::exception_ptr error_;              // an error that escaped the beginning, raised again at the finish
+    bool finished_ = false;
+};
+
 class ArchiveInstallation {
 public:
     // `setupFolder` (8-bit) and `target` end in "\"; with `libraryLayout` only the designs
@@ -42,9 +72,18 @@ public:
     // lay where the pack's layout puts it, through no link, and every entry of it arrived.
     // Nothing of a failed tar is placed. The unpacking folder goes in any case, with the
     // copy and whatever the archive made; the archive beside the program is only read.
-    ArchiveOutcome Install(const WideString& name) const;
+    ArchiveOutcome Install(const WideString& name) const { return Finish(Begin(name)); }
+
+    // The first part of Install: the unpacking folder made, the archive copied into it and tar
+    // started there, without waiting for it. What fails is kept for Finish to tell; nothing is logged.
+    std::unique_ptr<ArchiveTurn> Begin(const WideString& name) const;
+    // The rest of Install: waits for the turn's tar, checks what it unpacked and places it, and
+    // removes the unpacking folder before it returns.
+    ArchiveOutcome Finish(std::unique_ptr<ArchiveTurn> turn) const;
 
 private:
+    ArchiveOutcome Place(ArchiveTurn& turn) const;
+
     std::string setupFolder_;
     FolderPaths target_;
     std::vector<const char16_t*> contentFolders_;

@@ -2,16 +2,50 @@
 #include "ExecuteAndWait.h"
 
 #include "vcl/Forms.h"
-#include "win32/Process.h"
+
+#include <utility>
 
 namespace {
 
 // How long one wait for the started program lasts before the messages are handled.
 constexpr win32::DWORD WaitStepMs = 1000;
 
+// What Win32 calls INFINITE.
+constexpr win32::DWORD WithoutEnd = 0xFFFFFFFF;
+
+// The exit code of a program that its owner ended: a failure, should anyone read it.
+constexpr win32::DWORD EndedByItsOwner = 1;
+
 }  // namespace
 
-std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
+StartedProgram::~StartedProgram()
+{
+    if (ended_ || !process_.hProcess.Valid()) return;
+    // Its owner is gone before it: what it writes would land where nobody looks after it, so it
+    // ends here. The wait has no time-out: a folder may go only once nothing writes in it any more.
+    win32::TerminateProcess(process_.hProcess, EndedByItsOwner);
+    win32::WaitForSingleObject(process_.hProcess, WithoutEnd);
+}
+
+win32::DWORD StartedProgram::Wait()
+{
+    while (win32::WaitForSingleObject(process_.hProcess, WaitStepMs) == win32::WaitTimeout) {
+        try {
+            Application->ProcessMessages();
+        } catch (...) {
+            // A handler's error must not end the wait: the caller would go on to move and delete
+            // what the program is still writing.
+        }
+    }
+    ended_ = true;
+    win32::DWORD exitCode = win32::StillActive;
+    win32::GetExitCodeProcess(process_.hProcess, exitCode);
+    win32::CloseHandle(process_.hThread);
+    win32::CloseHandle(process_.hProcess);
+    return exitCode;
+}
+
+std::optional<StartedProgram> StartHidden(const std::string& CommandLine, const std::string& WorkingFolder)
 {
     win32::STARTUPINFOA startupInfo;
     startupInfo.dwFlags = win32::StartfUseShowWindow;
@@ -21,17 +55,12 @@ std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const
                                startupInfo, processInformation)) {
         return std::nullopt;
     }
-    while (win32::WaitForSingleObject(processInformation.hProcess, WaitStepMs) == win32::WaitTimeout) {
-        try {
-            Application->ProcessMessages();
-        } catch (...) {
-            // A handler's error must not end the wait: the caller would go on to move and delete
-            // what the program is still writing.
-        }
-    }
-    win32::DWORD exitCode = win32::StillActive;
-    win32::GetExitCodeProcess(processInformation.hProcess, exitCode);
-    win32::CloseHandle(processInformation.hThread);
-    win32::CloseHandle(processInformation.hProcess);
-    return exitCode;
+    return StartedProgram(std::move(processInformation));
+}
+
+std::optional<win32::DWORD> ExecuteAndWait(const std::string& CommandLine, const std::string& WorkingFolder)
+{
+    std::optional<StartedProgram> program = StartHidden(CommandLine, WorkingFolder);
+    if (!program) return std::nullopt;
+    return program->Wait();
 }

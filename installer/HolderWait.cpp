@@ -63,3 +63,12 @@ void HolderWait::StillHeld(const WideString& path, win32::DWORD error)
     budget_.Close();
     Report.Note(HeldLine(path, error) + ": held past the last retry, this run waits for held files no longer");
 }
+
+bool QuietHolderWait::WaitBeforeRetry(const WideString&, win32::DWORD, win32::DWORD pauseMs)
+{
+    if (!budget_.Take(pauseMs)) return false;
+    win32::Sleep(pauseMs);
+    return true;
+}
+
+void QuietHolderWait::StillHeld(const WideString&, win32::DWORD) { budget_.Close(); }

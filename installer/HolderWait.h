@@ -28,3 +28,46 @@ private:
     HolderWaitBudget budget_{HolderWaitMs};
     win32::HeldFileWaiter* previous_;
 };
+
+// While it lives, the file services wait out short-lived holders as under HolderWait, within a
+// time of their own, but log nothing and serve no window: for the clean-up of work that a run
+// leaves unfinished as it ends, when its log has said its last and the windows may be going.
+class QuietHolderWait : public win32::HeldFileWaiter {
+public:
+    QuietHolderWait() : previous_(win32::SetHeldFileWaiter(this)) {}
+    ~QuietHolderWait() override { win32::SetHeldFileWaiter(previous_); }
+    QuietHolderWait(const QuietHolderWait&) = delete;
+    QuietHolderWait& operator=(const QuietHolderWait&) = delete;
+
+    bool WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs) override;
+    void StillHeld(const WideString& path, win32::DWORD error) override;
+
+private:
+    HolderWaitBudget budget_{HolderWaitMs};
+    win32::HeldFileWaiter* previous_;
+};
+
+// While it lives, a file service that a short-lived holder makes fail fails at once, unlogged, and
+// the object remembers that a holder was met: for work begun ahead of its turn, which must neither
+// spend the run's waits out of turn nor log before its turn.
+class HoldersNotWaitedFor : public win32::HeldFileWaiter {
+public:
+    HoldersNotWaitedFor() : previous_(win32::SetHeldFileWaiter(this)) {}
+    ~HoldersNotWaitedFor() override { win32::SetHeldFileWaiter(previous_); }
+    HoldersNotWaitedFor(const HoldersNotWaitedFor&) = delete;
+    HoldersNotWaitedFor& operator=(const HoldersNotWaitedFor&) = delete;
+
+    bool WaitBeforeRetry(const WideString&, win32::DWORD, win32::DWORD) override
+    {
+        met_ = true;
+        return false;
+    }
+    void StillHeld(const WideString&, win32::DWORD) override { met_ = true; }
+
+    // Whether an operation failed for a holder while the object lived.
+    bool Met() const { return met_; }
+
+private:
+    bool met_ = false;
+    win32::HeldFileWaiter* previous_;
+};

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,20 @@ std::string UnpackingProblem(const FolderPaths& target)
                std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
     }
     return {};
+}
+
+// The turn of the archive `name` begun ahead of the backup, or none when a file that another
+// program held for a moment stood in its way: the run's waits for holders, and their lines in the
+// log, belong to the turn in its place after the backup, where it is then begun afresh.
+std::unique_ptr<ArchiveTurn> BeginAhead(const ArchiveInstallation& installation, const WideString& name)
+{
+    std::unique_ptr<ArchiveTurn> turn;
+    {
+        const HoldersNotWaitedFor ahead;
+        turn = installation.Begin(name);
+        if (!ahead.Met()) return turn;
+    }
+    return nullptr;
 }
 
 // The receipt of a pack that installed whole. Without it the pack is in place all the same: the
@@ -167,10 +182,17 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         return SetupExitCode::BackupIncomplete;
     }
 
+    // tar unpacks the first archive in a process of its own while the old content moves. Its turn
+    // is taken up after the backup, and nothing of it is told before.
+    const ArchiveInstallation installation(setupFolder, targetFolder, libraryTarget);
+    std::unique_ptr<ArchiveTurn> firstTurn = BeginAhead(installation, (*archives)[0]);
+
     // Nothing new may arrive while old content is still in the way of it.
     const OldContentBackup old = BackUpOldContent(targetFolder, backup);
     NoteBackup(old, backup.text);
     if (old.LeftInTarget()) {
+        // Ended, and its folder gone, before the user hears why nothing is installed.
+        firstTurn.reset();
         Report.Message(LeftInTargetMessage(old, backup.text));
         return SetupExitCode::BackupIncomplete;
     }
@@ -180,11 +202,11 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     win32::CompactProcessHeap();
 
     ifInterrupted = SetupExitCode::ArchivesFailed;
-    const ArchiveInstallation installation(setupFolder, targetFolder, libraryTarget);
     int failed = 0;
     for (int i = 0; i < archives->Count(); ++i) {
         const std::string name = win32::WideToAnsi((*archives)[i]);
-        const ArchiveOutcome outcome = installation.Install((*archives)[i]);
+        const ArchiveOutcome outcome =
+            firstTurn ? installation.Finish(std::move(firstTurn)) : installation.Install((*archives)[i]);
         Report.Note("Archive " + name + ": " + (outcome.installed ? "installed" : "not installed, " + outcome.failure));
         if (!outcome.installed) {
             ++failed;

@@ -42,6 +42,7 @@ public:
 private:
     friend DWORD WaitForSingleObject(const Handle&, DWORD);
     friend bool GetExitCodeProcess(const Handle&, DWORD&);
+    friend bool TerminateProcess(const Handle&, DWORD);
     friend bool CloseHandle(Handle&);
     std::unique_ptr<Object> object_;
 };
@@ -95,6 +96,12 @@ DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds);
 // StillActive while it runs. A child that a signal ended gives 128 + the signal's
 // number; one whose end could not be read gives 0xFFFFFFFF. False for a closed handle.
 bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode);
+
+// Ends the process behind `handle` (its process handle) where it stands, as nothing of it can stop,
+// and gives it `exitCode`. It may take moments to be gone: wait for it before touching what it
+// wrote. False, with the last error set, for a closed handle, a thread handle, and a process that
+// has ended already (ErrorAccessDenied), whose own exit code stays.
+bool TerminateProcess(const Handle& handle, DWORD exitCode);
 
 // Closes the handle; the process itself runs on. False for a closed handle.
 bool CloseHandle(Handle& handle);

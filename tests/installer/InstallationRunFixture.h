@@ -1,6 +1,7 @@
 // The installation run's fixture: drives D: (targets) and S: (the setup folder), fresh windows for each run, and the checks every run must pass.
 #pragma once
 
+#include "InstallLog.h"
 #include "Receipts.h"
 #include "SetupExitCode.h"
 #include "SetupWindows.h"
@@ -16,11 +17,16 @@
 #include "win32/FileContent.h"
 #include "win32/FileSearch.h"
 
+#include "vcl/ExtCtrls.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +160,26 @@ protected:
         }
     }
 
+    // From now on each run calls `action` whenever it serves its windows, as what a user does comes
+    // in while the run works. Not again while `action` itself serves them.
+    void WhileServed(std::function<void()> action) { whileServed_ = std::move(action); }
+    // The next run's first boxes get these answers, before every other box is answered OK.
+    void AnswerFirst(std::vector<BoxAnswer> answers) { firstAnswers_ = std::move(answers); }
+    // From now on each run writes an install log; LogLines gives the last run's lines.
+    void KeepLog() { logDrive_.emplace('Q'); }
+    // The lines of the last run's log, without their time stamps.
+    Texts LogLines() const
+    {
+        Texts lines;
+        std::istringstream log(ReadFile(logDrive_->Host("install.log")));
+        const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (.*))");
+        std::smatch parts;
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(std::regex_match(line, parts, stamped) ? parts[1].str() : line);
+        }
+        return lines;
+    }
+
     // Fresh windows, as a new start of the program makes them. FMain shows (choosing its folder),
     // `typed` replaces the folder when given, Next runs the installation with every box answered OK.
     // Returns the texts of the boxes in order.
@@ -162,12 +188,32 @@ protected:
         windows_.reset();
         windows_.emplace();
         if (!programFile_.empty()) windows_->Driver().SetProgramFileName(programFile_);
+        if (logDrive_) {
+            std::string problem;
+            Report.Begin(false, InstallLog::Create("Q:\\install.log", problem));
+            EXPECT_EQ(problem, "");
+        }
         capture::calls.clear();
         const testing_support::TreeSnapshot setupBefore = Snapshot(setupDrive_.Root());
         const Files archivesBefore = Archives();
         const std::map<std::string, bool> leftoversBefore = LeftoverNamesPresent();
         const Files receiptsBefore = ReceiptsOnD();
+        for (const BoxAnswer& answer : std::exchange(firstAnswers_, {})) windows_->Driver().Answer(answer);
         for (int i = 0; i < 12; ++i) windows_->Driver().Answer(BoxAnswer::Press(mrOk));
+        // A timer that is due whenever the windows are served: its handler moves the clock on by its interval.
+        std::optional<TTimer> serving;
+        if (whileServed_) {
+            serving.emplace(nullptr);
+            serving->SetInterval(1);
+            serving->OnTimer = [this, inAction = false](TObject*) mutable {
+                windows_->Driver().Advance(1);
+                if (inAction) return;
+                inAction = true;
+                whileServed_();
+                inAction = false;
+            };
+            windows_->Driver().Advance(1);
+        }
         bool progressOnShow = false;
         windows_->Driver().Post([&] {
             progressOnShow = fInstalling->Visible() && !FMain->Visible() && fInstalling->Animacio->Active();
@@ -175,6 +221,7 @@ protected:
         FMain->Show();
         if (typed) FMain->eInstallDir->SetText(*typed);
         FMain->bNext->Click();
+        serving.reset();
 
         EXPECT_TRUE(progressOnShow) << "the progress window, playing, stands in place of the main window while the run works";
         EXPECT_FALSE(fInstalling->Visible());
@@ -190,9 +237,11 @@ protected:
         }
         Texts texts;
         for (const vcl::headless::BoxRecord& box : windows_->Driver().Boxes()) {
-            EXPECT_EQ(box.Caption, "Tamborels V2 Setup");
-            EXPECT_EQ(box.Type, TMsgDlgType::mtCustom);
-            EXPECT_EQ(box.Buttons, Texts{"OK"});
+            // The one question a run may meet: a close request to the main window while the run works.
+            const bool question = box.Text == "Exit Installation?";
+            EXPECT_EQ(box.Caption, question ? "Confirm" : "Tamborels V2 Setup");
+            EXPECT_EQ(box.Type, question ? TMsgDlgType::mtConfirmation : TMsgDlgType::mtCustom);
+            EXPECT_EQ(box.Buttons, question ? (Texts{"&Yes", "&No"}) : Texts{"OK"});
             texts.push_back(box.Text);
         }
         ExpectNothingOldLost();
@@ -306,6 +355,9 @@ private:
 
     TempDrive drive_{'D'};
     TempDrive setupDrive_{'S'};
+    std::optional<TempDrive> logDrive_;
+    std::function<void()> whileServed_;
+    std::vector<BoxAnswer> firstAnswers_;
     std::optional<SetupWindows> windows_;
     std::string programFile_;
     std::optional<fixtures::SetupFolder> setup_;

@@ -47,28 +47,34 @@ constexpr DWORD InfiniteWait = 0xFFFFFFFF;
 // unless an administrator raised it, and only old kernels without close_range ever count this far.
 constexpr rlim_t DescriptorCeiling = 1 << 20;
 
-// What a reaped child left: its exit code, or 128 + the signal that ended it, as a shell
-// reports it. A child that someone else reaped before us (ECHILD) left us nothing to read:
-// its end counts as a failure, never as success.
-DWORD ExitCodeOf(const siginfo_t& info)
+// How a reaped child ended: its exit code, or 128 + the signal that ended it, as a shell reports
+// it; `killed` when SIGKILL ended it, as TerminateProcess does.
+struct ChildEnding {
+    DWORD exitCode;
+    bool killed;
+};
+
+ChildEnding EndingOf(const siginfo_t& info)
 {
-    if (info.si_code == CLD_EXITED) return static_cast<DWORD>(info.si_status);
-    return 128 + static_cast<DWORD>(info.si_status);
+    if (info.si_code == CLD_EXITED) return {static_cast<DWORD>(info.si_status), false};
+    return {128 + static_cast<DWORD>(info.si_status), info.si_status == SIGKILL};
 }
 
+// A child that someone else reaped before us (ECHILD) left us nothing to read: its end counts as
+// a failure, never as success.
 constexpr DWORD ExitCodeLost = 0xFFFFFFFF;
 
 // Reaps the child behind `pidfd` once it has ended (waiting for that with `block`). Nothing while
-// it still runs; otherwise its exit code.
-std::optional<DWORD> Reap(int pidfd, bool block)
+// it still runs; otherwise how it ended.
+std::optional<ChildEnding> Reap(int pidfd, bool block)
 {
     for (;;) {
         siginfo_t info{};
         if (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | (block ? 0 : WNOHANG)) == 0) {
             if (info.si_pid == 0) return std::nullopt;
-            return ExitCodeOf(info);
+            return EndingOf(info);
         }
-        if (errno != EINTR) return ExitCodeLost;
+        if (errno != EINTR) return ChildEnding{ExitCodeLost, false};
     }
 }
 
@@ -125,6 +131,7 @@ UniqueFd AboveStandardStreams(UniqueFd fd)
 
 // Through syscall(): the wrapper came with glibc 2.36, whose header forgot C linkage for C++.
 int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)); }
+int SignalPidfd(int pidfd, int signal) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0U)); }
 
 // `word` with the stand-ins of characters that no Windows name can hold (U+F000 + character,
 // see HostPath.h) turned back into those characters, as the host spells the names it names.
@@ -341,6 +348,16 @@ public:
         if (!exitCode_ && !Reap(pidfd_.Get(), false)) Orphans().Adopt(std::move(pidfd_));
     }
 
+    bool Terminate(DWORD exitCode)
+    {
+        ExitCode();
+        if (exitCode_) return posix::FailWith(ErrorAccessDenied);
+        // Through the pidfd: the child is not reaped yet, so the signal cannot reach another process.
+        if (SignalPidfd(pidfd_.Get(), SIGKILL) != 0) return posix::FailWithErrno();
+        terminatedWith_ = exitCode;
+        return true;
+    }
+
     DWORD Wait(DWORD milliseconds)
     {
         using Clock = std::chrono::steady_clock;
@@ -357,7 +374,7 @@ public:
             const int ready = ::poll(&entry, 1, timeout);
             if (ready > 0) {
                 if ((entry.revents & POLLIN) == 0) return WaitFailed;
-                exitCode_ = Reap(pidfd_.Get(), true);
+                Settle(Reap(pidfd_.Get(), true));
                 return WaitObject0;
             }
             if (ready == 0 && Clock::now() >= deadline) return WaitTimeout;
@@ -370,23 +387,33 @@ public:
 
     DWORD ExitCode()
     {
-        if (!exitCode_) exitCode_ = Reap(pidfd_.Get(), false);
+        if (!exitCode_) Settle(Reap(pidfd_.Get(), false));
         return exitCode_.value_or(StillActive);
     }
 
 private:
+    // Keeps the exit code of a child that was reaped: the one TerminateProcess gave, when it ended the child.
+    void Settle(const std::optional<ChildEnding>& ending)
+    {
+        if (!ending) return;
+        exitCode_ = ending->killed && terminatedWith_ ? *terminatedWith_ : ending->exitCode;
+    }
+
     UniqueFd pidfd_;
     std::optional<DWORD> exitCode_;
+    std::optional<DWORD> terminatedWith_;
 };
 
-// A handle: one of the owners of the started process.
+// A handle: one of the owners of the started process, standing for the process or for its thread.
 class Handle::Object {
 public:
-    explicit Object(std::shared_ptr<StartedProcess> process) : process_(std::move(process)) {}
+    Object(std::shared_ptr<StartedProcess> process, bool thread) : process_(std::move(process)), thread_(thread) {}
     StartedProcess& Process() const { return *process_; }
+    bool IsThread() const { return thread_; }
 
 private:
     std::shared_ptr<StartedProcess> process_;
+    bool thread_;
 };
 
 Handle::Handle() = default;
@@ -419,8 +446,8 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
     std::optional<StartedChild> child = Spawn(*program, folder, words);
     if (!child) return false;
     const auto process = std::make_shared<StartedProcess>(std::move(child->pidfd));
-    processInformation.hProcess = Handle(std::make_unique<Handle::Object>(process));
-    processInformation.hThread = Handle(std::make_unique<Handle::Object>(process));
+    processInformation.hProcess = Handle(std::make_unique<Handle::Object>(process, false));
+    processInformation.hThread = Handle(std::make_unique<Handle::Object>(process, true));
     processInformation.dwProcessId = static_cast<DWORD>(child->pid);
     processInformation.dwThreadId = static_cast<DWORD>(child->pid);  // the main thread's id is the pid
     return true;
@@ -442,6 +469,13 @@ bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
     if (!handle.Valid()) return posix::FailWith(ErrorInvalidHandle);
     exitCode = handle.object_->Process().ExitCode();
     return true;
+}
+
+bool TerminateProcess(const Handle& handle, DWORD exitCode)
+{
+    Orphans().ReapThoseEnded();
+    if (!handle.Valid() || handle.object_->IsThread()) return posix::FailWith(ErrorInvalidHandle);
+    return handle.object_->Process().Terminate(exitCode);
 }
 
 bool CloseHandle(Handle& handle)

@@ -149,6 +149,15 @@ bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
     return true;
 }
 
+bool TerminateProcess(const Handle& handle, DWORD exitCode)
+{
+    if (!handle.Valid() || handle.object_->IsThread()) return windows::FailWith(ERROR_INVALID_HANDLE);
+    // An ended process keeps its own exit code, and the call fails with access denied as Windows fails
+    // it; Wine says that the file was not found, so the end is looked at first.
+    if (::WaitForSingleObject(handle.object_->Get(), 0) == WAIT_OBJECT_0) return windows::FailWith(ERROR_ACCESS_DENIED);
+    return ::TerminateProcess(handle.object_->Get(), exitCode) != FALSE;
+}
+
 bool CloseHandle(Handle& handle)
 {
     if (!handle.Valid()) return windows::FailWith(ERROR_INVALID_HANDLE);

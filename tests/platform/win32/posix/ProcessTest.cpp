@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -510,6 +511,36 @@ TEST_F(ProcessTest, AChildReapedBehindOurBackNeverReadsAsExitCodeZero)
     EXPECT_NE(code, 0u);
     EXPECT_NE(code, StillActive);
     EXPECT_TRUE(Reaped(PidOf(info)));
+}
+
+// TerminateProcess ends a running child at once, which then reads as the exit code given; a child
+// that ended by itself keeps its own, and the call fails as Windows fails it.
+TEST_F(ProcessTest, TerminateProcessEndsARunningChildWithTheCodeGivenAndLeavesAnEndedOneAsItEnded)
+{
+    PROCESS_INFORMATION running;
+    ASSERT_TRUE(Start(Line("/bin/sleep", {"60"}), "T:\\work", running));
+    EXPECT_FALSE(TerminateProcess(running.hThread, 7)) << "a thread handle ends no process";
+    EXPECT_EQ(GetLastError(), ErrorInvalidHandle);
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(TerminateProcess(running.hProcess, 7));
+    ASSERT_EQ(WaitForSingleObject(running.hProcess, 10000), WaitObject0);
+    EXPECT_LT(MillisecondsSince(start), 5000);
+    EXPECT_TRUE(Reaped(PidOf(running)));
+
+    PROCESS_INFORMATION ended;
+    ASSERT_TRUE(Start(Line("/bin/sh", {"-c", "exit 3"}), "T:\\work", ended));
+    ASSERT_TRUE(AwaitEndWithoutReaping(PidOf(ended)));
+
+    for (const auto& [info, code] : {std::pair<PROCESS_INFORMATION*, DWORD>{&running, 7}, {&ended, 3}}) {
+        EXPECT_FALSE(TerminateProcess(info->hProcess, 9)) << "it has ended";
+        EXPECT_EQ(GetLastError(), ErrorAccessDenied);
+        DWORD exitCode = 0;
+        ASSERT_TRUE(GetExitCodeProcess(info->hProcess, exitCode));
+        EXPECT_EQ(exitCode, code);
+        EXPECT_TRUE(Reaped(PidOf(*info)));
+    }
+    EXPECT_TRUE(CloseHandle(ended.hProcess));
+    EXPECT_FALSE(TerminateProcess(ended.hProcess, 9)) << "a closed handle";
 }
 
 TEST_F(ProcessTest, ClosedOrEmptyHandleCannotBeWaitedForOrClosed)

@@ -2,6 +2,7 @@
 // in for a program that runs until it is let go.
 #include "win32/Environment.h"
 #include "win32/FolderLock.h"
+#include "win32/LastError.h"
 #include "win32/Process.h"
 
 #include "BesideProgram.h"
@@ -37,6 +38,7 @@ public:
     GatedProgram& operator=(const GatedProgram&) = delete;
 
     bool Started() const { return started_; }
+    const win32::PROCESS_INFORMATION& Info() const { return info_; }
     // Whether it said it runs within a minute.
     bool Runs() const
     {
@@ -75,6 +77,30 @@ TEST(StartedProgramTie, TheProgramHoldsTheFolderLocksHeldAsItStartedUntilItEnds)
 
     program.LetGo();
     EXPECT_TRUE(win32::LockFolderW(drive.Windows("target")).Held()) << "free once the program has ended";
+}
+
+// Ended by TerminateProcess, it is gone at once with the code given, its locks free, and a second
+// call fails as it has ended.
+TEST(StartedProgramTie, ATerminatedProgramEndsAtOnceWithTheCodeGivenAndLetsGoOfTheLocks)
+{
+    const TempDrive drive;
+    fs::create_directories(drive.Host("target"));
+    win32::FolderLock lock = win32::LockFolderW(drive.Windows("target"));
+    ASSERT_TRUE(lock.Held());
+    GatedProgram program(drive);
+    ASSERT_TRUE(program.Runs());
+    lock = win32::FolderLock();
+
+    EXPECT_FALSE(win32::TerminateProcess(program.Info().hThread, 7)) << "a thread handle ends no process";
+    ASSERT_TRUE(win32::TerminateProcess(program.Info().hProcess, 7));
+    ASSERT_EQ(win32::WaitForSingleObject(program.Info().hProcess, 10000), win32::WaitObject0);
+    win32::DWORD exitCode = 0;
+    ASSERT_TRUE(win32::GetExitCodeProcess(program.Info().hProcess, exitCode));
+    EXPECT_EQ(exitCode, 7u);
+    EXPECT_FALSE(win32::TerminateProcess(program.Info().hProcess, 9)) << "it has ended";
+    EXPECT_EQ(win32::GetLastError(), win32::ErrorAccessDenied);
+    EXPECT_TRUE(win32::LockFolderW(drive.Windows("target")).Held());
+    EXPECT_FALSE(fs::exists(drive.Host("written-after-the-gate.txt")));
 }
 
 }  // namespace
