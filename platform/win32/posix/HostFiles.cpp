@@ -7,19 +7,32 @@
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostErrors.h"
-#include "win32/posix/HostFolder.h"
 #include "win32/posix/HostPath.h"
 
+#include <dirent.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace win32::host {
 
 namespace {
+
+// No listing, the last error telling why: the folder itself missing is a path not found, whatever
+// its parent.
+std::nullopt_t FolderUnread()
+{
+    if (errno == ENOENT) {
+        posix::FailWith(ErrorPathNotFound);
+    } else {
+        posix::FailWithErrno();
+    }
+    return std::nullopt;
+}
 
 // What the path leads to, every link on the way and at its end followed.
 std::optional<struct stat> FollowedStatus(const Path& path)
@@ -122,17 +135,27 @@ DWORD AttributesOf(const Path& path, const EntryStatus& status)
     return posix::AttributesOf(path, status.native, posix::HostBaseName(path));
 }
 
+// Whether an entry of this listed type (DT_DIR, DT_LNK, ... or DT_UNKNOWN where the host does not
+// say) may be a folder: a folder, a link (to one, perhaps), or an entry of no type given.
+bool MayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; }
+
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
-    auto entries = posix::ReadHostFolder(folder);
-    if (!entries) {
-        // The folder itself missing is a path not found, whatever its parent.
-        if (errno == ENOENT) {
-            posix::FailWith(ErrorPathNotFound);
-        } else {
-            posix::FailWithErrno();
-        }
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(folder.c_str()), &::closedir);
+    if (!stream) return FolderUnread();
+    // The entries are counted first, so that the list is made once at its size: grown by doubling,
+    // a listing of 100,000 names would hold two copies at once, and half again their memory after.
+    std::size_t count = 0;
+    while (::readdir(stream.get()) != nullptr) ++count;
+    ::rewinddir(stream.get());
+    std::vector<ListedEntry> entries;
+    entries.reserve(count);
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") entries.push_back({std::string(name), MayBeFolder(entry->d_type), std::nullopt});
     }
+    if (errno != 0) return FolderUnread();
     return entries;
 }
 
