@@ -9,54 +9,51 @@
 // and some more for the entries after it, however many are held.
 inline constexpr win32::DWORD HolderWaitMs = 15000;
 
+// The file services' waiter while it lives; the one before it again once it goes.
+class ScopedHeldFileWaiter : public win32::HeldFileWaiter {
+public:
+    ScopedHeldFileWaiter(const ScopedHeldFileWaiter&) = delete;
+    ScopedHeldFileWaiter& operator=(const ScopedHeldFileWaiter&) = delete;
+
+protected:
+    ScopedHeldFileWaiter() : previous_(win32::SetHeldFileWaiter(this)) {}
+    ~ScopedHeldFileWaiter() override { win32::SetHeldFileWaiter(previous_); }
+
+private:
+    win32::HeldFileWaiter* previous_;
+};
+
 // While it lives, the file services wait out short-lived holders: each retry goes to the install
 // log with its path and cause, and the pause is spent handling window messages, so that the
 // progress window repaints and its clip plays. Once an entry was still held after the whole
 // schedule, or HolderWaitMs have been waited, every service fails at once, as it does again when
 // this goes.
-class HolderWait : public win32::HeldFileWaiter {
+class HolderWait : public ScopedHeldFileWaiter {
 public:
-    HolderWait() : previous_(win32::SetHeldFileWaiter(this)) {}
-    ~HolderWait() override { win32::SetHeldFileWaiter(previous_); }
-    HolderWait(const HolderWait&) = delete;
-    HolderWait& operator=(const HolderWait&) = delete;
-
     bool WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs) override;
     void StillHeld(const WideString& path, win32::DWORD error) override;
 
 private:
     HolderWaitBudget budget_{HolderWaitMs};
-    win32::HeldFileWaiter* previous_;
 };
 
 // While it lives, the file services wait out short-lived holders as under HolderWait, within a
 // time of their own, but log nothing and serve no window: for the clean-up of work that a run
 // leaves unfinished as it ends, when its log has said its last and the windows may be going.
-class QuietHolderWait : public win32::HeldFileWaiter {
+class QuietHolderWait : public ScopedHeldFileWaiter {
 public:
-    QuietHolderWait() : previous_(win32::SetHeldFileWaiter(this)) {}
-    ~QuietHolderWait() override { win32::SetHeldFileWaiter(previous_); }
-    QuietHolderWait(const QuietHolderWait&) = delete;
-    QuietHolderWait& operator=(const QuietHolderWait&) = delete;
-
     bool WaitBeforeRetry(const WideString& path, win32::DWORD error, win32::DWORD pauseMs) override;
     void StillHeld(const WideString& path, win32::DWORD error) override;
 
 private:
     HolderWaitBudget budget_{HolderWaitMs};
-    win32::HeldFileWaiter* previous_;
 };
 
 // While it lives, a file service that a short-lived holder makes fail fails at once, unlogged, and
 // the object remembers that a holder was met: for work begun ahead of its turn, which must neither
 // spend the run's waits out of turn nor log before its turn.
-class HoldersNotWaitedFor : public win32::HeldFileWaiter {
+class HoldersNotWaitedFor : public ScopedHeldFileWaiter {
 public:
-    HoldersNotWaitedFor() : previous_(win32::SetHeldFileWaiter(this)) {}
-    ~HoldersNotWaitedFor() override { win32::SetHeldFileWaiter(previous_); }
-    HoldersNotWaitedFor(const HoldersNotWaitedFor&) = delete;
-    HoldersNotWaitedFor& operator=(const HoldersNotWaitedFor&) = delete;
-
     bool WaitBeforeRetry(const WideString&, win32::DWORD, win32::DWORD) override
     {
         met_ = true;
@@ -69,5 +66,4 @@ public:
 
 private:
     bool met_ = false;
-    win32::HeldFileWaiter* previous_;
 };
