@@ -68,7 +68,12 @@ std::string TarProgramOf(const std::string& setupFolder) { return setupFolder + 
 
 std::string TarCommandLine(const std::string& setupFolder, const std::string& archive)
 {
-    return "\"" + TarProgramOf(setupFolder) + "\" xvf " + win32::QuoteArgument(archive);
+    // Appended piece by piece: GCC 12 takes "\"" + std::string for an overlapping copy and warns.
+    std::string line = "\"";
+    line += TarProgramOf(setupFolder);
+    line += "\" xvf ";
+    line += win32::QuoteArgument(archive);
+    return line;
 }
 
 ArchiveInstallation::ArchiveInstallation(std::string setupFolder, FolderPaths target, bool libraryLayout)
