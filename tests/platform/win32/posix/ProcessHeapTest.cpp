@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Whether AddressSanitizer's runtime, and with it its allocator, stands in for glibc's: the tests
+// of this folder are built without the sanitizers, but a program linked with them gets its malloc.
+bool UnderAddressSanitizer() { return ::dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
 
 // The process's resident set in bytes, as the kernel counts it.
 long ResidentBytes()
@@ -22,6 +28,9 @@ long ResidentBytes()
 
 TEST(ProcessHeap, FreedBlocksInsideTheHeapGoBackToTheSystem)
 {
+    if (UnderAddressSanitizer()) {
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps freed blocks in quarantine, out of glibc's heap";
+    }
     // Small blocks come from the heap itself, not from mappings of their own; one kept in every
     // hundred holds the heap's top, so that free alone gives nothing back.
     constexpr std::size_t BlockBytes = 4096;
