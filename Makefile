@@ -1,5 +1,5 @@
 # The two commands: `make run` (the demo installation) and `make test` (every test).
-.PHONY: all deps build build-asan test test-release test-asan run bench clean
+.PHONY: all deps deps-run build build-asan test test-release test-asan run bench clean
 
 # Every test, in this order: the release build's, the sanitizer build's, the Windows build's under Wine,
 # and the fuzz targets for a bounded time.
@@ -7,14 +7,18 @@ test: test-release test-asan test-windows test-fuzz
 
 all: build
 
+# The Debian packages of every build and test; `make run` needs only those of deps-run.
 deps:
-	@scripts/deps.sh
+	@scripts/deps.sh test
+
+deps-run:
+	@scripts/deps.sh run
 
 # The release build is configured as plain CMake does, without a preset (the preset "release" says the
 # same): every program must link however CMake is called, and which object of a library supplies an
 # inline function depends on the optimiser. The sanitizer build covers Debug, the Windows build
-# RelWithDebInfo.
-RELEASE_CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# RelWithDebInfo. The tests are configured on again after a `make run`, which leaves them out.
+RELEASE_CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 
 build: deps
 	$(RELEASE_CONFIGURE)
@@ -30,15 +34,15 @@ test-release: build
 test-asan: build-asan
 	ctest --preset asan
 
-# The demo needs the program and its library alone, not the tests.
-run: deps
-	$(RELEASE_CONFIGURE)
-	cmake --build build -j2 --target tamborels-setup
+# The demo needs the program and its library alone, not the tests, and is built quietly: the whole
+# build's output is in build/build.log.
+run: deps-run
+	@scripts/build-quietly.sh build tamborels-setup -DBUILD_TESTING=OFF
 	@scripts/demo.sh build
 
 # `make bench BENCH_SMALL=1` leaves out n = 100,000; the table goes to build/bench/results.md. The Windows
 # program's whole installation runs under Wine there too.
-bench: deps
+bench:
 	@scripts/deps.sh bench
 	$(RELEASE_CONFIGURE) -DTAMBORELS_BENCH=ON
 	cmake --build build -j2 --target bench_tools

@@ -31,11 +31,20 @@ char32_t NextCharacter(std::string_view text, std::size_t& at)
 char32_t AsciiUpper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 char32_t AsciiLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
+// GCC 12 warns of an overlapping copy inside the concatenation below once it has inlined
+// std::string's operator+ (its bug 105329): each piece is a string of its own, nothing overlaps.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 [[noreturn]] void InvalidMask(std::string_view mask, std::size_t position)
 {
     const std::string text = "'" + std::string(mask) + "' is an invalid mask at (" + std::to_string(position) + ")";
     throw EMaskException(text);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
