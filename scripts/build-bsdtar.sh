@@ -60,7 +60,13 @@ cd "$work/tree"
 # sources and make does not ask for the autotools.
 touch aclocal.m4
 touch configure Makefile.in config.h.in
-logged "$work/configure.log" ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix CFLAGS=-O2 \
+# Through ccache when it is there, keyed by paths inside the unpacked tree, as the other builds are.
+compiler=x86_64-w64-mingw32-gcc-posix
+if command -v ccache >/dev/null; then
+  compiler="ccache $compiler"
+  export CCACHE_BASEDIR=$work/tree CCACHE_NOHASHDIR=true
+fi
+logged "$work/configure.log" ./configure --host=x86_64-w64-mingw32 CC="$compiler" CFLAGS=-O2 \
   --enable-static --disable-shared \
   --enable-bsdtar=static --disable-bsdcpio --disable-bsdcat --disable-acl --disable-xattr \
   --without-zlib --without-bz2lib --without-libb2 --without-iconv --without-lz4 --without-zstd \

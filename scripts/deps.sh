@@ -32,6 +32,8 @@ if [[ $need != run ]]; then
   packages+=(osslsigncode openssl)
   # The roll-out playbook of docs/deploy and its test: Ansible's core alone, no collection.
   packages+=(ansible-core)
+  # The four builds of `make test` compile through ccache (cmake/CompilerCache.cmake), bsdtar's too.
+  packages+=(ccache)
   # The fuzz targets: clang, and libFuzzer with the sanitizer runtimes (only recommended by clang, so named).
   packages+=(clang libclang-rt-14-dev)
 fi
