@@ -7,4 +7,9 @@ find_program(TAMBORELS_CCACHE ccache)
 if(TAMBORELS_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros ${TAMBORELS_CCACHE})
+  # GCC reads a precompiled header where the preprocessor output says so, which ccache needs to cache
+  # the sources that use one (the tests').
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fpch-preprocess)
+  endif()
 endif()
