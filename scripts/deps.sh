@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(g++ make cmake googletest libgtest-dev libgmock-dev libfltk1.3-dev xvfb xdotool imagemagick tar)
+# The demo's screenshots: openbox draws each window's title bar and frame, x11-utils measures them.
+packages+=(openbox x11-utils)
 # The setup reads the member names of each archive before tar unpacks it.
 packages+=(libarchive-dev)
 # Names compare as NTFS compares them: the build makes its upper-case table from Unicode's own data
