@@ -83,3 +83,16 @@ test-windows: build-windows
 .PHONY: test-fuzz
 test-fuzz: deps
 	tests/fuzz/run_fuzzers.sh
+
+# The pictures of docs/ made afresh: the demo of `make run` and that of `make run-windows`, each run under
+# an Xvfb server of its own with openbox, and their screenshots copied under the names the README shows.
+.PHONY: screenshots
+screenshots: windows
+	$(RELEASE_CONFIGURE)
+	cmake --build build -j2 --target tamborels-setup
+	scripts/demo.sh build --headless
+	scripts/demo.sh build-windows --headless
+	for picture in main-window backup-message finished-message; do \
+	  cp build/demo/screenshots/$$picture.png docs/$$picture.png; \
+	  cp build-windows/demo/screenshots/$$picture.png docs/windows-$$picture.png; \
+	done
