@@ -95,11 +95,13 @@ xdotool key Tab
 sleep 0.3
 xdotool key Return
 
-# The text of the message that the log names last: the box showing now. A line of the log begins
-# with its time; a message of more than one line goes on in the lines after it.
+# The text of the message that the log names last (a problem's, too): the box showing now. A line
+# of the log begins with its time; a message of more than one line goes on in the lines after it. Without a log (the
+# program could not write it and said so in a box) the text is left empty.
 last_message() {
+  [[ -f $log ]] || return 0
   awk '/^[0-9-]+ [0-9:.]+ / { open = 0 }
-       /^[0-9-]+ [0-9:.]+ Message: / { sub(/^[0-9-]+ [0-9:.]+ Message: /, ""); text = $0; open = 1; next }
+       /^[0-9-]+ [0-9:.]+ (Message|Error): / { sub(/^[0-9-]+ [0-9:.]+ (Message|Error): /, ""); text = $0; open = 1; next }
        open { text = text " " $0 }
        END { print text }' "$log"
 }
