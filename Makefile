@@ -87,3 +87,15 @@ test-windows: build-windows
 .PHONY: test-fuzz
 test-fuzz: deps
 	tests/fuzz/run_fuzzers.sh
+
+# The pictures of docs/ made afresh: the demo of `make run` and that of `make run-windows`, each run under
+# an Xvfb server of its own with openbox, and their screenshots copied under the names the README shows.
+.PHONY: screenshots
+screenshots: windows
+	@scripts/build-quietly.sh build tamborels-setup
+	scripts/demo.sh build --headless
+	scripts/demo.sh build-windows --headless
+	for picture in main-window backup-message finished-message; do \
+	  cp build/demo/screenshots/$$picture.png docs/$$picture.png; \
+	  cp build-windows/demo/screenshots/$$picture.png docs/windows-$$picture.png; \
+	done

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The demo behind `make run`: a setup folder with two sample packs and a drive D: with an older
 # installation, under <build>/demo. With a display you click through it; without one (or with
-# --headless, as the test suite runs it) it runs under Xvfb, is driven through the whole installation,
-# leaves screenshots in <build>/demo, prints drive D: and checks that the packs arrived and the old
+# --headless, as the test suite runs it) it runs under Xvfb with openbox drawing the frames, is driven
+# through the whole installation, leaves a picture of each window in <build>/demo/screenshots, tells
+# each message the program showed and its exit code, and checks that the packs arrived and the old
 # installation went to the backup folder. Given the Windows build's folder (`make run-windows`), the
 # Windows program runs under Wine, with its DLL and bin\tar.exe, drives D: and S: mapped to the demo's.
 set -euo pipefail
 scripts=$(dirname "$(realpath "$0")")
 source "$scripts/x-session.sh"
 source "$scripts/wine-env.sh"
+source "$scripts/demo-packs.sh"
 
 build=$(realpath "${1:-build}")
 headless=$([[ ${2:-} == --headless ]] && echo yes || echo no)
@@ -17,44 +19,25 @@ demo=$build/demo
 setup=$demo/setup
 drive=$demo/D
 library=$drive/Mervadex/Library/Tamborels
+shots=$demo/screenshots
+# The install log, where the program writes each message it shows; the demo reads them there.
+log=$demo/install.log
 
 # A fresh demo each time: the last run moved the old installation away and installed the packs.
 rm -rf "$demo"
-mkdir -p "$setup/bin" "$library/Masks"
+mkdir -p "$setup/bin" "$library/Masks" "$shots"
 if [[ $windows == yes ]]; then
   cp "$build/bin/tamborels-setup.exe" "$build/bin/TavrelLib10.dll" "$setup/"
   cp "$build/bin/tar.exe" "$setup/bin/"
+  # Under Wine tar.exe unpacks as fast as it can: packs with many designs keep it busy for seconds.
+  designs=250
 else
   cp "$build/bin/tamborels-setup" "$build/bin/libTavrelLib10.so" "$setup/"
-  ln -s "$(command -v tar)" "$setup/bin/tar"
+  make_paced_tar "$setup/bin/tar" 4
+  designs=2
 fi
-
-# A small viewable JPEG: a gradient with a label, in a font that scripts/deps.sh installs.
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-picture() {
-  convert -size 160x120 "gradient:$2" -font "$font" -gravity center -pointsize 18 -fill white -annotate 0 "$3" "$1"
-}
-
-# Two packs in the archive layout; "rose.jpg" is in both, so the later one's stays.
-for pack in spring autumn; do
-  staging=$(mktemp -d)
-  content=$staging/mx5300alfa/services/tamborels
-  mkdir -p "$content/designs" "$content/Masks"
-  colours=$([[ $pack == spring ]] && echo "palegreen-seagreen" || echo "orange-saddlebrown")
-  picture "$content/cover.jpg" "$colours" "$pack cover"
-  picture "$content/designs/rose.jpg" "$colours" "$pack rose"
-  picture "$content/designs/$pack-leaf.jpg" "$colours" "$pack leaf"
-  picture "$content/Masks/round.jpg" "white-black" "$pack mask"
-  tar -C "$staging" -cf "$setup/$pack.tar" mx5300alfa
-  rm -rf "$staging"
-done
-
-# The older installation: JPEG files and a "Masks" folder in the library folder.
-picture "$library/old-rose.jpg" "lightpink-firebrick" "old rose"
-picture "$library/old-tulip.jpg" "lightyellow-goldenrod" "old tulip"
-picture "$library/Masks/old-square.jpg" "gray-black" "old mask"
-
-echo "Setup folder: $setup; drive D: at $drive"
+make_demo_packs "$setup" "$designs"
+make_old_installation "$library"
 
 # The program from the setup folder: on Linux with drive D: pointed at the demo's; under Wine from
 # drive S:, with D: and S: mapped in the prefix while the demo runs.
@@ -63,9 +46,9 @@ work=$(mktemp -d)
 trap 'stop_started; wine_unmap_drives; rm -rf "$work"' EXIT
 start_setup() {
   if [[ $windows == yes ]]; then
-    wine 'S:\setup\tamborels-setup.exe' </dev/null >"$work/wine.log" 2>&1 9>&-
+    wine 'S:\setup\tamborels-setup.exe' "$@" </dev/null >"$work/wine.log" 2>&1 9>&-
   else
-    TAMBORELS_DRIVE_D=$drive "$setup/tamborels-setup"
+    TAMBORELS_DRIVE_D=$drive "$setup/tamborels-setup" "$@"
   fi
 }
 open_host() {
@@ -74,26 +57,37 @@ open_host() {
   wine_map_drive d "$drive"
   wine_map_drive s "$demo"
 }
+# The command that starts the demo's setup again, by hand: under Wine with drive D: mapped again.
+again() {
+  if [[ $windows == yes ]]; then
+    echo "WINEPREFIX=$build/wine-prefix sh -c 'ln -sfn $drive \"\$WINEPREFIX/dosdevices/d:\" && wine $setup/tamborels-setup.exe'"
+  else
+    echo "TAMBORELS_DRIVE_D=$drive $setup/tamborels-setup"
+  fi
+}
 
 if [[ $headless == no && -n ${DISPLAY:-} ]] && xdotool getdisplaygeometry >/dev/null 2>&1; then
   open_host
+  echo "Setup folder: $setup; drive D: at $drive"
   echo "Starting the setup program: click Next >> and confirm each message"
-  start_setup
-  echo "Drive D: now holds:"
-  (cd "$drive" && find . | sort)
+  status=0
+  start_setup || status=$?
+  echo "The setup program ended with exit code $status. Drive D: is at $drive"
   exit 0
 fi
 
-echo "Running the demo under an Xvfb server of its own"
 start_private_xvfb "$work"
+start_window_manager
 open_host
+echo "The demo runs under an Xvfb server of its own ($DISPLAY) with openbox; setup folder: $setup"
 
-start_setup &
+# The log's name as the program sees it: under Wine the demo's folder is drive S:.
+if [[ $windows == yes ]]; then start_setup '/LOG=S:\install.log' & else start_setup "/LOG=$log" & fi
 running=$!
 started+=("$running")
 main=$(window_named "Tamborels v2") || { echo "the main window did not appear" >&2; exit 1; }
 sleep 0.5
-import -window root "$demo/1-main-window.png"
+picture_of_windows "$shots/main-window.png" "$main"
 echo "The main window offers $(basename "$library"); pressing \"Next >>\""
 # Exit Installation has the focus; Tab moves it to Next >>, which Return presses.
 xdotool windowfocus --sync "$main"
@@ -101,24 +95,48 @@ xdotool key Tab
 sleep 0.3
 xdotool key Return
 
-# Each message: a screenshot (the progress window behind it), then Return presses OK.
-shot=2
+# The text of the message that the log names last (a problem's, too): the box showing now. A line
+# of the log begins with its time; a message of more than one line goes on in the lines after it. Without a log (the
+# program could not write it and said so in a box) the text is left empty.
+last_message() {
+  [[ -f $log ]] || return 0
+  awk '/^[0-9-]+ [0-9:.]+ / { open = 0 }
+       /^[0-9-]+ [0-9:.]+ (Message|Error): / { sub(/^[0-9-]+ [0-9:.]+ (Message|Error): /, ""); text = $0; open = 1; next }
+       open { text = text " " $0 }
+       END { print text }' "$log"
+}
+# The picture's name for a message: the two that every installation shows have their own.
+picture_name() {
+  case $1 in
+    "Old Tamborels have been copied to"*) echo backup-message.png ;;
+    "Installation finished!") echo finished-message.png ;;
+    *) echo "message-$2.png" ;;
+  esac
+}
+
+# Each message: its text from the log, a picture of it over the progress window, then Return presses
+# OK. The bar moves on behind the box on the program's own timer while the run waits for tar.
+messages=0
 while kill -0 "$running" 2>/dev/null; do
   box=$(window_named "Tamborels V2 Setup") || break
+  messages=$((messages + 1))
   sleep 0.5
-  import -window root "$demo/$shot-message.png"
-  echo "Message $((shot - 1)) ($demo/$shot-message.png); pressing Return"
+  text=$(last_message)
+  picture=$shots/$(picture_name "$text" "$messages")
+  progress=$(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null | head -n 1 || true)
+  picture_of_windows "$picture" $progress "$box"
+  echo "Message $messages: \"$text\" (pressing OK)"
   xdotool windowfocus --sync "$box"
   xdotool key Return
   for _ in $(seq 50); do
     xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null | grep -qx "$box" || break
     sleep 0.1
   done
-  shot=$((shot + 1))
 done
-wait "$running" || { echo "the setup program failed" >&2; exit 1; }
-echo "The setup program ended; screenshots in $demo. Drive D: now holds:"
-(cd "$drive" && find . | sort)
+status=0
+wait "$running" || status=$?
+echo "The setup program ended with exit code $status."
+[[ $status -eq 0 ]] || { echo "the setup program failed; its log: $log" >&2; exit 1; }
 
 # What the demo must leave: the designs of both packs in the library folder, the old installation in
 # its backup folder, and nothing of the unpacking.
@@ -132,4 +150,8 @@ if [[ ${#missing[@]} -gt 0 || -n $leftovers ]]; then
   echo "The demo installation is not what it should be. Missing: ${missing[*]:-none}; left over: ${leftovers:-none}" >&2
   exit 1
 fi
-echo "The packs are installed and the old installation is in $(basename "$backup")."
+echo "The packs are installed in $(basename "$library") and the old installation is in $(basename "$backup")."
+echo "Drive D: is $drive"
+echo "Screenshots in $shots: $(cd "$shots" && echo *.png)"
+echo "The install log: $log"
+echo "To run the demo's setup again by hand: $(again)"

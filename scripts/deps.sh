@@ -11,6 +11,8 @@ case $need in run | test | bench) ;; *) echo "usage: $0 [run|test|bench]" >&2; e
 # Running: the compiler and the build, FLTK for the windows, and what the demo uses to drive the
 # program under an X server of its own and to draw and photograph it.
 packages=(g++ make cmake libfltk1.3-dev xvfb xdotool imagemagick tar)
+# The demo's screenshots: openbox draws each window's title bar and frame, x11-utils measures them.
+packages+=(openbox x11-utils)
 # The setup reads the member names of each archive before tar unpacks it.
 packages+=(libarchive-dev)
 # Names compare as NTFS compares them: the build makes its upper-case table from Unicode's own data

@@ -17,6 +17,13 @@ wine_open_prefix() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 9>&-
     touch "$WINEPREFIX/.tamborels-ready"
   fi
+  # Windows draws a caption in Tahoma and its close box from a glyph of Marlett. fonts-wine ships
+  # both, but this Wine does not load them from its own folder: without them a caption falls back
+  # to another face and the close box shows the letter "r". The prefix's Fonts folder holds them.
+  local font
+  for font in marlett.ttf tahoma.ttf tahomabd.ttf; do
+    [[ -f $WINEPREFIX/drive_c/windows/Fonts/$font ]] || cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
   # A server that stays: without it each start costs seconds. The services it starts with the first
   # program inherit that program's descriptors, and would hold a pipe of the caller or our lock: a
   # program of our own with every stream on /dev/null, and the lock closed, starts them.

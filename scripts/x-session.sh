@@ -15,6 +15,54 @@ start_private_xvfb() {
   export DISPLAY=":$(cat "$1/display")"
 }
 
+# Starts openbox on the display and waits up to 10 s until it manages windows: a program shown
+# before that would stand without its title bar and frame. Its menu and keys are of no use here.
+start_window_manager() {
+  openbox --sm-disable --config-file "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/openbox-rc.xml" >/dev/null 2>&1 &
+  started+=("$!")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start" >&2
+  return 1
+}
+
+# The rectangle that the window $1 takes on the screen with the frame the window manager drew
+# around it, as "X Y WIDTH HEIGHT"; without a window manager, the window's own. xwininfo, not xdotool:
+# xdotool counts the frame's offset twice in a reparented window's position.
+frame_of() {
+  local x y width height left=0 right=0 top=0 bottom=0 extents
+  read -r x y width height <<<"$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ +Width/ { w = $NF } /^ +Height/ { h = $NF } END { print x, y, w, h }')"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+  [[ -n $extents ]] && IFS=', ' read -r left right top bottom <<<"$extents"
+  echo "$((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))"
+}
+
+# Saves the windows $2... as they stand on the screen, frames included, as the picture $1: cut to the
+# rectangle around them, the desktop between them left transparent. A 256-colour palette keeps it small.
+picture_of_windows() {
+  local file=$1 window x y width height left= top= right= bottom= rectangles=()
+  shift
+  for window in "$@"; do
+    read -r x y width height <<<"$(frame_of "$window")"
+    [[ -z $left || $x -lt $left ]] && left=$x
+    [[ -z $top || $y -lt $top ]] && top=$y
+    [[ -z $right || $((x + width)) -gt $right ]] && right=$((x + width))
+    [[ -z $bottom || $((y + height)) -gt $bottom ]] && bottom=$((y + height))
+    rectangles+=("$x $y $((x + width - 1)) $((y + height - 1))")
+  done
+  local shown=() rectangle
+  for rectangle in "${rectangles[@]}"; do
+    read -r x y width height <<<"$rectangle"
+    shown+=(-draw "rectangle $((x - left)),$((y - top)) $((width - left)),$((height - top))")
+  done
+  import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage miff:- |
+    convert - \( -size "$((right - left))x$((bottom - top))" xc:black -fill white "${shown[@]}" \) \
+    -alpha off -compose CopyOpacity -composite -colors 256 "PNG8:$file"
+}
+
 # The id of the visible window whose title is exactly $1, waiting up to 10 s; fails without one.
 window_named() {
   local id

@@ -1,6 +1,8 @@
 // The Win32 driver: set-up, the clock, the pump with the dialog keys, message boxes, fonts and colours.
 #include "vcl/drivers/win32gui/Win32Driver.h"
 
+#include "vcl/drivers/win32gui/BoxTitleFit.h"
+
 #include "vcl/Forms.h"
 
 #include "win32/CodePage.h"
@@ -164,6 +166,7 @@ std::unique_ptr<BoxPeer> Win32Driver::OpenBox(const BoxRequest& request)
     int pressed = 0;
     {
         const ThreadTimer ticker(100, ServeModelWhileBoxIsOpen);
+        const BoxTitleFit wholeTitle;
         std::optional<DialogKeyHook> escape;
         if (request.Buttons.size() == 2) escape.emplace(EscapeAnswersNo);
         pressed = ::MessageBoxW(::GetActiveWindow(), WideOf(request.Text).c_str(), WideOf(request.Caption).c_str(),
