@@ -66,6 +66,8 @@ WideString ContentFolderOf(bool libraryLayout)
 
 std::string TarProgramOf(const std::string& setupFolder) { return setupFolder + "bin\\tar"; }
 
+std::vector<std::string> TarArguments(const std::string& archive) { return {"xvf", archive}; }
+
 std::string TarCommandLine(const std::string& setupFolder, const std::string& archive)
 {
     // Appended piece by piece: GCC 12 takes "\"" + std::string for an overlapping copy and warns.
@@ -113,8 +115,8 @@ std::unique_ptr<ArchiveTurn> ArchiveInstallation::Begin(const WideString& name) 
             turn->failure_ = "its unpacking folder lies too deep for tar to be started in";
             return turn;
         }
-        archives::ReadNamesInTarAsHere();
-        std::optional<StartedProgram> tar = StartHidden(TarCommandLine(setupFolder_, turn->archive_), *startingFolder);
+        std::optional<StartedProgram> tar = StartHidden(TarProgramOf(setupFolder_), TarArguments(turn->archive_),
+                                                        archives::TarEnvironment(), *startingFolder);
         if (!tar) {
             turn->failure_ = TarProgramOf(setupFolder_) + " could not be started: " +
                              win32::SystemErrorText(win32::GetLastError());

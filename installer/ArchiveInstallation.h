@@ -30,6 +30,9 @@ WideString ContentFolderOf(bool libraryLayout);
 // The setup's tar, in `setupFolder` (8-bit, ending in "\"): "bin\tar" there.
 std::string TarProgramOf(const std::string& setupFolder);
 
+// The arguments of the setup's tar that unpack `archive` (8-bit, a bare name): "xvf" and the name.
+std::vector<std::string> TarArguments(const std::string& archive);
+
 // The command line that unpacks `archive` (8-bit, a bare name) with the tar of `setupFolder`
 // (8-bit, ending in "\"): the program quoted, "xvf", and the archive's name as one argument,
 // whatever it holds.
