@@ -1,7 +1,6 @@
 // TFMain, the setup's main window, with the window steps of the installation run.
 #pragma once
 
-#include "ExecuteAndWait.h"
 #include "SetupExitCode.h"
 
 #include "vcl/Forms.h"
