@@ -9,6 +9,7 @@
 #include "win32/FileOperations.h"
 #include "win32/FileSearch.h"
 #include "win32/Folders.h"
+#include "win32/HeldFiles.h"
 
 #include <exception>
 
@@ -26,9 +27,10 @@ bool IsLink(win32::DWORD attributes)
 // written, so none is composed.
 class TraceList {
 public:
+    bool On() const { return GlobalLog->Active; }
     void Add(const WideString& line)
     {
-        if (GlobalLog->Active) lines_.push_back(win32::WideToAnsi(line));
+        if (On()) lines_.push_back(win32::WideToAnsi(line));
     }
     void WriteOut()
     {
@@ -39,6 +41,25 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+// While it lives, a file service that a holder makes fail fails at once, with no wait and no retry.
+class WithoutHolderWaits {
+public:
+    WithoutHolderWaits() : previous_(win32::SetHeldFileWaiter(nullptr)) {}
+    ~WithoutHolderWaits() { win32::SetHeldFileWaiter(previous_); }
+    WithoutHolderWaits(const WithoutHolderWaits&) = delete;
+    WithoutHolderWaits& operator=(const WithoutHolderWaits&) = delete;
+
+private:
+    win32::HeldFileWaiter* previous_;
+};
+
+// FileInUse asked for a trace line alone: at once, as a line is not worth waiting out a holder for.
+bool InUseForTrace(const WideString& path)
+{
+    const WithoutHolderWaits noWait;
+    return TFileUtils::FileInUse(path);
+}
 
 }  // namespace
 
@@ -105,14 +126,17 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
                               BoolText(IncludeFilesInUse));
                 }
 
-                trace.Add(WideString(u"TFileUtils.DeleteDirectory FileInUse ") + BoolText(FileInUse(PathFileName)));
-                trace.Add(WideString(u"TFileUtils.DeleteDirectory CompareDates ") + BoolText(CompareDates));
-                trace.Add(WideString(u"TFileUtils.DeleteDirectory ((IncludeFilesInUse and not "
-                                     u"FileInUse(PathFileName)) or (not IncludeFilesInUse)) ") +
-                          BoolText(IncludeFilesInUse ? !FileInUse(PathFileName) : true));
-                trace.Add(WideString(u"TFileUtils.DeleteDirectory ((compareDates) and (AuxDate<=FileDataUntil)) "
-                                     u"or (not compareDates) ") +
-                          BoolText(CompareDates ? AuxDate <= FileDataUntil : true));
+                if (trace.On()) {
+                    const bool inUse = InUseForTrace(PathFileName);
+                    trace.Add(WideString(u"TFileUtils.DeleteDirectory FileInUse ") + BoolText(inUse));
+                    trace.Add(WideString(u"TFileUtils.DeleteDirectory CompareDates ") + BoolText(CompareDates));
+                    trace.Add(WideString(u"TFileUtils.DeleteDirectory ((IncludeFilesInUse and not "
+                                         u"FileInUse(PathFileName)) or (not IncludeFilesInUse)) ") +
+                              BoolText(IncludeFilesInUse ? !inUse : true));
+                    trace.Add(WideString(u"TFileUtils.DeleteDirectory ((compareDates) and (AuxDate<=FileDataUntil)) "
+                                         u"or (not compareDates) ") +
+                              BoolText(CompareDates ? AuxDate <= FileDataUntil : true));
+                }
 
                 // A link goes as a link, whatever it leads to; a folder is never a file.
                 const bool removable = !dots && (link || WideFileExists(PathFileName));

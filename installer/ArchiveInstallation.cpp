@@ -8,7 +8,6 @@
 
 #include "archive/ArchiveMembers.h"
 #include "tnt/TntSysUtils.h"
-#include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/ErrorText.h"
@@ -66,6 +65,8 @@ WideString ContentFolderOf(bool libraryLayout)
 
 std::string TarProgramOf(const std::string& setupFolder) { return setupFolder + "bin\\tar"; }
 
+std::vector<std::string> TarArguments(const std::string& archive) { return {"xvf", archive}; }
+
 std::string TarCommandLine(const std::string& setupFolder, const std::string& archive)
 {
     // Appended piece by piece: GCC 12 takes "\"" + std::string for an overlapping copy and warns.
@@ -94,9 +95,9 @@ ArchiveTurn::~ArchiveTurn()
     unpacking_.reset();
 }
 
-std::unique_ptr<ArchiveTurn> ArchiveInstallation::Begin(const WideString& name) const
+std::unique_ptr<ArchiveTurn> ArchiveInstallation::Begin(const std::string& name) const
 {
-    auto turn = std::make_unique<ArchiveTurn>(win32::WideToAnsi(name));
+    auto turn = std::make_unique<ArchiveTurn>(name);
     try {
         const UnpackingFolder& unpacking = turn->unpacking_.emplace(target_);
         if (!unpacking.Made()) {
@@ -113,8 +114,8 @@ std::unique_ptr<ArchiveTurn> ArchiveInstallation::Begin(const WideString& name) 
             turn->failure_ = "its unpacking folder lies too deep for tar to be started in";
             return turn;
         }
-        archives::ReadNamesInTarAsHere();
-        std::optional<StartedProgram> tar = StartHidden(TarCommandLine(setupFolder_, turn->archive_), *startingFolder);
+        std::optional<StartedProgram> tar = StartHidden(TarProgramOf(setupFolder_), TarArguments(turn->archive_),
+                                                        archives::TarEnvironment(), *startingFolder);
         if (!tar) {
             turn->failure_ = TarProgramOf(setupFolder_) + " could not be started: " +
                              win32::SystemErrorText(win32::GetLastError());
@@ -146,7 +147,7 @@ ArchiveOutcome ArchiveInstallation::Place(ArchiveTurn& turn) const
     const win32::DWORD exitCode = turn.tar_->Wait();
     if (exitCode != 0) return Failed("tar ended with exit code " + std::to_string(exitCode));
 
-    if (!DirectoryExists(unpacking.Path() + "mx5300alfa")) return Failed("it holds no folder mx5300alfa");
+    if (!WideDirectoryExists(unpacking.PathW() + u"mx5300alfa")) return Failed("it holds no folder mx5300alfa");
     if (!NoLinkOnTheWay(unpacking.PathW(), contentFolders_)) return Failed("a link or a file stands in its folders");
     const WideString content = unpacking.PathW() + contentFolder_;
     // It would land in the unpacking folder itself, and go with it.

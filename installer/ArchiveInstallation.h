@@ -30,6 +30,9 @@ WideString ContentFolderOf(bool libraryLayout);
 // The setup's tar, in `setupFolder` (8-bit, ending in "\"): "bin\tar" there.
 std::string TarProgramOf(const std::string& setupFolder);
 
+// The arguments of the setup's tar that unpack `archive` (8-bit, a bare name): "xvf" and the name.
+std::vector<std::string> TarArguments(const std::string& archive);
+
 // The command line that unpacks `archive` (8-bit, a bare name) with the tar of `setupFolder`
 // (8-bit, ending in "\"): the program quoted, "xvf", and the archive's name as one argument,
 // whatever it holds.
@@ -65,18 +68,18 @@ public:
     // reach the target, otherwise the whole services content.
     ArchiveInstallation(std::string setupFolder, FolderPaths target, bool libraryLayout);
 
-    // Copies the archive `name` of the setup folder, whose members passed the checks before
+    // Copies the archive `name` (8-bit, a bare name, as the run tells it) of the setup folder, whose members passed the checks before
     // anything was touched, into a fresh unpacking folder inside the target, unpacks it there
     // with the setup's tar and moves its content into the target.
     // Installed only when all of that succeeded: tar started and ended with 0, the content
     // lay where the pack's layout puts it, through no link, and every entry of it arrived.
     // Nothing of a failed tar is placed. The unpacking folder goes in any case, with the
     // copy and whatever the archive made; the archive beside the program is only read.
-    ArchiveOutcome Install(const WideString& name) const { return Finish(Begin(name)); }
+    ArchiveOutcome Install(const std::string& name) const { return Finish(Begin(name)); }
 
     // The first part of Install: the unpacking folder made, the archive copied into it and tar
     // started there, without waiting for it. What fails is kept for Finish to tell; nothing is logged.
-    std::unique_ptr<ArchiveTurn> Begin(const WideString& name) const;
+    std::unique_ptr<ArchiveTurn> Begin(const std::string& name) const;
     // The rest of Install: waits for the turn's tar, checks what it unpacked and places it, and
     // removes the unpacking folder before it returns.
     ArchiveOutcome Finish(std::unique_ptr<ArchiveTurn> turn) const;

@@ -10,9 +10,6 @@ namespace {
 // How long one wait for the started program lasts before the messages are handled.
 constexpr win32::DWORD WaitStepMs = 1000;
 
-// What Win32 calls INFINITE.
-constexpr win32::DWORD WithoutEnd = 0xFFFFFFFF;
-
 // The exit code of a program that its owner ended: a failure, should anyone read it.
 constexpr win32::DWORD EndedByItsOwner = 1;
 
@@ -24,7 +21,7 @@ StartedProgram::~StartedProgram()
     // Its owner is gone before it: what it writes would land where nobody looks after it, so it
     // ends here. The wait has no time-out: a folder may go only once nothing writes in it any more.
     win32::TerminateProcess(process_.hProcess, EndedByItsOwner);
-    win32::WaitForSingleObject(process_.hProcess, WithoutEnd);
+    win32::WaitForSingleObject(process_.hProcess, win32::WaitInfinite);
 }
 
 win32::DWORD StartedProgram::Wait()
@@ -45,14 +42,37 @@ win32::DWORD StartedProgram::Wait()
     return exitCode;
 }
 
-std::optional<StartedProgram> StartHidden(const std::string& CommandLine, const std::string& WorkingFolder)
+namespace {
+
+// Asks for a console of its own, its window hidden.
+win32::STARTUPINFOA HiddenWindow()
 {
     win32::STARTUPINFOA startupInfo;
     startupInfo.dwFlags = win32::StartfUseShowWindow;
     startupInfo.wShowWindow = win32::SwHide;
+    return startupInfo;
+}
+
+constexpr win32::DWORD HiddenConsoleFlags = win32::CreateNewConsole | win32::NormalPriorityClass;
+
+}  // namespace
+
+std::optional<StartedProgram> StartHidden(const std::string& CommandLine, const std::string& WorkingFolder)
+{
     win32::PROCESS_INFORMATION processInformation;
-    if (!win32::CreateProcessA(CommandLine, win32::CreateNewConsole | win32::NormalPriorityClass, WorkingFolder,
-                               startupInfo, processInformation)) {
+    if (!win32::CreateProcessA(CommandLine, HiddenConsoleFlags, WorkingFolder, HiddenWindow(), processInformation)) {
+        return std::nullopt;
+    }
+    return StartedProgram(std::move(processInformation));
+}
+
+std::optional<StartedProgram> StartHidden(const std::string& Program, const std::vector<std::string>& Arguments,
+                                          const std::vector<win32::EnvironmentVariable>& Environment,
+                                          const std::string& WorkingFolder)
+{
+    win32::PROCESS_INFORMATION processInformation;
+    if (!win32::CreateProcessWithArguments(Program, Arguments, Environment, HiddenConsoleFlags, WorkingFolder,
+                                           HiddenWindow(), processInformation)) {
         return std::nullopt;
     }
     return StartedProgram(std::move(processInformation));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A program that StartHidden started, owned until it has ended. Whoever leaves before waiting
 // for it (a run cut short) does not leave it running: the object ends it, and waits until it
@@ -34,6 +35,12 @@ private:
 // `WorkingFolder`, and returns it running. Returns nothing, at once, with the last error
 // set, when it cannot start.
 std::optional<StartedProgram> StartHidden(const std::string& CommandLine, const std::string& WorkingFolder);
+
+// The same for the program `Program` (8-bit, a Windows path) with `Arguments`, each of which it reads
+// as one argument, and with `Environment` added to what it inherits, for it alone.
+std::optional<StartedProgram> StartHidden(const std::string& Program, const std::vector<std::string>& Arguments,
+                                          const std::vector<win32::EnvironmentVariable>& Environment,
+                                          const std::string& WorkingFolder);
 
 // Starts the program of `CommandLine` (8-bit, its path first) hidden, in the
 // folder `WorkingFolder`, and returns its exit code once it has ended, handling

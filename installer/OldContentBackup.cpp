@@ -5,7 +5,6 @@
 
 #include "tnt/TntClasses.h"
 #include "tnt/TntSysUtils.h"
-#include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/FileSearch.h"
 #include "win32/Folders.h"
@@ -58,8 +57,8 @@ OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& 
         }
     }
 
-    const std::string masks = target.text + "Masks\\";
-    const bool hadMasks = DirectoryExists(masks);
+    const WideString masks = targetW + u"Masks\\";
+    const bool hadMasks = WideDirectoryExists(masks);
     std::optional<EntryFailure> masksNotMoved;
     if (hadMasks) {
         masksNotMoved = BackupFolderMade(backupW);
@@ -78,7 +77,7 @@ OldContentBackup BackUpOldContent(const FolderPaths& target, const FolderPaths& 
         if (!outcome.firstLeft) outcome.firstLeft = failure;
     }
     outcome.hadMasks = hadMasks;
-    outcome.masksLeftInTarget = hadMasks && DirectoryExists(masks);
+    outcome.masksLeftInTarget = hadMasks && WideDirectoryExists(masks);
     if (outcome.masksLeftInTarget && !outcome.firstLeft) outcome.firstLeft = masksNotMoved;
     return outcome;
 }

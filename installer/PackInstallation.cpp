@@ -16,7 +16,7 @@
 #include "UnpackingFolder.h"
 
 #include "tnt/TntClasses.h"
-#include "vcl/SysUtils.h"
+#include "tnt/TntSysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/ErrorText.h"
 #include "win32/FolderLock.h"
@@ -76,10 +76,10 @@ std::string UnpackingProblem(const FolderPaths& target)
     return {};
 }
 
-// The turn of the archive `name` begun ahead of the backup, or none when a file that another
+// The turn of the archive `name` (8-bit) begun ahead of the backup, or none when a file that another
 // program held for a moment stood in its way: the run's waits for holders, and their lines in the
 // log, belong to the turn in its place after the backup, where it is then begun afresh.
-std::unique_ptr<ArchiveTurn> BeginAhead(const ArchiveInstallation& installation, const WideString& name)
+std::unique_ptr<ArchiveTurn> BeginAhead(const ArchiveInstallation& installation, const std::string& name)
 {
     std::unique_ptr<ArchiveTurn> turn;
     {
@@ -118,11 +118,11 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         Report.Message("Installation directory does not exist!");
         return SetupExitCode::TargetMissing;
     }
-    if (!DirectoryExists(target)) {
+    const FolderPaths targetFolder = BothForms(target);
+    if (!WideDirectoryExists(targetFolder.wide)) {
         Report.MessageToStarter(MissingTargetMessage(target));
         return SetupExitCode::TargetMissing;
     }
-    const FolderPaths targetFolder = BothForms(target);
     const FolderPaths backup = BothForms(*backupText);
     Report.Note("Backup folder: " + backup.text);
 
@@ -185,7 +185,8 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // tar unpacks the first archive in a process of its own while the old content moves. Its turn
     // is taken up after the backup, and nothing of it is told before.
     const ArchiveInstallation installation(setupFolder, targetFolder, libraryTarget);
-    std::unique_ptr<ArchiveTurn> firstTurn = BeginAhead(installation, (*archives)[0]);
+    // Each archive by the 8-bit name that the preflight made of it once: the name the run copies and tells.
+    std::unique_ptr<ArchiveTurn> firstTurn = BeginAhead(installation, preflight.archives[0].name);
 
     // Nothing new may arrive while old content is still in the way of it.
     const OldContentBackup old = BackUpOldContent(targetFolder, backup);
@@ -203,10 +204,10 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
 
     ifInterrupted = SetupExitCode::ArchivesFailed;
     int failed = 0;
-    for (int i = 0; i < archives->Count(); ++i) {
-        const std::string name = win32::WideToAnsi((*archives)[i]);
+    for (const ArchiveFingerprint& archive : preflight.archives) {
+        const std::string& name = archive.name;
         const ArchiveOutcome outcome =
-            firstTurn ? installation.Finish(std::move(firstTurn)) : installation.Install((*archives)[i]);
+            firstTurn ? installation.Finish(std::move(firstTurn)) : installation.Install(name);
         Report.Note("Archive " + name + ": " + (outcome.installed ? "installed" : "not installed, " + outcome.failure));
         if (!outcome.installed) {
             ++failed;

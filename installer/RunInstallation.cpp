@@ -37,10 +37,13 @@ public:
 
 }  // namespace
 
-void TFMain::RunInstallation()
+SetupExitCode TFMain::RunInstallation()
 {
     const ClosingSteps closing;
-    SetupExitCode ifInterrupted = SetupExitCode::BackupIncomplete;
+    // How an interruption ends the run: InstallPack moves it on as the run gets further, and
+    // puts how the run ended in its place.
+    SetupExitCode outcome = SetupExitCode::BackupIncomplete;
+    std::exception_ptr escaped;
     try {
         Hide();
         if (showProgress_) {
@@ -48,21 +51,23 @@ void TFMain::RunInstallation()
             fInstalling->Animacio->Play(0, fInstalling->Animacio->FrameCount(), 0);
         }
         Application->ProcessMessages();
-        Report.Finish(InstallPack(TargetFolder(), LibraryTarget(), SetupFolderOf(Application->ExeName()), this,
-                                  ifInterrupted));
+        outcome = InstallPack(TargetFolder(), LibraryTarget(), SetupFolderOf(Application->ExeName()), this, outcome);
     } catch (const vcl::NoScreen&) {
         // A silent run where no window can show: the setup says so where it was started.
         throw;
     } catch (...) {
-        const std::string error = DescriptionOf(std::current_exception());
+        escaped = std::current_exception();
+        const std::string error = DescriptionOf(escaped);
         if (Report.Silent()) {
             // Nobody is there to close the box that would show it.
             Report.Problem(error);
-            Report.Finish(ifInterrupted);
-            return;
+            escaped = nullptr;
+        } else {
+            Report.Note("Error: " + error);
         }
-        Report.Note("Error: " + error);
-        Report.Finish(ifInterrupted);
-        throw;
     }
+    const SetupExitCode ending = Report.Finish(outcome);
+    // The application shows it, as it shows every error that escaped.
+    if (escaped) std::rethrow_exception(escaped);
+    return ending;
 }

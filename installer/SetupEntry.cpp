@@ -114,11 +114,8 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
     if (!problem.empty() || unseen) return SetupExitCode::BadSwitches;
 
     if (switches.verify) return VerifyHere();
-    if (silent) {
-        FMain->InstallUnattended(switches.mode == SetupMode::Silent);
-    } else {
-        Application->Run();
-    }
+    if (silent) return FMain->InstallUnattended(switches.mode == SetupMode::Silent);
+    Application->Run();
     // The loop ended with neither an installation nor a confirmed exit (the system ended
     // the session, say): nothing was installed, and the user's side ended it.
     return Report.Ending().value_or(SetupExitCode::Cancelled);
@@ -139,6 +136,6 @@ int RunSetup(const std::vector<std::string>& arguments)
         // Nothing was installed yet: the run itself reports its own errors.
         Report.ProblemWithoutBox(DescriptionOf(std::current_exception()));
     }
-    Report.Finish(ending);
-    return ExitCodeAsSeen(*Report.Ending());
+    // An ending told before (a confirmed exit, an installation that ended) counts over this one.
+    return ExitCodeAsSeen(Report.Finish(ending));
 }

@@ -54,12 +54,13 @@ void SetupReport::Note(const std::string& text)
     if (log_) log_->Write(text);
 }
 
-void SetupReport::Finish(SetupExitCode code)
+SetupExitCode SetupReport::Finish(SetupExitCode code)
 {
-    if (ending_) return;
+    if (ending_) return *ending_;
     ending_ = code;
     Note("Exit code " + std::to_string(ExitCodeAsSeen(code)) + ": " + MeaningOf(code));
     log_.reset();
+    return code;
 }
 
 std::string DescriptionOf(const std::exception_ptr& error)

@@ -33,8 +33,8 @@ public:
     void Note(const std::string& text);
 
     // How the setup ends, logged as the log's last line; the log is closed then, so that
-    // whoever waits for the exit code finds it whole. The first ending counts.
-    void Finish(SetupExitCode code);
+    // whoever waits for the exit code finds it whole. The first ending counts: it is returned.
+    SetupExitCode Finish(SetupExitCode code);
     std::optional<SetupExitCode> Ending() const { return ending_; }
 
 private:

@@ -113,11 +113,11 @@ void TFMain::bExitClick(TObject*)
 
 void TFMain::bNextClick(TObject*) { RunInstallation(); }
 
-void TFMain::InstallUnattended(bool showProgress)
+SetupExitCode TFMain::InstallUnattended(bool showProgress)
 {
     showProgress_ = showProgress;
     FormShow(this);
-    RunInstallation();
+    return RunInstallation();
 }
 
 bool TFMain::ConfirmExit()

@@ -1,7 +1,6 @@
 // TFMain, the setup's main window, with the window steps of the installation run.
 #pragma once
 
-#include "ExecuteAndWait.h"
 #include "SetupExitCode.h"
 
 #include "vcl/Forms.h"
@@ -27,7 +26,8 @@ public:
 
     // Asks "Exit Installation?"; true only when the user answers Yes.
     bool ConfirmExit();
-    void RunInstallation();
+    // The installation with its windows and closing steps; returns how it ended, as the report was told.
+    SetupExitCode RunInstallation();
 
     // The folder of the edit box, ending in "\", as the run reads it.
     std::string TargetFolder() const;
@@ -40,7 +40,8 @@ public:
     void ChooseFolder(const std::string& folder) { chosenFolder_ = folder; }
     // A run with nobody at the screen: the folder is chosen as showing the window would,
     // and the installation starts at once, with the progress window or with no window.
-    void InstallUnattended(bool showProgress);
+    // Returns how the installation ended.
+    SetupExitCode InstallUnattended(bool showProgress);
 
 private:
     bool FLibraryTarget = false;

@@ -2,7 +2,6 @@
 #include "archive/ArchiveMembers.h"
 
 #include "win32/CodePage.h"
-#include "win32/Environment.h"
 #include "win32/ErrorText.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
@@ -195,9 +194,10 @@ ArchiveRead ReadArchive(const WideString& path, MemberReader& reader)
     return read;
 }
 
-void ReadNamesInTarAsHere()
+std::vector<win32::EnvironmentVariable> TarEnvironment()
 {
-    if (NamesAreCharacters) win32::SetEnvironmentVariableW(u"TAR_READER_OPTIONS", win32::AnsiToWide(TarReaderOptions));
+    if (!NamesAreCharacters) return {};
+    return {{"TAR_READER_OPTIONS", TarReaderOptions}};
 }
 
 }  // namespace archives

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "base/WideString.h"
+#include "win32/Process.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace archives {
 
@@ -59,9 +61,9 @@ struct ArchiveRead {
 // names are bytes, the bytes stand as they are.
 ArchiveRead ReadArchive(const WideString& path, MemberReader& reader);
 
-// Has each tar started from now on read the names as ReadArchive does. Left to itself, bsdtar on
-// Windows reads them in the OEM code page of the C runtime's locale, whatever the program's
-// manifest says; it is told otherwise through its environment. On Linux nothing changes.
-void ReadNamesInTarAsHere();
+// The variables that make a tar started with them read the names as ReadArchive does. Left to
+// itself, bsdtar on Windows reads them in the OEM code page of the C runtime's locale, whatever the
+// program's manifest says; it is told otherwise through its environment. None on Linux.
+std::vector<win32::EnvironmentVariable> TarEnvironment();
 
 }  // namespace archives

@@ -1,10 +1,11 @@
-// Starting a program from a command line, waiting for it with a time-out, and closing its handles.
+// Starting a program from its arguments or a command line, waiting for it with a time-out, and closing its handles.
 #pragma once
 
 #include "win32/Win32Types.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -17,6 +18,8 @@ inline constexpr DWORD NormalPriorityClass = 0x20;
 inline constexpr DWORD WaitObject0 = 0;
 inline constexpr DWORD WaitTimeout = 0x102;
 inline constexpr DWORD WaitFailed = 0xFFFFFFFF;
+// What Win32 calls INFINITE: a wait without a time-out.
+inline constexpr DWORD WaitInfinite = 0xFFFFFFFF;
 
 // The exit code of a process that has not ended yet.
 inline constexpr DWORD StillActive = 259;
@@ -72,6 +75,22 @@ struct PROCESS_INFORMATION {
 // still holds our locks.
 bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
                     const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation);
+
+// A variable (8-bit name and value) that one started program finds in its environment, beside
+// those it inherits from us; it replaces an inherited one of the same name.
+struct EnvironmentVariable {
+    std::string name;
+    std::string value;
+};
+
+// What CreateProcessA does, for the program `program` (a Windows path) with `arguments` (8-bit), each
+// of which the program reads as one argument, whatever characters it holds, and with `environment`
+// added to the variables it inherits; this process's own environment stays as it is. Only Windows
+// makes a command line of them, quoted for CommandLineToArgvW's rules.
+bool CreateProcessWithArguments(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::vector<EnvironmentVariable>& environment, DWORD creationFlags,
+                                const std::string& currentDirectory, const STARTUPINFOA& startupInfo,
+                                PROCESS_INFORMATION& processInformation);
 
 // Whether the host would start the program of `commandLine` (as CreateProcessA reads it) in the
 // folder `currentDirectory`, proven without letting any of the program run. False, with the last

@@ -5,15 +5,18 @@
 #include "DeepTree.h"
 #include "FileHolder.h"
 #include "Links.h"
+#include "RecordingWaiter.h"
 #include "TempDrive.h"
 #include "U_LogBase.h"
 #include "Wine.h"
 
 #include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
+#include "win32/HeldFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -319,6 +322,53 @@ TEST_F(DeleteDirectory, ADeepTreeGoesWithoutACrash)
     testing_support::MakeDeepTree(drive.Host("deep"), 2000);
     EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("deep"), true, true, false, true));
     EXPECT_FALSE(fs::exists(drive.Host("deep")));
+}
+
+// The file services' waiter for held files, as the run sets it, replaced by one that records each wait.
+class RecordedHolderWaits {
+public:
+    RecordedHolderWaits() : previous_(win32::SetHeldFileWaiter(&waiter)) {}
+    ~RecordedHolderWaits() { win32::SetHeldFileWaiter(previous_); }
+    RecordedHolderWaits(const RecordedHolderWaits&) = delete;
+    RecordedHolderWaits& operator=(const RecordedHolderWaits&) = delete;
+
+    testing_support::RecordingWaiter waiter;
+
+private:
+    win32::HeldFileWaiter* previous_;
+};
+
+// Whether a file is in use is asked for the trace only while the trace is on, and then at once: a
+// held file is waited for only where the decision asks, never for a line.
+TEST_F(DeleteDirectory, AHeldFileIsWaitedForOnlyWhereTheDecisionAsks)
+{
+    for (const bool traced : {true, false}) {
+        GlobalLog->Active = traced;
+        WriteFile(drive.Host("busy/held.jpg"));
+        const testing_support::FileHolder holder(drive.Host("busy/held.jpg"));
+        const RecordedHolderWaits waits;
+        EXPECT_FALSE(TFileUtils::DeleteDirectory(drive.Windows("busy"), true, true, true, true)) << traced;
+        EXPECT_TRUE(fs::exists(drive.Host("busy/held.jpg"))) << traced;
+        // The folder that keeps the file waits too, as it cannot be removed: only the file's waits count here.
+        const std::vector<std::u16string>& paths = waits.waiter.paths;
+        EXPECT_EQ(std::count(paths.begin(), paths.end(), drive.Windows("busy\\held.jpg")),
+                  std::ssize(win32::HeldFilePauses))
+            << "one wait through the schedule, the decision's; the trace on: " << traced;
+    }
+}
+
+TEST_F(DeleteDirectory, AHeldFileThatNeedNotBeSparedIsNeverWaitedFor)
+{
+    TAMBORELS_NOT_UNDER_WINE("keeps a deleted file's name until the process that holds it open lets go");
+    for (const bool traced : {true, false}) {
+        GlobalLog->Active = traced;
+        WriteFile(drive.Host("busy/held.jpg"));
+        const testing_support::FileHolder holder(drive.Host("busy/held.jpg"));
+        const RecordedHolderWaits waits;
+        EXPECT_TRUE(TFileUtils::DeleteDirectory(drive.Windows("busy"), true, true, false, true)) << traced;
+        EXPECT_FALSE(fs::exists(drive.Host("busy"))) << traced;
+        EXPECT_TRUE(waits.waiter.pauses.empty()) << "the trace on: " << traced;
+    }
 }
 
 }  // namespace

@@ -171,11 +171,6 @@ bool Win32Pattern::Matches(std::u16string_view name) const
     return dos_ ? MatchesDos(elements_, name) : MatchesPlain(elements_, name);
 }
 
-bool MatchesWin32Pattern(std::u16string_view pattern, std::u16string_view name)
-{
-    return Win32Pattern(pattern).Matches(name);
-}
-
 PatternParts SplitPattern(std::u16string_view pattern)
 {
     std::size_t split = pattern.size();

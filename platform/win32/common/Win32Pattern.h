@@ -42,9 +42,6 @@ private:
     bool dotEntries_ = false;
 };
 
-// Win32Pattern(pattern).Matches(name), for a single name.
-bool MatchesWin32Pattern(std::u16string_view pattern, std::u16string_view name);
-
 bool HasWildcards(std::u16string_view text);
 
 // A search pattern split before its last name: the folder part, with its final "\" or

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,9 +40,6 @@ namespace win32 {
 using posix::UniqueFd;
 
 namespace {
-
-// What Win32 calls INFINITE: a wait without a time-out.
-constexpr DWORD InfiniteWait = 0xFFFFFFFF;
 
 // The kernel's default ceiling on descriptor numbers (fs.nr_open); no descriptor lies above it
 // unless an administrator raised it, and only old kernels without close_range ever count this far.
@@ -152,6 +150,7 @@ struct ChildPlan {
     const char* program;
     const char* folder;  // null: our own current folder, as for a null lpCurrentDirectory
     char* const* argv;
+    char* const* envp;
     int nullDevice;
     int report;
     int descriptorLimit;
@@ -224,7 +223,7 @@ void CloseOthersOnExec(const ChildPlan& plan)
         if (::dup2(plan.nullDevice, fd) < 0) FailChild(plan.report, ChildStep::Prepare);
     }
     CloseOthersOnExec(plan);
-    ::execve(plan.program, plan.argv, environ);
+    ::execve(plan.program, plan.argv, plan.envp);
     FailChild(plan.report, ChildStep::Execute);
 }
 
@@ -264,14 +263,39 @@ DWORD StartError(const ChildFailure& failure)
     return posix::Win32ErrorOf(failure.error);
 }
 
+// Our environment with `added` in it, each in place of ours of the same name: the child's.
+std::vector<std::string> ChildEnvironment(const std::vector<EnvironmentVariable>& added)
+{
+    const auto replaced = [&](std::string_view entry) {
+        return std::any_of(added.begin(), added.end(), [&](const EnvironmentVariable& variable) {
+            return entry.size() > variable.name.size() && entry.starts_with(variable.name) &&
+                   entry[variable.name.size()] == '=';
+        });
+    };
+    std::vector<std::string> entries;
+    for (char* const* entry = environ; *entry != nullptr; ++entry) {
+        if (!replaced(*entry)) entries.emplace_back(*entry);
+    }
+    for (const EnvironmentVariable& variable : added) entries.push_back(variable.name + "=" + variable.value);
+    return entries;
+}
+
+// The C strings of `words` for argv or envp, ending in a null pointer.
+std::vector<char*> PointersTo(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Forks and execs; empty when the child could not start, which is then reaped already, with
 // the last-error code set.
 std::optional<StartedChild> Spawn(const std::string& program, const std::optional<std::string>& folder,
-                                  std::vector<std::string>& words)
+                                  std::vector<std::string>& words, std::vector<std::string>& environment)
 {
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = PointersTo(words);
+    const std::vector<char*> envp = PointersTo(environment);
 
     const UniqueFd nullDevice = AboveStandardStreams(UniqueFd(::open("/dev/null", O_RDWR | O_CLOEXEC)));
     int reportPipe[2];
@@ -293,6 +317,7 @@ std::optional<StartedChild> Spawn(const std::string& program, const std::optiona
     const ChildPlan plan{.program = program.c_str(),
                          .folder = folder ? folder->c_str() : nullptr,
                          .argv = argv.data(),
+                         .envp = envp.data(),
                          .nullDevice = nullDevice.Get(),
                          .report = reportWrite.Get(),
                          .descriptorLimit = DescriptorLimit(),
@@ -362,7 +387,7 @@ public:
     {
         using Clock = std::chrono::steady_clock;
         if (exitCode_) return WaitObject0;
-        const bool endless = milliseconds == InfiniteWait;
+        const bool endless = milliseconds == WaitInfinite;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         pollfd entry{pidfd_.Get(), POLLIN, 0};
         for (;;) {
@@ -422,17 +447,28 @@ Handle::Handle(Handle&&) noexcept = default;
 Handle& Handle::operator=(Handle&&) noexcept = default;
 Handle::~Handle() = default;
 
-bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creationFlags,
-                    const std::string& currentDirectory, [[maybe_unused]] const STARTUPINFOA& startupInfo,
-                    PROCESS_INFORMATION& processInformation)
+bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
+                    const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation)
+{
+    std::vector<std::string> words = SplitCommandLine(commandLine);
+    if (words.empty()) words.emplace_back();
+    const std::vector<std::string> arguments(words.begin() + 1, words.end());
+    return CreateProcessWithArguments(words.front(), arguments, {}, creationFlags, currentDirectory, startupInfo,
+                                      processInformation);
+}
+
+bool CreateProcessWithArguments(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::vector<EnvironmentVariable>& environment,
+                                [[maybe_unused]] DWORD creationFlags, const std::string& currentDirectory,
+                                [[maybe_unused]] const STARTUPINFOA& startupInfo,
+                                PROCESS_INFORMATION& processInformation)
 {
     // The console and window flags ask for what every child gets here: no console, no window.
     Orphans().ReapThoseEnded();
 
-    std::vector<std::string> words = SplitCommandLine(commandLine);
-    if (words.empty() || words.front().empty()) return posix::FailWith(ErrorFileNotFound);
-    const std::optional<std::string> program = HostPathOf(words.front());
-    if (!program) return posix::FailForPath(AnsiToWide(words.front()));
+    if (program.empty()) return posix::FailWith(ErrorFileNotFound);
+    const std::optional<std::string> hostProgram = HostPathOf(program);
+    if (!hostProgram) return posix::FailForPath(AnsiToWide(program));
     std::optional<std::string> folder;
     if (!currentDirectory.empty()) {
         folder = HostPathOf(currentDirectory);
@@ -440,10 +476,11 @@ bool CreateProcessA(const std::string& commandLine, [[maybe_unused]] DWORD creat
     }
     // A Linux program expects the path it was started by in argv[0], not the Windows spelling,
     // and the host's own spelling of the names its arguments hold.
-    words.front() = *program;
-    for (std::size_t i = 1; i < words.size(); ++i) words[i] = HostArgument(words[i]);
+    std::vector<std::string> words{*hostProgram};
+    for (const std::string& argument : arguments) words.push_back(HostArgument(argument));
+    std::vector<std::string> childEnvironment = ChildEnvironment(environment);
 
-    std::optional<StartedChild> child = Spawn(*program, folder, words);
+    std::optional<StartedChild> child = Spawn(*hostProgram, folder, words, childEnvironment);
     if (!child) return false;
     const auto process = std::make_shared<StartedProcess>(std::move(child->pidfd));
     processInformation.hProcess = Handle(std::make_unique<Handle::Object>(process, false));

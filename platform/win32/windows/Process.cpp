@@ -2,13 +2,19 @@
 // every started program in a job that ends it when we end, holding our folder locks until it ends.
 #include "win32/Process.h"
 
+#include "win32/CodePage.h"
+#include "win32/CommandLine.h"
 #include "win32/LastError.h"
 #include "win32/common/WhileHeld.h"
 #include "win32/windows/Handle.h"
 #include "win32/windows/HeldFolderLocks.h"
 #include "win32/windows/WinErrors.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win32 {
@@ -19,15 +25,87 @@ namespace {
 // wait without end would hang the setup on a process that Windows failed to end.
 constexpr ::DWORD EndingWaitMs = 10000;
 
-// CreateProcessA of `commandLine` in `folder` (ours when empty), with no handle inherited.
+// CreateProcessA of `commandLine` in `folder` (ours when empty), with no handle inherited, and with
+// the environment block `environment` (UTF-16), or ours when there is none.
 bool Start(const std::string& commandLine, ::DWORD flags, const std::string& folder, ::STARTUPINFOA& startup,
-           ::PROCESS_INFORMATION& started)
+           ::PROCESS_INFORMATION& started, const std::wstring* environment = nullptr)
 {
     // The system may write into the command line it is given.
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr,
+    void* block = nullptr;
+    if (environment != nullptr) {
+        block = const_cast<wchar_t*>(environment->c_str());
+        flags |= CREATE_UNICODE_ENVIRONMENT;
+    }
+    return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, flags, block,
                             folder.empty() ? nullptr : folder.c_str(), &startup, &started) != FALSE;
+}
+
+// The command line that CommandLineToArgvW splits into `program` and `arguments` again: the
+// program's path in quotes, whose backslashes the first word takes as they are, then each argument
+// quoted and escaped.
+std::string CommandLineOf(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string line = "\"";
+    line += program;
+    line += '"';
+    for (const std::string& argument : arguments) {
+        line += ' ';
+        line += QuoteArgument(argument);
+    }
+    return line;
+}
+
+// The name of the environment entry `entry` ("name=value"; the hidden "=C:=C:\..." entries keep
+// their leading "=" in the name).
+std::wstring_view NameOf(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
+
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+bool NameBefore(std::wstring_view a, std::wstring_view b)
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_LESS_THAN;
+}
+
+std::wstring WideOf(const std::string& text)
+{
+    const WideString wide = AnsiToWide(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+// Our environment block with `added` in it, each in place of ours of the same name (names compared
+// without regard to case, as Windows does), sorted by name as CreateProcess asks of a block.
+std::wstring EnvironmentBlockWith(const std::vector<EnvironmentVariable>& added)
+{
+    std::vector<std::wstring> addedNames;
+    std::vector<std::wstring> entries;
+    for (const EnvironmentVariable& variable : added) {
+        addedNames.push_back(WideOf(variable.name));
+        entries.push_back(addedNames.back() + L"=" + WideOf(variable.value));
+    }
+    const std::unique_ptr<wchar_t, decltype(&::FreeEnvironmentStringsW)> ours(::GetEnvironmentStringsW(),
+                                                                              &::FreeEnvironmentStringsW);
+    for (const wchar_t* entry = ours.get(); entry != nullptr && *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        const std::wstring_view name = NameOf(entry);
+        const bool replaced = std::any_of(addedNames.begin(), addedNames.end(),
+                                          [&](const std::wstring& addedName) { return SameName(name, addedName); });
+        if (!replaced) entries.emplace_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return NameBefore(NameOf(a), NameOf(b)); });
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
 }
 
 // The job of every program we start, which ends them all once its last handle closes. Made once and
@@ -83,8 +161,12 @@ Handle::Handle(Handle&&) noexcept = default;
 Handle& Handle::operator=(Handle&&) noexcept = default;
 Handle::~Handle() = default;
 
-bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
-                    const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation)
+namespace {
+
+// CreateProcessA, with the environment block `environment` when there is one.
+bool StartTied(const std::string& commandLine, const std::wstring* environment, DWORD creationFlags,
+               const std::string& currentDirectory, const STARTUPINFOA& startupInfo,
+               PROCESS_INFORMATION& processInformation)
 {
     ::STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -92,7 +174,9 @@ bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const s
     startup.wShowWindow = startupInfo.wShowWindow;
     ::PROCESS_INFORMATION started{};
     // Suspended until it is tied to us: a program that ran before could outlive us.
-    if (!Start(commandLine, creationFlags | CREATE_SUSPENDED, currentDirectory, startup, started)) return false;
+    if (!Start(commandLine, creationFlags | CREATE_SUSPENDED, currentDirectory, startup, started, environment)) {
+        return false;
+    }
     const bool resumes = (creationFlags & CREATE_SUSPENDED) == 0;
     if (!TieToUs(started.hProcess) || (resumes && ::ResumeThread(started.hThread) == static_cast<::DWORD>(-1))) {
         const ::DWORD error = ::GetLastError();
@@ -107,6 +191,28 @@ bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const s
     processInformation.dwProcessId = started.dwProcessId;
     processInformation.dwThreadId = started.dwThreadId;
     return true;
+}
+
+}  // namespace
+
+bool CreateProcessA(const std::string& commandLine, DWORD creationFlags, const std::string& currentDirectory,
+                    const STARTUPINFOA& startupInfo, PROCESS_INFORMATION& processInformation)
+{
+    return StartTied(commandLine, nullptr, creationFlags, currentDirectory, startupInfo, processInformation);
+}
+
+bool CreateProcessWithArguments(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::vector<EnvironmentVariable>& environment, DWORD creationFlags,
+                                const std::string& currentDirectory, const STARTUPINFOA& startupInfo,
+                                PROCESS_INFORMATION& processInformation)
+{
+    if (environment.empty()) {
+        return StartTied(CommandLineOf(program, arguments), nullptr, creationFlags, currentDirectory, startupInfo,
+                         processInformation);
+    }
+    const std::wstring block = EnvironmentBlockWith(environment);
+    return StartTied(CommandLineOf(program, arguments), &block, creationFlags, currentDirectory, startupInfo,
+                     processInformation);
 }
 
 bool ProgramWouldStart(const std::string& commandLine, const std::string& currentDirectory)

@@ -1,4 +1,5 @@
 // ExecuteAndWait with real children (the shell of Linux hosts): one-second waits, messages between them, failed starts, handler errors.
+#include "ExecuteAndWait.h"
 #include "SetupWindows.h"
 #include "ThrowingTimer.h"
 

@@ -10,7 +10,7 @@
 
 namespace vcl::win32gui {
 
-// A child window of the class ClipClass showing the animation's frame. While the animation is active,
+// A child window of a class of its own showing the animation's frame. While the animation is active,
 // a vcl::ClipPlayer paints the frames in turn on a thread of its own. The player stops, and the
 // window goes, with the object.
 class OwnClip {

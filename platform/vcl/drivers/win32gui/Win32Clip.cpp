@@ -3,7 +3,7 @@
 #include "vcl/drivers/win32gui/OwnClip.h"
 
 #include "vcl/ComCtrls.h"
-#include "vcl/drivers/win32gui/Win32Driver.h"
+#include "vcl/drivers/win32gui/WindowClass.h"
 
 #include <cmath>
 #include <vector>
@@ -11,6 +11,8 @@
 namespace vcl::win32gui {
 
 namespace {
+
+constexpr const wchar_t* ClipClass = L"TamborelsCopyFilesClip";
 
 COLORREF ColourOf(const ClipColour& colour) { return RGB(colour.red, colour.green, colour.blue); }
 
@@ -39,8 +41,6 @@ void DrawShape(HDC device, const ClipShape& shape)
     ::DeleteObject(pen);
 }
 
-}  // namespace
-
 LRESULT CALLBACK ClipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_ERASEBKGND) return 1;
@@ -54,9 +54,21 @@ LRESULT CALLBACK ClipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     return 0;
 }
 
+// The clip's window class, registered with the first clip and kept for the program's life.
+const wchar_t* RegisteredClipClass()
+{
+    static const wchar_t* const registered = [] {
+        RegisterWindowClass(ClipClass, ClipProcedure);
+        return ClipClass;
+    }();
+    return registered;
+}
+
+}  // namespace
+
 OwnClip::OwnClip(HWND parent, const TAnimate& animate) : animate_(animate)
 {
-    window_ = ::CreateWindowExW(0, ClipClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
+    window_ = ::CreateWindowExW(0, RegisteredClipClass(), L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
                                 ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

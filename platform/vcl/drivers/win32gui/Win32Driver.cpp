@@ -4,6 +4,7 @@
 #include "vcl/drivers/win32gui/BoxTitleFit.h"
 
 #include "vcl/Forms.h"
+#include "vcl/drivers/win32gui/WindowClass.h"
 
 #include "win32/CodePage.h"
 
@@ -121,18 +122,7 @@ void Win32Driver::Initialize()
     activeDriver = this;
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_ANIMATE_CLASS};
     ::InitCommonControlsEx(&controls);
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
-    form.lpfnWndProc = FormProcedure;
-    form.hInstance = ::GetModuleHandleW(nullptr);
-    form.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW, in its wide form
-    form.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    form.lpszClassName = FormClass;
-    ::RegisterClassExW(&form);
-    WNDCLASSEXW clip = form;
-    clip.lpfnWndProc = ClipProcedure;
-    clip.lpszClassName = ClipClass;
-    ::RegisterClassExW(&clip);
+    RegisterWindowClass(FormClass, FormProcedure);
 }
 
 std::int64_t Win32Driver::Now() { return static_cast<std::int64_t>(::GetTickCount64()); }

@@ -42,12 +42,9 @@ COLORREF ColorOf(TColor color);
 std::wstring WideOf(const std::string& text);
 std::string AnsiOf(const std::wstring& text);
 
-// The window classes of the driver, registered in Initialize.
+// The window class of the forms, registered in Initialize.
 inline constexpr const wchar_t* FormClass = L"TamborelsForm";
-inline constexpr const wchar_t* ClipClass = L"TamborelsCopyFilesClip";
 
-// The procedure of our own copy-files clip, drawn where the system has no clip of its own.
-LRESULT CALLBACK ClipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of the forms' windows.
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
