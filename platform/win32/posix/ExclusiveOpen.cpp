@@ -1,4 +1,5 @@
-// CanOpenExclusively's one try on Linux: a write lease, granted only to the sole opener, else a scan of /proc; links never opened.
+// CanOpenExclusively's one try on Linux: a write lease, granted only to the sole opener, else a scan of /proc;
+// links never opened.
 #include "win32/common/HostFileServices.h"
 
 #include "win32/DriveMapping.h"

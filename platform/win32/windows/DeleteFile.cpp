@@ -1,4 +1,4 @@
-// DeleteFileW's one try on Windows hosts: the system's own, which refuses read-only files, folders and links to folders.
+// DeleteFileW's one try on Windows hosts: the system's own, refusing read-only files, folders and links to folders.
 #include "win32/common/HostFileServices.h"
 
 #include "win32/windows/WinEntry.h"

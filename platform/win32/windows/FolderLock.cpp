@@ -20,7 +20,8 @@ bool windows::HandHeldFolderLocksTo(HANDLE process)
     return common::HandEachHeldFolderLock([&](HANDLE mutex) {
         HANDLE copy = nullptr;
         // The copy belongs to `process`: the system closes it as that process ends.
-        return ::DuplicateHandle(::GetCurrentProcess(), mutex, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) != FALSE;
+        return ::DuplicateHandle(::GetCurrentProcess(), mutex, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) !=
+               FALSE;
     });
 }
 

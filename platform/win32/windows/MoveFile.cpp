@@ -1,4 +1,5 @@
-// MoveFileW's and MoveFileExW's one try on Windows hosts: the system's moves, with Windows' own refusal of a read-only target.
+// MoveFileW's and MoveFileExW's one try on Windows hosts: the system's moves, with Windows' own refusal of a
+// read-only target.
 #include "win32/common/HostFileServices.h"
 
 #include "win32/windows/WinEntry.h"
