@@ -1,4 +1,4 @@
-// Waiting out short-lived holders on every host: which failures they cause, the pauses, and the tests' seam.
+// Waiting out short-lived holders on every host: which failures they cause, and the pauses.
 #include "win32/HeldFiles.h"
 
 #include "win32/FileAttributes.h"
@@ -6,9 +6,7 @@
 #include "win32/LastError.h"
 #include "win32/common/WhileHeld.h"
 
-#include <array>
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -17,42 +15,6 @@ namespace win32 {
 namespace {
 
 std::atomic<HeldFileWaiter*> currentWaiter{nullptr};
-
-// The failures the seam still holds, per service.
-class Seam {
-public:
-    void Set(FileService service, int count, DWORD error)
-    {
-        const std::lock_guard lock(mutex_);
-        pending_[Index(service)] = {count, error};
-    }
-
-    // The error of the next failure held for `service`, or 0.
-    DWORD Take(FileService service)
-    {
-        const std::lock_guard lock(mutex_);
-        Pending& pending = pending_[Index(service)];
-        if (pending.count <= 0) return ErrorSuccess;
-        --pending.count;
-        return pending.error;
-    }
-
-private:
-    struct Pending {
-        int count = 0;
-        DWORD error = ErrorSuccess;
-    };
-    static std::size_t Index(FileService service) { return static_cast<std::size_t>(service); }
-
-    std::mutex mutex_;
-    std::array<Pending, static_cast<std::size_t>(FileService::StartProgram) + 1> pending_{};
-};
-
-Seam& TheSeam()
-{
-    static Seam seam;
-    return seam;
-}
 
 bool IsReadOnly(DWORD attributes) { return attributes != InvalidFileAttributes && (attributes & faReadOnly) != 0; }
 
@@ -104,8 +66,6 @@ HeldFileWaiter::~HeldFileWaiter() = default;
 
 HeldFileWaiter* SetHeldFileWaiter(HeldFileWaiter* waiter) { return currentWaiter.exchange(waiter); }
 
-void FailNextCalls(FileService service, int count, DWORD error) { TheSeam().Set(service, count, error); }
-
 }  // namespace win32
 
 namespace win32::common {
@@ -139,7 +99,7 @@ bool Tries(FileService service, const std::function<bool()>& operation, const Pa
 {
     bool planted = false;
     const auto tryOnce = [&] {
-        const DWORD injected = TheSeam().Take(service);
+        const DWORD injected = PlantedFailure(service);
         planted = injected != ErrorSuccess;
         if (planted) {
             SetLastError(injected);
@@ -164,8 +124,6 @@ bool Tries(FileService service, const std::function<bool()>& operation, const Pa
 }
 
 }  // namespace
-
-DWORD PlantedFailure(FileService service) { return TheSeam().Take(service); }
 
 bool WhileHeld(FileService service, const WideString& path, const std::function<bool()>& operation,
                const WideString& other)

@@ -4,6 +4,7 @@
 #include "base/WideString.h"
 #include "win32/FaultSeam.h"
 #include "win32/common/HostFiles.h"
+#include "win32/common/PlantedFailures.h"
 
 #include <functional>
 
@@ -21,9 +22,5 @@ bool WhileHeld(FileService service, const WideString& path, const std::function<
 // whose Windows forms are made only once a try has failed.
 bool WhileHeld(FileService service, const host::Path& path, const host::Path& other,
                const std::function<bool()>& operation);
-
-// The failure that the seam holds for the next call of `service`, or ErrorSuccess: for a
-// service that fails at once, without waiting for any holder.
-DWORD PlantedFailure(FileService service);
 
 }  // namespace win32::common

@@ -1,9 +1,8 @@
-// CopyFileW on POSIX hosts: a link source is followed, the copy appears whole or not at all.
-#include "win32/FileOperations.h"
+// CopyFileW's one try on POSIX hosts: a link source is followed, the copy appears whole or not at all.
+#include "win32/common/HostFileServices.h"
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
@@ -18,9 +17,7 @@ namespace win32 {
 
 using namespace posix;
 
-namespace {
-
-bool CopyFileOnce(const WideString& from, const WideString& to, bool failIfExists)
+bool host::CopyFileOnce(const WideString& from, const WideString& to, bool failIfExists)
 {
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
@@ -51,13 +48,6 @@ bool CopyFileOnce(const WideString& from, const WideString& to, bool failIfExist
     const Placement placement = failIfExists ? Placement::KeepExisting : Placement::ReplaceExisting;
     if (CopyOpenFile(input.Get(), status, *target, placement, false)) return true;
     return errno == EEXIST ? FailWith(ErrorFileExists) : FailWithErrno(*target);
-}
-
-}  // namespace
-
-bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists)
-{
-    return common::WhileHeld(FileService::Copy, from, [&] { return CopyFileOnce(from, to, failIfExists); }, to);
 }
 
 }  // namespace win32

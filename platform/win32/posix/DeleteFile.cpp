@@ -1,9 +1,8 @@
-// DeleteFileW on POSIX hosts: read-only files and folders refuse, links go as links.
-#include "win32/FileOperations.h"
+// DeleteFileW's one try on POSIX hosts: read-only files and folders refuse, links go as links.
+#include "win32/common/HostFileServices.h"
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostEntry.h"
 
@@ -13,9 +12,7 @@ namespace win32 {
 
 using namespace posix;
 
-namespace {
-
-bool DeleteFileOnce(const WideString& path)
+bool host::DeleteFileOnce(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
     if (!host) return FailForPath(path);
@@ -31,13 +28,6 @@ bool DeleteFileOnce(const WideString& path)
         return FailWith(ErrorAccessDenied);
     }
     return ::unlink(host->c_str()) == 0 || FailWithErrno(*host);
-}
-
-}  // namespace
-
-bool DeleteFileW(const WideString& path)
-{
-    return common::WhileHeld(FileService::Delete, path, [&] { return DeleteFileOnce(path); });
 }
 
 }  // namespace win32

@@ -1,9 +1,9 @@
-// CanOpenExclusively on Linux: a write lease, granted only to the sole opener, else a scan of /proc; links never opened.
-#include "win32/ExclusiveOpen.h"
+// CanOpenExclusively's one try on Linux: a write lease, granted only to the sole opener, else a scan of /proc;
+// links never opened.
+#include "win32/common/HostFileServices.h"
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/posix/DescriptorScan.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostEntry.h"
@@ -62,9 +62,7 @@ bool IsOpenElsewhere(dev_t device, ino_t inode, int ownFd)
 
 using namespace posix;
 
-namespace {
-
-bool OpenExclusivelyOnce(const WideString& path)
+bool host::OpenExclusivelyOnce(const WideString& path)
 {
     const auto host = WindowsPathToHost(path);
     if (!host) return FailForPath(path);
@@ -91,13 +89,6 @@ bool OpenExclusivelyOnce(const WideString& path)
     }
     if (errno == EAGAIN || errno == EBUSY) return FailWith(ErrorSharingViolation);
     return !IsOpenElsewhere(opened.st_dev, opened.st_ino, file.Get()) || FailWith(ErrorSharingViolation);
-}
-
-}  // namespace
-
-bool CanOpenExclusively(const WideString& path)
-{
-    return common::WhileHeld(FileService::OpenExclusive, path, [&] { return OpenExclusivelyOnce(path); });
 }
 
 }  // namespace win32

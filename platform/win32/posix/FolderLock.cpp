@@ -1,100 +1,48 @@
-// LockFolderW on Linux: flock on a descriptor of the folder itself, which the kernel drops once its owner and the
-// programs it started have died.
-#include "win32/FolderLock.h"
+// LockFolderW's lock on Linux: flock on a descriptor of the folder itself, which the kernel drops once its owner
+// and the programs it started have died.
+#include "win32/common/HostFolderLock.h"
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/posix/HeldFolderLocks.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <mutex>
 #include <vector>
 
 namespace win32 {
 
 using posix::UniqueFd;
 
-namespace {
-
-// The descriptors of the locks held now, for CreateProcessA to hand on.
-class HeldLocks {
-public:
-    void Add(int fd)
-    {
-        const std::lock_guard lock(mutex_);
-        fds_.push_back(fd);
-    }
-
-    void Remove(int fd)
-    {
-        const std::lock_guard lock(mutex_);
-        std::erase(fds_, fd);
-    }
-
-    // Under the mutex, so that no lock goes, and no other open takes its number, while it is copied.
-    std::vector<UniqueFd> Duplicates()
-    {
-        const std::lock_guard lock(mutex_);
-        std::vector<UniqueFd> copies;
-        for (const int fd : fds_) {
-            UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
-            if (copy.Valid()) copies.push_back(std::move(copy));
-        }
-        return copies;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<int> fds_;
-};
-
-HeldLocks& LocksHeldNow()
+std::vector<UniqueFd> posix::DuplicateHeldFolderLocks()
 {
-    // Never destroyed: a lock that goes during static destruction still leaves the list.
-    static auto* const locks = new HeldLocks;
-    return *locks;
+    std::vector<UniqueFd> copies;
+    common::HandEachHeldFolderLock([&](int fd) {
+        UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
+        if (copy.Valid()) copies.push_back(std::move(copy));
+        return true;
+    });
+    return copies;
 }
 
-}  // namespace
-
-// The open folder whose description carries the lock: a second open of the same folder,
-// even in this process, is a description of its own and is refused.
-class FolderLock::Hold {
-public:
-    explicit Hold(UniqueFd folder) : folder_(std::move(folder)) { LocksHeldNow().Add(folder_.Get()); }
-    ~Hold() { LocksHeldNow().Remove(folder_.Get()); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    UniqueFd folder_;
-};
-
-std::vector<UniqueFd> posix::DuplicateHeldFolderLocks() { return LocksHeldNow().Duplicates(); }
-
-FolderLock::FolderLock() = default;
-FolderLock::FolderLock(std::unique_ptr<Hold> hold) : hold_(std::move(hold)) {}
-FolderLock::FolderLock(FolderLock&&) noexcept = default;
-FolderLock& FolderLock::operator=(FolderLock&&) noexcept = default;
-FolderLock::~FolderLock() = default;
-
-FolderLock LockFolderW(const WideString& path)
+host::LockedFolder::~LockedFolder()
 {
-    if (const DWORD planted = common::PlantedFailure(FileService::LockFolder); planted != ErrorSuccess) {
-        posix::FailWith(planted);
-        return {};
-    }
+    if (handle_) ::close(*handle_);
+}
+
+// The open folder's description carries the lock: a second open of the same folder, even in this
+// process, is a description of its own and is refused.
+std::optional<host::LockedFolder> host::LockFolderOnce(const WideString& path)
+{
     const auto host = WindowsPathToHost(path);
     if (!host) {
         posix::FailForPath(path);
-        return {};
+        return std::nullopt;
     }
     // Close-on-exec: only the programs that CreateProcessA starts hold it with us, and they end with us.
     UniqueFd folder(::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -104,7 +52,7 @@ FolderLock LockFolderW(const WideString& path)
         } else {
             posix::FailWithErrno(*host);
         }
-        return {};
+        return std::nullopt;
     }
     int locked = 0;
     while ((locked = ::flock(folder.Get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -115,9 +63,9 @@ FolderLock LockFolderW(const WideString& path)
         } else {
             posix::FailWithErrno();
         }
-        return {};
+        return std::nullopt;
     }
-    return FolderLock(std::make_unique<FolderLock::Hold>(std::move(folder)));
+    return LockedFolder(folder.Release());
 }
 
 }  // namespace win32

@@ -1,9 +1,9 @@
-// Folder creation and removal on POSIX hosts, with the Win32 refusal of read-only folders.
+// Folder creation, and the one try of folder removal, on POSIX hosts, with the Win32 refusal of read-only folders.
 #include "win32/Folders.h"
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
+#include "win32/common/HostFileServices.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostPath.h"
@@ -41,9 +41,7 @@ bool CreateDirectoryTreeW(const WideString& path)
     return S_ISDIR(status.st_mode) || FailWith(ErrorAlreadyExists);
 }
 
-namespace {
-
-bool RemoveDirectoryOnce(const WideString& path)
+bool host::RemoveFolderOnce(const WideString& path)
 {
     auto host = WindowsPathToHost(path);
     if (!host) return FailForPath(path);
@@ -55,13 +53,6 @@ bool RemoveDirectoryOnce(const WideString& path)
     if (!S_ISDIR(status->st_mode)) return FailWith(ErrorDirectory);
     if (IsReadOnly(*status)) return FailWith(ErrorAccessDenied);
     return ::rmdir(host->c_str()) == 0 || FailWithErrno();
-}
-
-}  // namespace
-
-bool RemoveDirectoryW(const WideString& path)
-{
-    return common::WhileHeld(FileService::RemoveFolder, path, [&] { return RemoveDirectoryOnce(path); });
 }
 
 }  // namespace win32

@@ -1,10 +1,9 @@
-// MoveFileW and MoveFileExW on POSIX hosts: renameat2 without replacing, one rename when replacing, a swap of
-// names when a folder replaces a file.
-#include "win32/FileOperations.h"
+// MoveFileW's and MoveFileExW's one try on POSIX hosts: renameat2 without replacing, one rename when replacing, a
+// swap of names when a folder replaces a file.
+#include "win32/common/HostFileServices.h"
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
@@ -54,7 +53,9 @@ bool FolderReplacesFile(const std::string& folder, const std::string& file)
     return FailWithErrno(file);
 }
 
-bool MoveFileOnce(const WideString& from, const WideString& to)
+}  // namespace
+
+bool host::MoveFileOnce(const WideString& from, const WideString& to)
 {
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
@@ -73,7 +74,7 @@ bool MoveFileOnce(const WideString& from, const WideString& to)
     return MoveEntryAcross(*source, *status, *target, Placement::KeepExisting) || FailWithErrno(*target);
 }
 
-bool ReplaceOnce(const WideString& from, const WideString& to)
+bool host::ReplaceFileOnce(const WideString& from, const WideString& to)
 {
     const auto source = WindowsPathToHost(from);
     const auto target = WindowsPathToHost(to);
@@ -91,19 +92,6 @@ bool ReplaceOnce(const WideString& from, const WideString& to)
     if (!status) return FailWithErrno(*source);
     if (S_ISDIR(status->st_mode)) return FailWith(ErrorNotSameDevice);
     return MoveEntryAcross(*source, *status, *target, Placement::ReplaceExisting) || FailWithErrno(*target);
-}
-
-}  // namespace
-
-bool MoveFileW(const WideString& from, const WideString& to)
-{
-    return common::WhileHeld(FileService::Move, from, [&] { return MoveFileOnce(from, to); }, to);
-}
-
-bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
-{
-    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
-    return common::WhileHeld(FileService::Move, from, [&] { return ReplaceOnce(from, to); }, to);
 }
 
 }  // namespace win32

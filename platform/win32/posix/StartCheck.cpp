@@ -5,7 +5,7 @@
 #include "win32/CommandLine.h"
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
+#include "win32/common/PlantedFailures.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/UniqueFd.h"
 

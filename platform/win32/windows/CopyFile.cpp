@@ -1,7 +1,6 @@
-// CopyFileW on Windows hosts: a link source is followed, the copy appears whole or not at all.
-#include "win32/FileOperations.h"
+// CopyFileW's one try on Windows hosts: a link source is followed, the copy appears whole or not at all.
+#include "win32/common/HostFileServices.h"
 
-#include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -25,7 +24,9 @@ std::wstring TemporaryBeside(const std::wstring& destination)
     return folder + name;
 }
 
-bool CopyFileOnce(const WideString& from, const WideString& to, bool failIfExists)
+}  // namespace
+
+bool host::CopyFileOnce(const WideString& from, const WideString& to, bool failIfExists)
 {
     if (from.empty() || to.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     const std::wstring source = ApiPath(ApiText(from));
@@ -52,13 +53,6 @@ bool CopyFileOnce(const WideString& from, const WideString& to, bool failIfExist
     ::SetFileAttributesW(pending.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(pending.c_str());
     return FailWith(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
-}
-
-}  // namespace
-
-bool CopyFileW(const WideString& from, const WideString& to, bool failIfExists)
-{
-    return common::WhileHeld(FileService::Copy, from, [&] { return CopyFileOnce(from, to, failIfExists); }, to);
 }
 
 }  // namespace win32

@@ -1,7 +1,6 @@
-// CanOpenExclusively on Windows hosts: CreateFileW sharing nothing; a link is never opened.
-#include "win32/ExclusiveOpen.h"
+// CanOpenExclusively's one try on Windows hosts: CreateFileW sharing nothing; a link is never opened.
+#include "win32/common/HostFileServices.h"
 
-#include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -10,9 +9,7 @@ namespace win32 {
 
 using namespace windows;
 
-namespace {
-
-bool OpenExclusivelyOnce(const WideString& path)
+bool host::OpenExclusivelyOnce(const WideString& path)
 {
     if (path.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     const std::wstring api = ApiPath(ApiText(path));
@@ -25,13 +22,6 @@ bool OpenExclusivelyOnce(const WideString& path)
     const UniqueHandle file(::CreateFileW(api.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     return file.Valid();
-}
-
-}  // namespace
-
-bool CanOpenExclusively(const WideString& path)
-{
-    return common::WhileHeld(FileService::OpenExclusive, path, [&] { return OpenExclusivelyOnce(path); });
 }
 
 }  // namespace win32

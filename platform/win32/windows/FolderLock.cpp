@@ -1,10 +1,8 @@
-// LockFolderW on Windows hosts: a named mutex of every session for the folder's final path, which the system drops
-// once its owner and the programs it started have ended.
-#include "win32/FolderLock.h"
+// LockFolderW's lock on Windows hosts: a named mutex of every session for the folder's final path, which the system
+// drops once its owner and the programs it started have ended.
+#include "win32/common/HostFolderLock.h"
 
 #include "win32/CaseFolding.h"
-#include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/windows/HeldFolderLocks.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
@@ -12,100 +10,44 @@
 
 #include <cstdint>
 #include <cwchar>
-#include <mutex>
-#include <vector>
 
 namespace win32 {
 
 using namespace windows;
 
-namespace {
-
-// The mutex handles of the locks held now, for CreateProcessA to hand on.
-class HeldLocks {
-public:
-    void Add(HANDLE mutex)
-    {
-        const std::lock_guard lock(mutex_);
-        mutexes_.push_back(mutex);
-    }
-
-    void Remove(HANDLE mutex)
-    {
-        const std::lock_guard lock(mutex_);
-        std::erase(mutexes_, mutex);
-    }
-
-    // Under the mutex, so that no lock goes while its handle is copied.
-    bool HandTo(HANDLE process)
-    {
-        const std::lock_guard lock(mutex_);
-        for (const HANDLE mutex : mutexes_) {
-            HANDLE copy = nullptr;
-            // The copy belongs to `process`: the system closes it as that process ends.
-            if (::DuplicateHandle(::GetCurrentProcess(), mutex, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ==
-                FALSE) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<HANDLE> mutexes_;
-};
-
-HeldLocks& LocksHeldNow()
+bool windows::HandHeldFolderLocksTo(HANDLE process)
 {
-    // Never destroyed: a lock that goes during static destruction still leaves the list.
-    static auto* const locks = new HeldLocks;
-    return *locks;
+    return common::HandEachHeldFolderLock([&](HANDLE mutex) {
+        HANDLE copy = nullptr;
+        // The copy belongs to `process`: the system closes it as that process ends.
+        return ::DuplicateHandle(::GetCurrentProcess(), mutex, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) !=
+               FALSE;
+    });
 }
 
-}  // namespace
-
 // Holding the mutex's handle is holding the lock: the mutex lives while a handle does.
-class FolderLock::Hold {
-public:
-    explicit Hold(UniqueHandle mutex) : mutex_(std::move(mutex)) { LocksHeldNow().Add(mutex_.Get()); }
-    ~Hold() { LocksHeldNow().Remove(mutex_.Get()); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    UniqueHandle mutex_;
-};
-
-bool windows::HandHeldFolderLocksTo(HANDLE process) { return LocksHeldNow().HandTo(process); }
-
-FolderLock::FolderLock() = default;
-FolderLock::FolderLock(std::unique_ptr<Hold> hold) : hold_(std::move(hold)) {}
-FolderLock::FolderLock(FolderLock&&) noexcept = default;
-FolderLock& FolderLock::operator=(FolderLock&&) noexcept = default;
-FolderLock::~FolderLock() = default;
-
-FolderLock LockFolderW(const WideString& path)
+host::LockedFolder::~LockedFolder()
 {
-    if (const DWORD planted = common::PlantedFailure(FileService::LockFolder); planted != ErrorSuccess) {
-        FailWith(planted);
-        return {};
-    }
+    if (handle_) UniqueHandle(*handle_).Reset();
+}
+
+std::optional<host::LockedFolder> host::LockFolderOnce(const WideString& path)
+{
     if (path.empty()) {
         FailWith(ERROR_PATH_NOT_FOUND);
-        return {};
+        return std::nullopt;
     }
     // The folder's final path, whatever link or spelling named it, without regard to case.
     const UniqueHandle folder = OpenEntry(ApiText(path), FILE_READ_ATTRIBUTES, true);
     wchar_t final[32768];
     const ::DWORD length =
         folder.Valid() ? ::GetFinalPathNameByHandleW(folder.Get(), final, 32768, FILE_NAME_NORMALIZED) : 0;
-    if (length == 0 || length >= 32768) return {};
+    if (length == 0 || length >= 32768) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information{};
-    if (::GetFileInformationByHandle(folder.Get(), &information) == FALSE) return {};
+    if (::GetFileInformationByHandle(folder.Get(), &information) == FALSE) return std::nullopt;
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         FailWith(ERROR_DIRECTORY);
-        return {};
+        return std::nullopt;
     }
     // A mutex name is short: the path's FNV-1a hash stands for it.
     std::uint64_t hash = 14695981039346656037ULL;
@@ -120,14 +62,14 @@ FolderLock LockFolderW(const WideString& path)
     // A mutex that another account made may refuse us access: it exists, so its maker still runs.
     if (!mutex.Valid() && ::GetLastError() == ERROR_ACCESS_DENIED) {
         FailWith(ERROR_LOCK_VIOLATION);
-        return {};
+        return std::nullopt;
     }
-    if (!mutex.Valid()) return {};
+    if (!mutex.Valid()) return std::nullopt;
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         FailWith(ERROR_LOCK_VIOLATION);
-        return {};
+        return std::nullopt;
     }
-    return FolderLock(std::make_unique<FolderLock::Hold>(std::move(mutex)));
+    return LockedFolder(mutex.Release());
 }
 
 }  // namespace win32

@@ -1,8 +1,8 @@
-// Folder creation and removal on Windows hosts, with the refusal of read-only folders.
+// Folder creation, and the one try of folder removal, on Windows hosts, with the refusal of read-only folders.
 #include "win32/Folders.h"
 
+#include "win32/common/HostFileServices.h"
 #include "win32/common/PathSeparators.h"
-#include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -41,9 +41,7 @@ bool CreateDirectoryTreeW(const WideString& path)
     return (created & FILE_ATTRIBUTE_DIRECTORY) != 0 || FailWith(ERROR_ALREADY_EXISTS);
 }
 
-namespace {
-
-bool RemoveDirectoryOnce(const WideString& path)
+bool host::RemoveFolderOnce(const WideString& path)
 {
     if (path.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     const std::wstring api = ApiPath(ApiText(path));
@@ -53,13 +51,6 @@ bool RemoveDirectoryOnce(const WideString& path)
         return FailWith(ERROR_ACCESS_DENIED);
     }
     return ::RemoveDirectoryW(api.c_str()) != FALSE;
-}
-
-}  // namespace
-
-bool RemoveDirectoryW(const WideString& path)
-{
-    return common::WhileHeld(FileService::RemoveFolder, path, [&] { return RemoveDirectoryOnce(path); });
 }
 
 }  // namespace win32

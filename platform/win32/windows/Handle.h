@@ -23,6 +23,7 @@ public:
 
     HANDLE Get() const { return handle_; }
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
     void Reset(HANDLE handle = INVALID_HANDLE_VALUE)
     {
         // The error that made the caller give up matters, not whether closing succeeded.

@@ -1,7 +1,7 @@
-// MoveFileW and MoveFileExW on Windows hosts: the system's moves, with Windows' own refusal of a read-only target.
-#include "win32/FileOperations.h"
+// MoveFileW's and MoveFileExW's one try on Windows hosts: the system's moves, with Windows' own refusal of a
+// read-only target.
+#include "win32/common/HostFileServices.h"
 
-#include "win32/common/WhileHeld.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
 #include "win32/windows/WinText.h"
@@ -10,15 +10,13 @@ namespace win32 {
 
 using namespace windows;
 
-namespace {
-
-bool MoveFileOnce(const WideString& from, const WideString& to)
+bool host::MoveFileOnce(const WideString& from, const WideString& to)
 {
     if (from.empty() || to.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     return ::MoveFileW(ApiPath(ApiText(from)).c_str(), ApiPath(ApiText(to)).c_str()) != FALSE;
 }
 
-bool ReplaceOnce(const WideString& from, const WideString& to)
+bool host::ReplaceFileOnce(const WideString& from, const WideString& to)
 {
     if (from.empty() || to.empty()) return FailWith(ERROR_PATH_NOT_FOUND);
     const std::wstring target = ApiPath(ApiText(to));
@@ -31,19 +29,6 @@ bool ReplaceOnce(const WideString& from, const WideString& to)
     }
     return ::MoveFileExW(ApiPath(ApiText(from)).c_str(), target.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
-}
-
-}  // namespace
-
-bool MoveFileW(const WideString& from, const WideString& to)
-{
-    return common::WhileHeld(FileService::Move, from, [&] { return MoveFileOnce(from, to); }, to);
-}
-
-bool MoveFileExW(const WideString& from, const WideString& to, DWORD flags)
-{
-    if ((flags & MovefileReplaceExisting) == 0) return MoveFileW(from, to);
-    return common::WhileHeld(FileService::Move, from, [&] { return ReplaceOnce(from, to); }, to);
 }
 
 }  // namespace win32

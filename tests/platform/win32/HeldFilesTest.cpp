@@ -239,4 +239,22 @@ TEST_F(HeldFilesTest, AWaiterThatWaitsNoMoreEndsTheTriesWithTheHoldersError)
     EXPECT_TRUE(fs::exists(drive.Host("held.jpg")));
 }
 
+// Each service's planted failures are its own: planting, replacing or ending another service's
+// leaves them as they were, and a call takes only one of its own service's.
+TEST_F(HeldFilesTest, EachServiceKeepsItsOwnPlantedFailures)
+{
+    WriteFile(drive.Host("plain.jpg"));
+    FailNextCalls(FileService::Delete, 1, ErrorWriteProtect);
+    FailNextCalls(FileService::Move, 3, ErrorSharingViolation);
+    FailNextCalls(FileService::Move, 5, ErrorLockViolation);
+    FailNextCalls(FileService::Move, 0, ErrorSuccess);
+
+    EXPECT_TRUE(MoveFileW(drive.Windows("plain.jpg"), drive.Windows("moved.jpg")));
+    EXPECT_FALSE(DeleteFileW(drive.Windows("moved.jpg")));
+    EXPECT_EQ(GetLastError(), ErrorWriteProtect);
+    EXPECT_TRUE(DeleteFileW(drive.Windows("moved.jpg")));
+    EXPECT_FALSE(fs::exists(drive.Host("moved.jpg")));
+    EXPECT_TRUE(waiter.pauses.empty());
+}
+
 }  // namespace
