@@ -1,11 +1,11 @@
-// ProgramWouldStart on Linux hosts: what execve would refuse, found without starting anything.
+// The start check on Linux hosts: what execve would refuse, found without starting anything.
 #include "win32/Process.h"
 
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
-#include "win32/common/PlantedFailures.h"
+#include "win32/common/HostStartCheck.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/UniqueFd.h"
 
@@ -104,11 +104,8 @@ bool WouldExecute(const std::string& path, const std::string& folder, int depth)
 
 }  // namespace
 
-bool ProgramWouldStart(const std::string& commandLine, const std::string& currentDirectory)
+bool host::ProgramWouldStartOnce(const std::string& commandLine, const std::string& currentDirectory)
 {
-    if (const DWORD planted = common::PlantedFailure(FileService::StartProgram); planted != ErrorSuccess) {
-        return posix::FailWith(planted);
-    }
     const std::vector<std::string> words = SplitCommandLine(commandLine);
     if (words.empty() || words.front().empty()) return posix::FailWith(ErrorFileNotFound);
     const std::optional<std::string> program = WindowsPathToHost(AnsiToWide(words.front()));

@@ -5,7 +5,7 @@
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/LastError.h"
-#include "win32/common/WhileHeld.h"
+#include "win32/common/HostStartCheck.h"
 #include "win32/windows/Handle.h"
 #include "win32/windows/HeldFolderLocks.h"
 #include "win32/windows/WinErrors.h"
@@ -215,11 +215,8 @@ bool CreateProcessWithArguments(const std::string& program, const std::vector<st
                      processInformation);
 }
 
-bool ProgramWouldStart(const std::string& commandLine, const std::string& currentDirectory)
+bool host::ProgramWouldStartOnce(const std::string& commandLine, const std::string& currentDirectory)
 {
-    if (const DWORD planted = common::PlantedFailure(FileService::StartProgram); planted != ErrorSuccess) {
-        return windows::FailWith(planted);
-    }
     ::STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     ::PROCESS_INFORMATION started{};
