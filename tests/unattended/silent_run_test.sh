@@ -237,10 +237,12 @@ grep -q "/VERYSILNET" "$work/err.txt" || fail "the misspelt switch is not named:
 
 # A target that another setup holds: 1618, of which an exit status keeps the low 8 bits, 82; nothing touched.
 before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
-# The holder is one process, so that ending it lets go of the lock.
-(exec 8<"$library" && flock --nonblock 8 && exec sleep 60) &
+# The holder is one process, so that ending it lets go of the lock. It says when it holds the lock: a
+# probe of the lock from here would hold it for a moment itself, and a holder that tried then failed.
+(exec 8<"$library" && flock --wait 10 8 && : >"$work/holding" && exec sleep 60) &
 holder=$!
-for _ in $(seq 100); do flock --nonblock "$library" true 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do [[ -e $work/holding ]] && break; sleep 0.1; done
+[[ -e $work/holding ]] || fail "the stand-in for another setup could not lock the target"
 status=$(run_setup /VERYSILENT "/LOG=${logs}locked.txt")
 kill "$holder"
 wait "$holder" 2>/dev/null || true
