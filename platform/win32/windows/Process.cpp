@@ -61,16 +61,11 @@ std::string CommandLineOf(const std::string& program, const std::vector<std::str
 // their leading "=" in the name).
 std::wstring_view NameOf(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
 
-bool SameName(std::wstring_view a, std::wstring_view b)
+// How the environment names `a` and `b` compare, without regard to case, as Windows compares them:
+// CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN.
+int CompareNames(std::wstring_view a, std::wstring_view b)
 {
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
-bool NameBefore(std::wstring_view a, std::wstring_view b)
-{
-    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_LESS_THAN;
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE);
 }
 
 std::wstring WideOf(const std::string& text)
@@ -93,12 +88,15 @@ std::wstring EnvironmentBlockWith(const std::vector<EnvironmentVariable>& added)
                                                                               &::FreeEnvironmentStringsW);
     for (const wchar_t* entry = ours.get(); entry != nullptr && *entry != L'\0'; entry += std::wcslen(entry) + 1) {
         const std::wstring_view name = NameOf(entry);
-        const bool replaced = std::any_of(addedNames.begin(), addedNames.end(),
-                                          [&](const std::wstring& addedName) { return SameName(name, addedName); });
+        const bool replaced = std::any_of(addedNames.begin(), addedNames.end(), [&](const std::wstring& addedName) {
+            return CompareNames(name, addedName) == CSTR_EQUAL;
+        });
         if (!replaced) entries.emplace_back(entry);
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const std::wstring& a, const std::wstring& b) { return NameBefore(NameOf(a), NameOf(b)); });
+                     [](const std::wstring& a, const std::wstring& b) {
+                         return CompareNames(NameOf(a), NameOf(b)) == CSTR_LESS_THAN;
+                     });
     std::wstring block;
     for (const std::wstring& entry : entries) {
         block += entry;
