@@ -42,22 +42,10 @@ private:
     std::vector<std::string> lines_;
 };
 
-// While it lives, a file service that a holder makes fail fails at once, with no wait and no retry.
-class WithoutHolderWaits {
-public:
-    WithoutHolderWaits() : previous_(win32::SetHeldFileWaiter(nullptr)) {}
-    ~WithoutHolderWaits() { win32::SetHeldFileWaiter(previous_); }
-    WithoutHolderWaits(const WithoutHolderWaits&) = delete;
-    WithoutHolderWaits& operator=(const WithoutHolderWaits&) = delete;
-
-private:
-    win32::HeldFileWaiter* previous_;
-};
-
 // FileInUse asked for a trace line alone: at once, as a line is not worth waiting out a holder for.
 bool InUseForTrace(const WideString& path)
 {
-    const WithoutHolderWaits noWait;
+    const win32::HeldFileWaiterScope noWaits(nullptr);
     return TFileUtils::FileInUse(path);
 }
 

@@ -11,16 +11,11 @@ inline constexpr win32::DWORD HolderWaitMs = 15000;
 
 // The file services' waiter while it lives; the one before it again once it goes.
 class ScopedHeldFileWaiter : public win32::HeldFileWaiter {
-public:
-    ScopedHeldFileWaiter(const ScopedHeldFileWaiter&) = delete;
-    ScopedHeldFileWaiter& operator=(const ScopedHeldFileWaiter&) = delete;
-
 protected:
-    ScopedHeldFileWaiter() : previous_(win32::SetHeldFileWaiter(this)) {}
-    ~ScopedHeldFileWaiter() override { win32::SetHeldFileWaiter(previous_); }
+    ScopedHeldFileWaiter() = default;
 
 private:
-    win32::HeldFileWaiter* previous_;
+    win32::HeldFileWaiterScope scope_{this};
 };
 
 // While it lives, the file services wait out short-lived holders: each retry goes to the install

@@ -34,4 +34,17 @@ public:
 // as Win32's do. Returns the waiter set before.
 HeldFileWaiter* SetHeldFileWaiter(HeldFileWaiter* waiter);
 
+// The file services wait through `waiter` while this lives (null: they fail at once), and through
+// the waiter set before it again once it goes.
+class HeldFileWaiterScope {
+public:
+    explicit HeldFileWaiterScope(HeldFileWaiter* waiter) : previous_(SetHeldFileWaiter(waiter)) {}
+    ~HeldFileWaiterScope() { SetHeldFileWaiter(previous_); }
+    HeldFileWaiterScope(const HeldFileWaiterScope&) = delete;
+    HeldFileWaiterScope& operator=(const HeldFileWaiterScope&) = delete;
+
+private:
+    HeldFileWaiter* previous_;
+};
+
 }  // namespace win32

@@ -327,15 +327,10 @@ TEST_F(DeleteDirectory, ADeepTreeGoesWithoutACrash)
 // The file services' waiter for held files, as the run sets it, replaced by one that records each wait.
 class RecordedHolderWaits {
 public:
-    RecordedHolderWaits() : previous_(win32::SetHeldFileWaiter(&waiter)) {}
-    ~RecordedHolderWaits() { win32::SetHeldFileWaiter(previous_); }
-    RecordedHolderWaits(const RecordedHolderWaits&) = delete;
-    RecordedHolderWaits& operator=(const RecordedHolderWaits&) = delete;
-
     testing_support::RecordingWaiter waiter;
 
 private:
-    win32::HeldFileWaiter* previous_;
+    win32::HeldFileWaiterScope scope_{&waiter};
 };
 
 // Whether a file is in use is asked for the trace only while the trace is on, and then at once: a
