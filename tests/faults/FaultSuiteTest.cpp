@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DiskFullCase{"extractionGetsNothing", std::nullopt, 0},
                     DiskFullCase{"extractionStopsAfterOneBlock", std::nullopt, 1},
                     DiskFullCase{"extractionStopsInTheLargeDesign", std::nullopt, 2048}),
-    [](const testing::TestParamInfo<DiskFullCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // Files of the target or the backup folder that another process holds open or that are read-only.
 struct ObstacleCase {
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ObstacleCase{"readOnlyTargetFolder", faults::Library, false},
                     ObstacleCase{"readOnlyJpegInBackup", faults::LibraryBackup + "/old.jpg", false},
                     ObstacleCase{"readOnlyBackupFolder", faults::LibraryBackup, false}),
-    [](const testing::TestParamInfo<ObstacleCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // An earlier backup holds a read-only "Masks" folder, which the new one must merge into.
 TEST_F(FaultRun, AReadOnlyMasksFolderInTheBackupLosesNothing)
@@ -243,6 +243,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TarCase{"findsTheTargetLocked",
                             TarScriptText("if flock --nonblock .. true; then exit 3; fi\nexec \"$REAL_TAR\" \"$@\""),
                             TarOutcome::Installed}),
-    [](const testing::TestParamInfo<TarCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

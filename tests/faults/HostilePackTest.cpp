@@ -198,6 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"namedLikeTheBackup", NamedLikeTheBackup, true},
                     HostileCase{"designsLinkToTheBackup", DesignsLinkToTheBackup, true},
                     HostileCase{"topFolderIsAFile", TopFolderIsAFile, true}),
-    [](const testing::TestParamInfo<HostileCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"trailingDelimiter", u"a;", u";", {u"a"}}, SplitCase{"emptyText", u"", u";", {}},
                     SplitCase{"emptyDelimiter", u"a;b", u"", {u"a;b"}},
                     SplitCase{"twoCharacterDelimiter", u"a;b;;c", u";;", {u"a;b", u"c"}}),
-    [](const testing::TestParamInfo<SplitCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST(SplitText, WithoutAListDoesNothing) { SplitText(u"a;b", nullptr, u";"); }
 

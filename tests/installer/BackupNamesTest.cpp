@@ -2,6 +2,7 @@
 #include "InstallationRunFixture.h"
 
 #include "Links.h"
+#include "ParamLabel.h"
 #include "Wine.h"
 
 #include "win32/FileAttributes.h"
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                           File("rose_002.jpg", "the user's third rose")},
                          {File("rose_001.jpg", "an older second rose"), File("rose.jpg", "an older rose"),
                           File("rose_002.jpg", "an older third rose")}}),
-    [](const testing::TestParamInfo<MeetingNamesCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // A pack that carries a design and its numbered name, installed twice over the user's own pair: the
 // older versions of both names meet the newer ones in the backup, in both listing orders.

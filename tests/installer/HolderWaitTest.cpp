@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{FirstThree}, {Schedule, true}, {FirstThree}},
                    1750 + 250 + 500 + 1000 + 1500 + 2000 + 2250 + 2500,
                    {3, 7, 0}}),
-    [](const testing::TestParamInfo<BudgetCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // A handler that fails while the run waits for a held file, as one may while tar runs: the error is
 // swallowed, the windows are served on, and the operation is tried again after its pause.

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"bothServicesWins", true, true, std::nullopt, Services, ServicesBackup, ServicesBackupText, false},
         LayoutCase{"typedWithoutTrailingBackslash", false, true, "D:\\Mervadex\\Library\\Tamborels", Library,
                    LibraryBackup, LibraryBackupText, true}),
-    [](const testing::TestParamInfo<LayoutCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // What the library folder and its backup folder hold before, and what the backup holds after.
 struct OldContentCase {
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {{"old_001.jpg/kept.txt", "a folder named like a JPEG file"},
                               {"Masks/fine_001", "a file where the new backup has a folder"}}),
                        {}}),
-    [](const testing::TestParamInfo<OldContentCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // Three packs in a row over the user's own files: every version of every file is still on the
 // disk, the latest backup under the plain names and each older one beside it.
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedTargetCase{"dotDotAfterTheTarget", "D:\\Mervadex\\Library\\Tamborels\\Masks\\.."},
                     RefusedTargetCase{"dotAfterASlash", "D:\\Mervadex\\Library\\Tamborels/."},
                     RefusedTargetCase{"dotDotAfterASlash", "D:\\Mervadex\\Library\\Tamborels\\Masks/.."}),
-    [](const testing::TestParamInfo<RefusedTargetCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // A host path typed as the edit box takes it: "/" ends a folder name as "\" does.
 TEST_F(InstallationRun, AHostPathTypedWithSlashesHasItsBackupBesideIt)
@@ -309,7 +309,7 @@ TEST_P(FailingTar, IsReportedAndNothingOfItsArchiveIsPlaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
-                         [](const testing::TestParamInfo<FailingTarCase>& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 // The receipt names the pack in place and nothing else: an installation replaces an earlier pack's
 // receipt with its own, hidden, and the backup takes none of them.
@@ -502,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedPackCase{"nothingInTheDesigns", NothingInTheDesigns},
                     RefusedPackCase{"theThirdOfThree", TheThirdOfThree},
                     RefusedPackCase{"greekFoldersDifferingOnlyInCase", GreekFoldersDifferingOnlyInCase}),
-    [](const testing::TestParamInfo<RefusedPackCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // Packs that install however their maker's tools spelt them: members that begin with "./" (as
 // `tar -cf pack.tar ./mx5300alfa` writes them), and names alike in case that lie in different folders.
@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {fixtures::TarFile(DesignsFolder + "Leaf.jpg", "big leaf"),
                             fixtures::TarFile(DesignsFolder + "shapes/leaf.jpg", "leaf shape")},
                            {{"Leaf.jpg", "big leaf"}, {"shapes/leaf.jpg", "leaf shape"}}}),
-    [](const testing::TestParamInfo<InstallingPackCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // A pack maker may ship a compressed archive under a .tar name. Linux's tar unpacks it, and it
 // installs; one cut off in its compressed stream, after its first headers, is known before anything
@@ -690,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArchiveNameCase{"quotedOption", "decoy\" -C \".. x.tar"},
                     ArchiveNameCase{"quotedSecondArchive", "decoy\" \"x.tar"},
                     ArchiveNameCase{"backslashesBeforeAQuote", "a\\\\\" b.tar"}),
-    [](const testing::TestParamInfo<ArchiveNameCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
 {
@@ -793,7 +793,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"designsFolderInTheLibraryLayout", true, DesignsIsALink,
                     "Its member mx5300alfa/services/tamborels/designs is a link where the folder "
                     "mx5300alfa\\services\\tamborels\\designs belongs."}),
-    [](const testing::TestParamInfo<HostileCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // Archives are unpacked away from the target: a link that the user already has there under the
 // name of the pack's top folder cannot send tar outside.
@@ -945,6 +945,6 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberNamesCase{"differOnlyInCase", {"Tulip.jpg", "tulip.jpg"}, false},
                     MemberNamesCase{"foldersDifferOnlyInCase", {"Shapes/a.jpg", "shapes/b.jpg"}, false},
                     MemberNamesCase{"tooLongAName", {std::string(256, 'n') + ".jpg"}, false}),
-    [](const testing::TestParamInfo<MemberNamesCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "InstallationRunFixture.h"
 
 #include "Links.h"
+#include "ParamLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
     Links, LinkedTarget,
     testing::Values(LinkedTargetCase{"theTargetItself", Library, "."},
                     LinkedTargetCase{"aFolderAboveTheTarget", "Mervadex", "Library/Tamborels"}),
-    [](const testing::TestParamInfo<LinkedTargetCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

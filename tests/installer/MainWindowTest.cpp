@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "To begin the installation click Next, otherwise, click Exit", -1, false},
                     ControlCase{"bExit", Kind::Button, 32, 128, 105, 25, "Exit Installation", 0, false},
                     ControlCase{"bNext", Kind::Button, 272, 128, 105, 25, "Next >>", 1, false}),
-    [](const testing::TestParamInfo<ControlCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 TEST(MainWindow, FieldsNameTheControlsAndTheTabOrderIsExitNextEdit)
 {
@@ -148,9 +148,7 @@ INSTANTIATE_TEST_SUITE_P(KnownFolders, FolderDetection,
                                          DetectionCase{"servicesOnly", true, false, ServicesFolder, false},
                                          DetectionCase{"libraryOnly", false, true, LibraryFolder, true},
                                          DetectionCase{"neither", false, false, LibraryFolder, false}),
-                         [](const testing::TestParamInfo<DetectionCase>& item) {
-                             return std::string(item.param.label);
-                         });
+                         testing_support::NamedByLabel());
 
 TEST(FolderDetection, AFileInPlaceOfAKnownFolderDoesNotCount)
 {
@@ -219,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"closeNo", Way::CloseRequest, BoxAnswer::Press(mrNo), false},
                     ExitCase{"closeEsc", Way::CloseRequest, BoxAnswer::Key(BoxGesture::Escape), false},
                     ExitCase{"closeBoxClosed", Way::CloseRequest, BoxAnswer::Key(BoxGesture::CloseBox), false}),
-    [](const testing::TestParamInfo<ExitCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 TEST(ExitQuestion, NoThenYesEndsAfterTheSecondQuestion)
 {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Layout, ProgressWindowControls,
                                          PlaceCase{"lInfo", 24, 104, 85, 13, "Please, be patient"},
                                          PlaceCase{"Animacio", 24, 32, 272, 60, nullptr},
                                          PlaceCase{"pbProgress", 24, 120, 273, 17, nullptr}),
-                         [](const testing::TestParamInfo<PlaceCase>& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 TEST(ProgressWindow, FieldsNameTheControls)
 {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, ProgressTick,
                          testing::Values(StepCase{"fromZero", 100, 0, 16}, StepCase{"justBelowASixth", 100, 95, 95},
                                          StepCase{"exactlyASixth", 100, 94, 95}, StepCase{"atTheEnd", 100, 100, 100},
                                          StepCase{"otherRange", 1000, 400, 500}),
-                         [](const testing::TestParamInfo<StepCase>& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 TEST(ProgressWindowClose, IsRefusedWithTheWaitMessageOnEveryRequest)
 {

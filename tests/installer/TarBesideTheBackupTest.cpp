@@ -186,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
                               SetupExitCode::Cancelled},
                     CloseCase{"mainWindowNo", [] { FMain->Close(); }, BoxAnswer::Press(mrNo), "Exit Installation?",
                               SetupExitCode::ArchivesFailed}),
-    [](const testing::TestParamInfo<CloseCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
                       {"Archive pack.tar: not installed, it could not be copied from S:\\setup\\: There is not enough "
                        "space on the disk (error 112)"}}),
-    [](const testing::TestParamInfo<FailedRunCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
 {
@@ -767,7 +767,7 @@ INSTANTIATE_TEST_SUITE_P(
                "is another name of a JPEG file of " + LibraryText),
         Linked("aHardLinkToAMask", LogLink::Hard, Library + "/Masks/fine/star.png",
                "is another name of a file in " + LibraryText + "Masks")),
-    [](const testing::TestParamInfo<MovedLogCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // A log that is a link to a plain log file elsewhere is that file, and the run writes it.
 TEST_F(UnattendedSetup, ALogThatLinksToALogFileElsewhereIsWritten)
@@ -1031,7 +1031,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Archive pack.tar: refused before anything was touched, it cannot be read whole: "
                                     "The process cannot access the file because it is being used by another process "
                                     "(error 32)"}),
-    [](const testing::TestParamInfo<HeldArchiveCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 #if !defined(_WIN32)
 // A backup folder that the user may not write in: Linux refuses by the folder's modes, which no

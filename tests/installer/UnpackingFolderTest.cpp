@@ -5,6 +5,7 @@
 
 #include "HostNames.h"
 #include "Links.h"
+#include "ParamLabel.h"
 
 #include "win32/FileAttributes.h"
 #include "win32/FileOperations.h"
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            ".Tamborels-Unpacking"},
                     PackHoldingTheNameCase{"servicesContent", Services, "mx5300alfa/services/tamborels/",
                                            ".tamborels-unpacking"}),
-    [](const testing::TestParamInfo<PackHoldingTheNameCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // Something that is not the setup's own folder holds its name in the target: found before the
 // backup moves anything.
@@ -117,6 +118,6 @@ TEST_P(BlockedUnpackingFolder, IsReportedBeforeAnythingIsTouched)
 
 INSTANTIATE_TEST_SUITE_P(Holders, BlockedUnpackingFolder,
                          testing::Values(BlockedNameCase{"file", false}, BlockedNameCase{"link", true}),
-                         [](const testing::TestParamInfo<BlockedNameCase>& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 }  // namespace

@@ -121,9 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ExecuteAndWaitFailedStart,
                          testing::Values(FailedStartCase{"missingProgram", "T:\\bin\\tar", "T:\\"},
                                          FailedStartCase{"missingWorkingFolder", "/bin/sh", "T:\\no such folder"},
                                          FailedStartCase{"programIsAFolder", "T:\\", "T:\\"}),
-                         [](const testing::TestParamInfo<FailedStartCase>& item) {
-                             return std::string(item.param.label);
-                         });
+                         testing_support::NamedByLabel());
 
 TEST(ExecuteAndWait, AChildsOutputNeverReachesOurTerminal)
 {
@@ -157,7 +155,7 @@ TEST_P(ExecuteAndWaitExit, GivesTheProgramsExitCode)
 INSTANTIATE_TEST_SUITE_P(Endings, ExecuteAndWaitExit,
                          testing::Values(ExitCase{"success", "exit 0", 0}, ExitCase{"failure", "exit 2", 2},
                                          ExitCase{"killed", "kill -KILL $$", 137}),
-                         [](const testing::TestParamInfo<ExitCase>& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesOn)
 {

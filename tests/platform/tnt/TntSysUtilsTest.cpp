@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Pieces{"bareName", u"plain", u"plain", u"", u"", u"plain"},
                     Pieces{"dotName", u".hidden", u".hidden", u"", u".hidden", u""},
                     Pieces{"empty", u"", u"", u"", u"", u""}),
-    [](const testing::TestParamInfo<Pieces>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST(TrailingBackslash, IsAddedOnceAndRemovedOnce)
 {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(PlainAndConfirmation, BoxKeys,
                                          GestureCase{"confirmSpaceOnFirstFocusIsYes", true, BoxGesture::Space, mrYes},
                                          GestureCase{"confirmEscapeIsNo", true, BoxGesture::Escape, mrNo},
                                          GestureCase{"confirmCloseBoxIsNo", true, BoxGesture::CloseBox, mrNo}),
-                         [](const auto& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 struct DefaultCase {
     const char* label;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultCase{"yesNo", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, mrYes, mrNo},
                     DefaultCase{
                         "yesNoCancel", {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, mrYes, mrCancel}),
-    [](const auto& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 TEST(Boxes, TimersGoOnWhileABoxIsOpen)
 {

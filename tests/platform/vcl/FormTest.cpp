@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(MainAndOther, FormClose,
                                          CloseCase{"mainRefused", true, false, true, false},
                                          CloseCase{"otherAllowed", false, true, false, false},
                                          CloseCase{"otherRefused", false, false, true, false}),
-                         [](const auto& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 TEST(Application, TheFirstFormCreatedIsTheMainFormUntilItIsFreed)
 {

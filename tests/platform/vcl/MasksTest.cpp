@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"backtracking", "*a*b*c", "xaxxbxxbxc", true},
         MatchCase{"backtrackingMiss", "*a*b*c", "xaxxbxxbx", false},
         MatchCase{"aRunOfStarsCountsOnce", "**.jpg", "a.jpg", true}),
-    [](const testing::TestParamInfo<MatchCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 struct InvalidCase {
     const char* label;
@@ -95,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"dashFirst", "[-a]", "'[-a]' is an invalid mask at (2)"},
                     InvalidCase{"thirtyOneStarRuns", StarRuns(31),
                                 "'" + StarRuns(31) + "' is an invalid mask at (61)"}),
-    [](const testing::TestParamInfo<InvalidCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 }  // namespace

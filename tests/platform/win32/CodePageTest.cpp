@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"encodedSurrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
                     RoundTrip{"beyondUnicode", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
                     RoundTrip{"truncated", "\xE2\x82", u"\xDCE2\xDC82"}),
-    [](const testing::TestParamInfo<RoundTrip>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST(CodePage, LoneSurrogatesThatEscapeNoByteBecomeTheDefaultCharacter)
 {

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"backslashesThenDoubledQuoteInsideQuotes", "p \"a\\\\\"\"b\"", {"p", "a\\\"b"}},
         SplitCase{"closedRunContinuesTheWord", "p \"a b\"c d", {"p", "a bc", "d"}},
         SplitCase{"bytesPassUnchanged", "p \xC3\xA9t\xE9 \xFF\xFE", {"p", "\xC3\xA9t\xE9", "\xFF\xFE"}}),
-    [](const testing::TestParamInfo<SplitCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 struct QuoteCase {
     const char* label;
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"trailingBackslashDoubled", "C:\\dir\\", "\"C:\\dir\\\\\""},
                     QuoteCase{"backslashBeforeQuote", "a\\\"b", "\"a\\\\\\\"b\""},
                     QuoteCase{"twoBackslashesBeforeQuote", "\\\\\"", "\"\\\\\\\\\\\"\""}),
-    [](const testing::TestParamInfo<QuoteCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 struct NastyWord {
     const char* label;
@@ -132,7 +132,7 @@ TEST_P(CommandLineRoundTrip, QuotedWordKeepsItsNeighbours)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLineWords, CommandLineRoundTrip, testing::ValuesIn(NastyWords),
-                         [](const testing::TestParamInfo<NastyWord>& item) { return item.param.label; });
+                         testing_support::NamedByLabel());
 
 TEST(CommandLineRoundTrip, AllNastyWordsInOneLine)
 {

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ontoAHardLinkOfItself",
                 [](const TempDrive& d) { fs::create_hard_link(d.Host("a"), d.Host("b")); }, "a", "b", false},
         Refusal{"missingTargetFolder", [](const TempDrive&) {}, "a", "missing\\b", false}),
-    [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST(MoveFile, RenamesFilesFoldersAndLinks)
 {
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},
         Refusal{"folderIntoItself", [](const TempDrive& d) { WriteFile(d.Host("src/inside")); }, "src",
                 "src\\below", false}),
-    [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST(MoveFileEx, ReplacingMoveReplacesAPlainFile)
 {
@@ -286,6 +286,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missingSource", [](const TempDrive&) {}, "missing", "b", false},
         Refusal{"existingTargetWithoutTheFlag", [](const TempDrive& d) { WriteFile(d.Host("b"), "old"); }, "a", "b",
                 true}),
-    [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 }  // namespace

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"exactHiddenNeedsItsBit", "secret.jpg", faArchive, {}},
         MaskCase{"exactFolder", "designs", faDirectory, {u"designs"}},
         MaskCase{"exactMissing", "none.jpg", faAnyFile, {}}),
-    [](const testing::TestParamInfo<MaskCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 // The DOS rules that Windows keeps for search patterns, on names with dots in every place.
 struct DosPatternCase {
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    u"*.a",
                                    {u"..a", u"..a.a", u".a", u".a..a", u".a.a", u"a..a", u"a.a", u"a.a.a"}},
                     DosPatternCase{"caseBlindPrefix", u"A*", {u"a", u"a..a", u"a.a", u"a.a.a", u"aa", u"aaa", u"aaaa"}}),
-    [](const testing::TestParamInfo<DosPatternCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 // Whether a pattern lists "." and "..": Windows' answers, from Wine's wildcard tests that run on Windows.
 struct DotEntriesCase {

@@ -153,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorLockViolation},
         FailureCase{"startAMissingProgram", [](const TempDrive&) { return NotStarted("\"T:\\missing\"", "T:\\"); },
                     ErrorFileNotFound}),
-    [](const testing::TestParamInfo<FailureCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

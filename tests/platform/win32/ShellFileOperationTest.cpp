@@ -185,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"folderIntoItself", FoMove, u"pack", u"pack"},
                     Refusal{"folderBelowItself", FoCopy, u"pack", u"pack\\sub\\deeper"},
                     Refusal{"fileIntoItsOwnFolder", FoMove, u"pack\\sub\\file", u"pack\\sub"}),
-    [](const testing::TestParamInfo<Refusal>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 }  // namespace

@@ -87,6 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPath{"nameTooLong", std::u16string(300, u'n'), true},
                     BadPath{"newline", u"a\nb.jpg", true}, BadPath{"quoteMark", u"a\"b.jpg", true},
                     BadPath{"loneSurrogate", u"caf\xD800.jpg", true}, BadPath{"colon", u"a:b", true}),
-    [](const testing::TestParamInfo<BadPath>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 }  // namespace

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{"wildcardInName", u"D:\\a*", std::nullopt}, Mapping{"colonInName", u"D:\\a:b", std::nullopt},
         Mapping{"loneSurrogate", u"D:\\a\xD800", std::nullopt},
         Mapping{"nulInName", std::u16string(u"D:\\a\0b", 6), std::nullopt}),
-    [](const testing::TestParamInfo<Mapping>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST_F(DriveMapping, RelativePathsAndRootedPathsFollowTheCurrentFolder)
 {
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Reverse{"dotsResolved", "/srv/pack-drive/a/../b", u"D:\\b"},
                     Reverse{"forbiddenCharactersCarried", "/srv/pack-drive/a:b\\c", u"D:\\a\uF03Ab\uF05Cc"},
                     Reverse{"undecodableByteEscaped", "/srv/pack-drive/caf\xE9", u"D:\\caf\xDCE9"}),
-    [](const testing::TestParamInfo<Reverse>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST_F(DriveMapping, EveryHostNameComesBackToItself)
 {

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         Refusal{"fifoSource", [](const TempDrive& d) { ::mkfifo(d.Host("fifo").c_str(), 0644); }, "fifo", "b",
                 false}),
-    [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 TEST(CopyFile, AFailureHalfwayLeavesNoPartialFileAndTheOldTarget)
 {

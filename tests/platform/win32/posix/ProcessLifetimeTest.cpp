@@ -97,7 +97,7 @@ TEST_P(ParentTie, IsMadeOnlyWhileTheParentLives)
 INSTANTIATE_TEST_SUITE_P(Parents, ParentTie,
                          testing::Values(TieCase{"parentLives", false, TiedToKill},
                                          TieCase{"parentEndedBeforeTheTie", true, Refused}),
-                         [](const testing::TestParamInfo<TieCase>& item) { return std::string(item.param.label); });
+                         testing_support::NamedByLabel());
 
 TEST(ProcessLifetime, AStartedProgramIsKilledWithTheProcessThatStartedIt)
 {

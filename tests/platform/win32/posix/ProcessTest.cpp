@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedStart{"missingFolder", "/bin/true", "T:\\missing"},
                     FailedStart{"folderIsAFile", "/bin/true", "T:\\plain.txt"},
                     FailedStart{"uncFolder", "/bin/true", "\\\\server\\share"}),
-    [](const testing::TestParamInfo<FailedStart>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 // The last-error codes of failed starts, as CreateProcessA gives them.
 TEST_F(ProcessTest, AFailedStartSaysWhy)
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{"success", "exit 0", 0}, ExitCase{"failure", "exit 2", 2},
                     ExitCase{"highCode", "exit 255", 255}, ExitCase{"killedBySignal", "kill -KILL $$", 128 + SIGKILL},
                     ExitCase{"terminated", "kill -TERM $$", 128 + SIGTERM}),
-    [](const testing::TestParamInfo<ExitCase>& item) { return std::string(item.param.label); });
+    testing_support::NamedByLabel());
 
 TEST_F(ProcessTest, ExitCodeOfAChildThatEndedUnwatchedIsReadWithoutAWait)
 {
@@ -606,6 +606,6 @@ INSTANTIATE_TEST_SUITE_P(
                               [](PROCESS_INFORMATION& other, PROCESS_INFORMATION&) {
                                   EXPECT_TRUE(CloseHandle(other.hProcess));
                               }}),
-    [](const testing::TestParamInfo<LaterCall>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 }  // namespace

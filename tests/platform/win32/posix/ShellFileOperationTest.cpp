@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{"oneCharacter", "?.jpg", {"d.jpg"}},
                     PatternCase{"prefix", "c*", {"c.txt.bak"}},
                     PatternCase{"star", "*", {"A.TXT", "b.txt", "c.txt.bak", "d.jpg", ".e.txt", "folder.txt"}}),
-    [](const testing::TestParamInfo<PatternCase>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 struct Refusal {
     const char* label;
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"fileCopiedIntoItsOwnFolder", [](const TempDrive&) {}, FoCopy, {"pack\\sub\\file"},
                             "pack\\sub"},
                     Refusal{"folderIntoItsOwnParent", [](const TempDrive&) {}, FoMove, {"pack\\sub"}, "pack"}),
-    [](const testing::TestParamInfo<Refusal>& item) { return item.param.label; });
+    testing_support::NamedByLabel());
 
 struct Clash {
     const char* label;
@@ -287,7 +287,7 @@ TEST_P(ShellClash, FailsForThatEntryLeavesBothAndStillBringsTheOthers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ShellClash, testing::Values(Clash{"move", FoMove}, Clash{"copy", FoCopy}),
-                         [](const testing::TestParamInfo<Clash>& item) { return item.param.label; });
+                         testing_support::NamedByLabel());
 
 class ShellLinks : public testing::TestWithParam<unsigned> {};
 
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellDeepTree,
                          testing::Values(DeepCase{"copy", FoCopy, false, false},
                                          DeepCase{"mergeEveryLevel", FoMove, false, true},
                                          DeepCase{"moveAcross", FoMove, true, false}),
-                         [](const testing::TestParamInfo<DeepCase>& item) { return item.param.label; });
+                         testing_support::NamedByLabel());
 
 TEST_F(ShellAcrossFileSystems, TreesBeyondThePathLimitFailWithoutLosingAFile)
 {
