@@ -63,13 +63,17 @@ bool IsOurKindOfElf(const Head& head, std::size_t size)
 }
 
 // The interpreter that a "#!" line names, resolved against `folder` when relative, as execve in
-// that folder would; none when the line names none within the bytes the kernel reads.
+// that folder would; none when the line names none within the bytes the kernel reads. The name
+// ends at a blank, a line end or a NUL. The kernel pads a file shorter than what it reads with
+// NULs, so such a file may end with the name; a name that runs to the end of a full head may be
+// cut off, and the kernel refuses it.
 std::optional<std::string> InterpreterOf(const Head& head, std::size_t size, const std::string& folder)
 {
     const std::string_view line(head.data(), size);
     const std::size_t start = line.find_first_not_of(" \t", 2);
     if (start == std::string_view::npos) return std::nullopt;
-    const std::size_t end = line.find_first_of(" \t\n", start);
+    std::size_t end = line.find_first_of(std::string_view(" \t\n\0", 4), start);
+    if (end == std::string_view::npos && size < HeadSize) end = size;
     if (end == std::string_view::npos || end == start) return std::nullopt;
     const std::string name(line.substr(start, end - start));
     return name.front() == '/' || folder.empty() ? name : folder + "/" + name;
