@@ -35,6 +35,19 @@ constexpr char TarReaderOptions[] = "tar:hdrcharset=UTF-8";
 // Every byte of the archive is read: blocks larger than libarchive's default of 10 KiB spare calls.
 constexpr std::size_t BlockSize = 128 * 1024;
 
+// The formats of the tar that unpacks the archives, so that an archive it could not unpack is
+// known before anything is touched. The Windows setup's bin\tar.exe is bsdtar, built with this
+// same libarchive, and reads every format it reads; the tar of a Linux host is GNU tar, which reads
+// tar formats alone (ustar, pax, GNU, v7), in whichever compression.
+void SupportTheFormatsOfTar(struct archive* reader)
+{
+#if defined(_WIN32)
+    archive_read_support_format_all(reader);
+#else
+    archive_read_support_format_tar(reader);
+#endif
+}
+
 std::string ProblemOf(struct archive* reader, const char* otherwise)
 {
     const char* words = archive_error_string(reader);
@@ -169,7 +182,7 @@ ArchiveRead ReadArchive(const WideString& path, MemberReader& reader)
         return read;
     }
     archive_read_support_filter_all(archive.get());
-    archive_read_support_format_all(archive.get());
+    SupportTheFormatsOfTar(archive.get());
     if (NamesAreCharacters && archive_read_set_options(archive.get(), TarReaderOptions) != ARCHIVE_OK) {
         read.problem = ProblemOf(archive.get(), "its names cannot be read as UTF-8");
         return read;

@@ -6,6 +6,7 @@
 #include "HostileTar.h"
 #include "Links.h"
 #include "ParamLabel.h"
+#include "Zip.h"
 
 #include "win32/FaultSeam.h"
 #include "win32/FileAttributes.h"
@@ -572,6 +573,27 @@ TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsWhereTarReadsItAndACut
     // Cut in the large design, near the end of the stream: every header before it reads.
     testing_support::WriteFile(setup.Folder() / "pack.tar", compressed.substr(0, compressed.size() - 5000));
     ExpectRefused();
+}
+
+// A zip archive under a .tar name. The Windows setup's tar.exe is bsdtar, which reads zip as the
+// checks' libarchive does, and it installs; Linux's GNU tar reads tar formats alone, so there it is
+// refused before anything is touched, where tar would fail on it after the backup.
+TEST_F(InstallationRun, AZipNamedTarInstallsWhereTarReadsZipAndIsRefusedWhereItDoesNot)
+{
+    OldInstallation(Library, OldJpegFiles);
+    fixtures::StoredZip(Setup().Folder() / "pack.tar", fixtures::Pack("Z"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    const Texts boxes = Run();
+
+#if defined(_WIN32)
+    EXPECT_EQ(boxes, (Texts{LibraryBackupText, Finished}));
+    EXPECT_EQ(PlacedContents(D().Host(Library)), fixtures::LibraryContent("Z"));
+#else
+    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
+    EXPECT_EQ(Snapshot(D().Root()), before);
+#endif
 }
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
