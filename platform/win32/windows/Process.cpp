@@ -138,6 +138,16 @@ bool TieToUs(HANDLE process)
     return windows::HandHeldFolderLocksTo(process);
 }
 
+// Ends the suspended process `process`, which has run nothing, and waits for it. It goes into our
+// job first, so that a setup ended in between takes it along: none is left behind, suspended and
+// holding its program file.
+void EndUnrun(HANDLE process)
+{
+    if (const HANDLE job = ProgramsJob(); job != nullptr) ::AssignProcessToJobObject(job, process);
+    ::TerminateProcess(process, 1);
+    ::WaitForSingleObject(process, EndingWaitMs);
+}
+
 }  // namespace
 
 // One kernel handle of a started process: the process or its first thread.
@@ -180,8 +190,7 @@ bool StartTied(const std::string& commandLine, const std::wstring* environment, 
         const ::DWORD error = ::GetLastError();
         const windows::UniqueHandle process(started.hProcess);
         const windows::UniqueHandle thread(started.hThread);
-        ::TerminateProcess(process.Get(), 1);
-        ::WaitForSingleObject(process.Get(), EndingWaitMs);
+        EndUnrun(process.Get());
         return windows::FailWith(error);
     }
     processInformation.hProcess = Handle(std::make_unique<Handle::Object>(windows::UniqueHandle(started.hProcess), false));
@@ -224,9 +233,7 @@ bool host::ProgramWouldStartOnce(const std::string& commandLine, const std::stri
     if (!Start(commandLine, CREATE_SUSPENDED | CREATE_NO_WINDOW, currentDirectory, startup, started)) return false;
     const windows::UniqueHandle process(started.hProcess);
     const windows::UniqueHandle thread(started.hThread);
-    // The process ends where it stands and is waited for, so that none is left behind.
-    ::TerminateProcess(process.Get(), 1);
-    ::WaitForSingleObject(process.Get(), EndingWaitMs);
+    EndUnrun(process.Get());
     return true;
 }
 
