@@ -24,4 +24,9 @@ const char* MeaningOf(SetupExitCode code)
     return "unknown";
 }
 
+const char* WhatToDoAfter(SetupExitCode code)
+{
+    return code == SetupExitCode::PackRefused ? "trying again will not help: the pack must be mended" : "";
+}
+
 int ExitCodeAsSeen(SetupExitCode code) { return vcl::ExitCodeAsSeen(static_cast<int>(code)); }

@@ -32,5 +32,9 @@ inline constexpr SetupExitCode AllSetupExitCodes[] = {
 // What the code means, in a few words: "installed", "no archives found beside the program", ...
 const char* MeaningOf(SetupExitCode code);
 
+// What whoever reads the code should do beyond what MeaningOf says, or "": trying again will not
+// help after 7, whose pack must be mended.
+const char* WhatToDoAfter(SetupExitCode code);
+
 // The code as whoever started the program reads it: on Linux only its low 8 bits (1618 is 82).
 int ExitCodeAsSeen(SetupExitCode code);

@@ -145,6 +145,7 @@ std::string SetupHelpText()
         const int windowsCode = static_cast<int>(code);
         const std::string seen = std::to_string(ExitCodeAsSeen(code));
         text += seen + std::string(5 - seen.size(), ' ') + MeaningOf(code);
+        if (const std::string advice = WhatToDoAfter(code); !advice.empty()) text += "; " + advice;
         // An exit status of 8 bits keeps only the low bits of the code that Windows gives.
         if (ExitCodeAsSeen(code) != windowsCode) text += " (" + std::to_string(windowsCode) + " on Windows)";
         text += "\n";
