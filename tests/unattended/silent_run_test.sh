@@ -216,12 +216,13 @@ a_tar_that_is_a_text() {
   refused=pack.tar reason='bin\tar cannot be started: The program is not a valid Win32 application (error 193)'
 }
 # Of three archives, the one the run comes to last is cut off. The run takes them in the order that
-# the folder lists them (ls -U), not by name; the archive is cut in place, so that order stays, and
-# the log's list of archives must end with it.
+# the host lists the folder: by name on Windows (NTFS, and Wine, list so), in the folder's own order on
+# Linux (ls -U). The archive is cut in place, so that order stays, and the log's list of archives must
+# end with it.
 the_last_of_three_archives_cut_off() {
   local archive
   for archive in first second third; do write_archive "$archive.tar" "$designs/$archive.jpg"; done
-  archive=$(ls -U "$setup" | grep '\.tar$' | tail -1)
+  archive=$(if [[ $windows == yes ]]; then LC_ALL=C ls "$setup"; else ls -U "$setup"; fi | grep '\.tar$' | tail -1)
   head -c 3000 "$work/pack.tar" >"$setup/$archive"
   refused=$archive reason="Archive $archive: $refusal, it cannot be read whole" listed_last=$archive
 }
