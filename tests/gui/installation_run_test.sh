@@ -77,13 +77,15 @@ wait "$running" || fail "the setup program did not end cleanly"
 expect_sample_installed "$drive" "$setup/pack.tar"
 
 # A pack with an archive cut off, in the attended run: one message, while the progress window stands,
-# and the drive is as it was, the times of its folders included.
+# the drive and the setup folder are as they were, the times of their folders included, and the log
+# says why.
 head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
 before=$(drive_listing "$drive")
-"$setup/tamborels-setup" &
+setup_before=$(drive_listing "$setup")
+"$setup/tamborels-setup" "/LOG=$work/refused.txt" &
 running=$!
 started+=("$running")
 main=$(window_named "Tamborels v2") || fail "the main window did not appear the second time"
 xdotool mousemove --window "$main" 324 140 click 1
-expect_refused_run "$running" "$drive" "$before"
+expect_refused_run "$running" "$drive" "$before" "$setup" "$setup_before" "$work/refused.txt" cut.tar
 echo "PASS"

@@ -48,17 +48,18 @@ $actual"
   grep -qxF "$archive_line" "$1/$receipts" || fail "the receipt does not name $2 as \"$archive_line\": $(cat "$1/$receipts")"
 }
 
-# Every entry under the drive folder $1 with its size and time, folders included: what a refused run
-# must leave as it was.
+# Every entry under the folder $1 (drive D: or the setup folder) with its size and time, folders
+# included: what a refused run must leave as it was.
 drive_listing() {
   (cd "$1" && find . -printf '%p %s %T@\n' | sort)
 }
 
 # The one message of a pack refused before anything is touched, in the run of the program $1 (a
 # process of this shell) after Next >>: the progress window stands behind it; confirmed, the program
-# ends with 7 and the drive folder $2 lists as $3, drive_listing's listing before the run.
+# ends with 7, the drive folder $2 lists as $3 and the setup folder $4 as $5 (drive_listing's listings
+# before the run), and the run's log $6 says that the archive $7 was refused before anything was touched.
 expect_refused_run() {
-  local running=$1 drive=$2 before=$3 box status=0
+  local running=$1 drive=$2 before=$3 setup=$4 setup_before=$5 log=$6 archive=$7 box status=0
   box=$(window_named "Tamborels V2 Setup") || fail "the refusal's message did not appear"
   [[ -n $(xdotool search --onlyvisible --name "^VELNO Tamborels v2\$" 2>/dev/null || true) ]] ||
     fail "the progress window is not shown behind the refusal"
@@ -73,4 +74,7 @@ expect_refused_run() {
   wait "$running" || status=$?
   [[ $status -eq 7 ]] || fail "the refused run ended with $status, expected 7"
   [[ $before == "$(drive_listing "$drive")" ]] || fail "the refused run changed drive D:"
+  [[ $setup_before == "$(drive_listing "$setup")" ]] || fail "the refused run changed the setup folder"
+  grep -qF "Archive $archive: refused before anything was touched, " "$log" ||
+    fail "the refused run's log does not say why $archive was refused: $(cat "$log" 2>/dev/null)"
 }

@@ -88,12 +88,14 @@ wait "$running" || fail "the setup program did not end cleanly"
 expect_sample_installed "$drive" "$setup/pack.tar"
 
 # A pack with an archive cut off, in the attended run: one message, while the progress window stands,
-# then the program ends with 7 and drive D: is as it was, the times of its folders included.
+# then the program ends with 7, drive D: and the setup folder are as they were, the times of their
+# folders included, and the log says why.
 head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
 before=$(drive_listing "$drive")
-wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' </dev/null >"$work/wine-refused.log" 2>&1 9>&- &
+setup_before=$(drive_listing "$setup")
+wine 'S:\setup files\tamborels-setup\tamborels-setup.exe' '/LOG=S:\refused.txt' </dev/null >"$work/wine-refused.log" 2>&1 9>&- &
 running=$!
 started+=("$running")
 press_next "the main window did not appear the second time"
-expect_refused_run "$running" "$drive" "$before"
+expect_refused_run "$running" "$drive" "$before" "$setup" "$setup_before" "$work/S/refused.txt" cut.tar
 echo "PASS"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program run unattended, with no display at all: /VERYSILENT installs a pack and ends with 0,
-# one named outside code page 1252 too, a missing /DIR folder ends with 2, each with a complete log;
+# one named outside code page 1252 too, a missing /DIR folder ends with 2, each kind of pack that could
+# never install ends with 7 and touches nothing, each with a complete log;
 # started where no one sees its windows, it ends with 5; /? prints the switches and touches nothing.
 # Given tamborels-setup.exe, the Windows program does the same under Wine (its /? opens a box instead).
 set -euo pipefail
@@ -150,32 +151,116 @@ fi
 expect_log "$temp_log" "/VERYSILENT /LOG" "Exit code 0: installed"
 rm "$temp_log"
 
-# A pack that could never install is refused before anything is touched, with 7: an archive cut off
-# beside a good one, then a tar that is a text. Drive D: stays as it was, and so does the setup folder.
+# A pack that could never install is refused before anything is touched, with 7: each kind that a
+# deployment meets, alone, on a drive D: that holds an old installation and no backup folder yet. Drive
+# D: stays as it was, and so does the setup folder; no backup folder appears; the log says why, and its
+# message names the archive. The installed drive and the pack wait aside meanwhile.
 drive_and_setup() { (cd "$work" && find D "setup files" -printf '%p %s %T@\n' | sort); }
-head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
-before=$(drive_and_setup)
-status=$(run_setup /VERYSILENT "/LOG=${logs}refused.txt")
-[[ $status -eq 7 ]] || fail "a pack with an archive cut off ended with $status, expected 7"
-expect_log "$work/refused.txt" "/VERYSILENT /LOG=${logs}refused.txt" \
-  "Exit code 7: the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed"
-grep -q "Archive cut.tar: refused before anything was touched, it cannot be read whole" "$work/refused.txt" ||
-  fail "the log does not say why cut.tar was refused: $(cat "$work/refused.txt")"
-[[ $before == "$(drive_and_setup)" ]] || fail "a refused pack changed drive D: or the setup folder"
-rm "$setup/cut.tar"
-
+mv "$drive" "$work/installed D"
+mv "$setup/pack.tar" "$work/pack.tar"
 tar_file=$setup/bin/$([[ $windows == yes ]] && echo tar.exe || echo tar)
-mv "$tar_file" "$work/real-tar"
-echo "this is a text, not a program" >"$tar_file"
-chmod +x "$tar_file"
-before=$(drive_and_setup)
-status=$(run_setup /VERYSILENT "/LOG=${logs}text-tar.txt")
-[[ $status -eq 7 ]] || fail "a tar that is a text ended with $status, expected 7"
-grep -q 'bin\\tar cannot be started: The program is not a valid Win32 application (error 193)' "$work/text-tar.txt" ||
-  fail "the log does not say why tar cannot start: $(cat "$work/text-tar.txt")"
-[[ $before == "$(drive_and_setup)" ]] || fail "a run whose tar cannot start changed drive D: or the setup folder"
-rm "$tar_file"
-mv "$work/real-tar" "$tar_file"
+designs=mx5300alfa/services/tamborels/designs
+refusal="refused before anything was touched"
+
+# Writes the archive $1 of the setup folder from the members $2..., each a file holding its own name,
+# in the order of their names (Tulip.jpg before tulip.jpg).
+write_archive() {
+  local archive=$1 staging member
+  shift
+  staging=$(mktemp -d "$work/staging.XXXXXX")
+  for member in "$@"; do
+    mkdir -p "$staging/$(dirname "$member")"
+    echo "$member" >"$staging/$member"
+  done
+  (cd "$staging" && tar --sort=name -cf "$setup/$archive" -- *)
+  rm -rf "$staging"
+}
+
+# Each kind of refusal writes its pack into the setup folder, or spoils bin/tar beside a good one, and
+# sets `refused` to the archive that the message names and `reason` to the log's words for it.
+an_archive_cut_off() {
+  cp "$work/pack.tar" "$setup/good.tar"
+  head -c 3000 "$work/pack.tar" >"$setup/cut.tar"
+  refused=cut.tar reason="Archive cut.tar: $refusal, it cannot be read whole"
+}
+a_device_name() {
+  write_archive devices.tar "$designs/rose.jpg" "$designs/aux.jpg"
+  refused=devices.tar
+  reason="Archive devices.tar: $refusal, its member $designs/aux.jpg has a name Windows cannot hold: a device name (AUX)"
+}
+a_superscript_device_name() {
+  write_archive devices.tar "$designs/rose.jpg" "$designs/COM¹.jpg"
+  refused=devices.tar
+  reason="Archive devices.tar: $refusal, its member $designs/COM¹.jpg has a name Windows cannot hold: a device name (COM1)"
+}
+two_members_differing_only_in_case() {
+  write_archive twins.tar "$designs/rose.jpg" "$designs/Tulip.jpg" "$designs/tulip.jpg"
+  refused=twins.tar
+  reason="Archive twins.tar: $refusal, its member $designs/tulip.jpg holds tulip.jpg where another holds Tulip.jpg"
+}
+no_top_folder() {
+  write_archive other.tar elsewhere/services/tamborels/designs/odd.jpg
+  refused=other.tar reason="Archive other.tar: $refusal, it holds no folder mx5300alfa"
+}
+a_tar_missing() {
+  cp "$work/pack.tar" "$setup/pack.tar"
+  mv "$tar_file" "$work/real-tar"
+  refused=pack.tar
+  reason='bin\tar cannot be started: The system cannot find the file specified (error 2). It is missing: extract the whole setup folder again, with its bin folder.'
+}
+a_tar_that_is_a_text() {
+  cp "$work/pack.tar" "$setup/pack.tar"
+  mv "$tar_file" "$work/real-tar"
+  echo "this is a text, not a program" >"$tar_file"
+  chmod +x "$tar_file"
+  refused=pack.tar reason='bin\tar cannot be started: The program is not a valid Win32 application (error 193)'
+}
+# Of three archives, the one the run comes to last is cut off. The run takes them in the order that
+# the host lists the folder: by name on Windows (NTFS, and Wine, list so), in the folder's own order on
+# Linux (ls -U). The archive is cut in place, so that order stays, and the log's list of archives must
+# end with it.
+the_last_of_three_archives_cut_off() {
+  local archive
+  for archive in first second third; do write_archive "$archive.tar" "$designs/$archive.jpg"; done
+  archive=$(if [[ $windows == yes ]]; then LC_ALL=C ls "$setup"; else ls -U "$setup"; fi | grep '\.tar$' | tail -1)
+  head -c 3000 "$work/pack.tar" >"$setup/$archive"
+  refused=$archive reason="Archive $archive: $refusal, it cannot be read whole" listed_last=$archive
+}
+
+for kind in an_archive_cut_off a_device_name a_superscript_device_name two_members_differing_only_in_case \
+  no_top_folder a_tar_missing a_tar_that_is_a_text the_last_of_three_archives_cut_off; do
+  case=${kind//_/ } listed_last=
+  rm -rf "$drive"
+  make_old_installation "$drive"
+  "$kind"
+  archives=$(cd "$setup" && ls -- *.tar)
+  before=$(drive_and_setup)
+  status=$(run_setup /VERYSILENT "/LOG=${logs}refused-$kind.txt")
+  log=$work/refused-$kind.txt
+  [[ $status -eq 7 ]] || fail "$case: the run ended with $status, expected 7: $(cat "$log")"
+  expect_log "$log" "/VERYSILENT /LOG=${logs}refused-$kind.txt" \
+    "Exit code 7: the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed"
+  grep -qF "$reason" "$log" || fail "$case: the log does not say \"$reason\": $(cat "$log")"
+  grep -qxE "[-0-9:. ]{23} Message: Error extracting Tar file: $refused" "$log" ||
+    fail "$case: the log's message does not name $refused: $(cat "$log")"
+  [[ -z $listed_last || $(grep -F "Archives in " "$log") == *", $listed_last" ]] ||
+    fail "$case: the run does not come to $listed_last last: $(grep -F "Archives in " "$log")"
+  for archive in $archives; do
+    [[ $archive == "$refused" ]] && continue
+    grep -qF "Archive $archive: $refusal" "$log" && fail "$case: the good archive $archive was refused too"
+  done
+  [[ $before == "$(drive_and_setup)" ]] || fail "$case: the run changed drive D: or the setup folder:
+$(diff <(echo "$before") <(drive_and_setup))"
+  [[ ! -e ${library}_OLD ]] || fail "$case: the run made a backup folder"
+  rm "$setup"/*.tar
+  if [[ -e $work/real-tar || -L $work/real-tar ]]; then
+    rm -f "$tar_file"
+    mv "$work/real-tar" "$tar_file"
+  fi
+done
+rm -rf "$drive"
+mv "$work/installed D" "$drive"
+mv "$work/pack.tar" "$setup/pack.tar"
 
 # Started without switches where no one sees its windows (a window station that is not visible, as
 # SYSTEM's in session 0; on Linux no display), it ends at once with 5 instead of waiting for ever, says what
@@ -198,7 +283,7 @@ grep -qF "$told" "$work/err.txt" || fail "standard error does not say what to do
 [[ $before == "$(drive_and_setup)" ]] || fail "a run where no one sees its windows changed drive D: or the setup folder"
 
 if [[ $windows == yes ]]; then
-  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack cut off and a tar that is a text gave 7 and touched nothing, a start on a window station nobody sees gave 5"
+  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack that could never install (an archive cut off, the last of three too, a device name, a superscript one, names differing only in case, no top folder, tar missing or a text) gave 7 and touched nothing, a start on a window station nobody sees gave 5"
   exit 0
 fi
 
@@ -298,4 +383,4 @@ grep -q '^6 *cancelled by the user' "$work/out.txt" || fail "/? did not print th
 grep -q '^82 *another installation.*(1618 on Windows)' "$work/out.txt" || fail "/? did not print 1618 as Linux passes it on"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack cut off and a tar that is a text gave 7, a held target gave 82, /SILENT or no switch with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack that could never install (an archive cut off, the last of three too, a device name, a superscript one, names differing only in case, no top folder, tar missing or a text) gave 7 and touched nothing, a held target gave 82, /SILENT or no switch with none gave 5, /? printed the switches"
