@@ -1,0 +1,50 @@
+// The checks before anything is touched, called as the run calls them, with the setup's windows up.
+#include "PackPreflight.h"
+
+#include "HostileTar.h"
+#include "Packs.h"
+#include "SetupWindows.h"
+#include "TempDrive.h"
+
+#include "tnt/TntClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A pack's one archive can take many seconds to read. The progress window must not freeze
+// meanwhile: the windows are served about every 100 ms while it is read, not only between
+// archives. An archive of 150,000 members takes most of a second to check here.
+TEST(PackPreflight, ServesTheWindowsWhileItReadsAnArchive)
+{
+    const testing_support::TempDrive target('D');
+    const testing_support::TempDrive setupDrive('S');
+    const fixtures::SetupFolder setup(setupDrive.Root());
+    fs::create_directories(target.Host("Mervadex/Library/Tamborels"));
+    fixtures::WriteTar(setup.Folder() / "pack.tar", [](const auto& add) {
+        for (int i = 0; i < 150000; ++i) {
+            add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/d" + std::to_string(i) + ".jpg", ""));
+        }
+    });
+    installer_testing::SetupWindows windows;
+    TTntStringList archives;
+    archives.Add(u"pack.tar");
+
+    const Clock::time_point start = Clock::now();
+    const PackPreflight preflight =
+        PreflightPack(archives, "S:\\", BothForms("D:\\Mervadex\\Library\\Tamborels\\"), true, std::nullopt);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+
+    ASSERT_FALSE(preflight.refusal.has_value()) << preflight.refusal->message;
+    // Every 250 ms at least, for time to spare beside the 100 ms.
+    EXPECT_GE(windows.Driver().ProcessMessagesCount(), took / 250) << "over a read of " << took << " ms";
+}
+
+}  // namespace
