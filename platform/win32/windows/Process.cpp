@@ -138,12 +138,10 @@ bool TieToUs(HANDLE process)
     return windows::HandHeldFolderLocksTo(process);
 }
 
-// Ends the suspended process `process`, which has run nothing, and waits for it. It goes into our
-// job first, so that a setup ended in between takes it along: none is left behind, suspended and
-// holding its program file.
+// Ends the suspended process `process`, which has run nothing, where it stands, and waits for it,
+// so that none is left behind.
 void EndUnrun(HANDLE process)
 {
-    if (const HANDLE job = ProgramsJob(); job != nullptr) ::AssignProcessToJobObject(job, process);
     ::TerminateProcess(process, 1);
     ::WaitForSingleObject(process, EndingWaitMs);
 }
