@@ -49,10 +49,3 @@ private:
     std::vector<std::string> differences_;
     std::thread worker_;
 };
-
-// Why the file `shown` could not be opened, by the last error: it is missing, or cannot be read.
-std::string OpenFailure(const std::string& shown);
-
-// Why the target's file `path` (`shown` in the words) does not hold exactly `bytes`; empty when it
-// does. A file that is missing or cannot be read differs too.
-std::string ContentDifference(const WideString& path, const std::string& shown, const std::vector<std::uint8_t>& bytes);

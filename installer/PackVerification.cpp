@@ -3,6 +3,7 @@
 
 #include "ArchiveInstallation.h"
 #include "ContentComparer.h"
+#include "FileComparison.h"
 #include "MemberNames.h"
 #include "PackMembers.h"
 #include "PackReceipt.h"
@@ -17,11 +18,8 @@
 #include "tnt/TntSysUtils.h"
 #include "vcl/SysUtils.h"
 #include "win32/CodePage.h"
-#include "win32/ErrorText.h"
 #include "win32/FileContent.h"
-#include "win32/LastError.h"
 
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -32,26 +30,6 @@ namespace {
 std::string Counted(std::size_t count, const std::string& one, const std::string& many = {})
 {
     return std::to_string(count) + " " + (count == 1 ? one : many.empty() ? one + "s" : many);
-}
-
-// Whether the rest of `file` holds exactly `size` bytes equal to `bytes`.
-bool ReadsAs(win32::FileContent& file, const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>& buffer)
-{
-    buffer.resize(std::max<std::size_t>(buffer.size(), 64 * 1024));
-    while (size > 0) {
-        const std::ptrdiff_t read = file.Read(buffer.data(), std::min(size, buffer.size()));
-        if (read <= 0 || std::memcmp(buffer.data(), bytes, static_cast<std::size_t>(read)) != 0) return false;
-        bytes += read;
-        size -= static_cast<std::size_t>(read);
-    }
-    return true;
-}
-
-// Whether `file` has nothing left to read.
-bool AtEnd(win32::FileContent& file)
-{
-    std::uint8_t byte = 0;
-    return file.Read(&byte, 1) == 0;
 }
 
 // The largest file whose bytes are gathered for the comparer's thread; larger ones (a video, say) are
@@ -202,8 +180,7 @@ private:
             return;
         }
         if (file_->Size() != size) {
-            Record(placed, Shown(placed) + " differs in size: " + std::to_string(file_->Size()) +
-                               " bytes where the pack has " + std::to_string(size));
+            Record(placed, SizeDifference(Shown(placed), file_->Size(), size));
             file_.reset();
             return;
         }
@@ -217,42 +194,12 @@ private:
         const std::optional<WideString> named = PlacedPath(linkTarget);
         std::string difference;
         if (named) {
-            difference = SameBytes(placed, target_.wide + *named);
+            difference = LinkedContentDifference(target_.wide + placed, Shown(placed), target_.wide + *named);
         } else if (const auto digest = outsideDigests_.find(UpperCase(Joined(linkTarget)));
                    digest != outsideDigests_.end()) {
-            difference = SameDigest(placed, digest->second);
+            difference = DigestDifference(target_.wide + placed, Shown(placed), digest->second);
         }
         Record(placed, difference);
-    }
-
-    std::string SameBytes(const WideString& placed, const WideString& original)
-    {
-        const auto file = win32::OpenFileContent(target_.wide + placed);
-        if (!file) return OpenFailure(Shown(placed));
-        const auto other = win32::OpenFileContent(original);
-        if (!other) return OpenFailure(win32::WideToAnsi(original));
-        std::vector<std::uint8_t> block(64 * 1024);
-        if (file->Size() != other->Size()) return Shown(placed) + " differs in size from the file it is linked to";
-        for (;;) {
-            const std::ptrdiff_t read = other->Read(block.data(), block.size());
-            if (read < 0) return OpenFailure(win32::WideToAnsi(original));
-            if (!ReadsAs(*file, block.data(), static_cast<std::size_t>(read), buffer_)) break;
-            if (read == 0) return AtEnd(*file) ? "" : Shown(placed) + " differs in content";
-        }
-        return Shown(placed) + " differs in content";
-    }
-
-    std::string SameDigest(const WideString& placed, const Sha256::Digest& expected)
-    {
-        const auto file = win32::OpenFileContent(target_.wide + placed);
-        if (!file) return OpenFailure(Shown(placed));
-        Sha256 hash;
-        std::vector<std::uint8_t> block(64 * 1024);
-        for (std::ptrdiff_t read = 0; (read = file->Read(block.data(), block.size())) != 0;) {
-            if (read < 0) return OpenFailure(Shown(placed));
-            hash.Add(block.data(), static_cast<std::size_t>(read));
-        }
-        return hash.Finish() == expected ? "" : Shown(placed) + " differs in content";
     }
 
     const FolderPaths& target_;
