@@ -32,7 +32,7 @@ bool AtEnd(win32::FileContent& file)
     return file.Read(&byte, 1) == 0;
 }
 
-std::string OpenFailure(const std::string& shown)
+std::string ReadFailure(const std::string& shown)
 {
     const win32::DWORD error = win32::GetLastError();
     if (error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound) return shown + " is missing";
@@ -47,14 +47,14 @@ std::string SizeDifference(const std::string& shown, std::uint64_t size, std::ui
 std::string ContentDifference(const WideString& path, const std::string& shown, const std::vector<std::uint8_t>& bytes)
 {
     const auto file = win32::OpenFileContent(path);
-    if (!file) return OpenFailure(shown);
+    if (!file) return ReadFailure(shown);
     if (file->Size() != bytes.size()) return SizeDifference(shown, file->Size(), bytes.size());
     // One byte more than the pack has tells a file that grew since its size was read.
     std::vector<std::uint8_t> read(bytes.size() + 1);
     std::size_t filled = 0;
     for (std::ptrdiff_t got = 0; filled < read.size(); filled += static_cast<std::size_t>(got)) {
         got = file->Read(read.data() + filled, read.size() - filled);
-        if (got < 0) return shown + " cannot be read: " + win32::SystemErrorText(win32::GetLastError());
+        if (got < 0) return ReadFailure(shown);
         if (got == 0) break;
     }
     const bool same = filled == bytes.size() && std::memcmp(read.data(), bytes.data(), bytes.size()) == 0;
@@ -64,15 +64,15 @@ std::string ContentDifference(const WideString& path, const std::string& shown, 
 std::string LinkedContentDifference(const WideString& path, const std::string& shown, const WideString& original)
 {
     const auto file = win32::OpenFileContent(path);
-    if (!file) return OpenFailure(shown);
+    if (!file) return ReadFailure(shown);
     const auto other = win32::OpenFileContent(original);
-    if (!other) return OpenFailure(win32::WideToAnsi(original));
+    if (!other) return ReadFailure(win32::WideToAnsi(original));
     if (file->Size() != other->Size()) return shown + " differs in size from the file it is linked to";
     std::vector<std::uint8_t> block(BlockSize);
     std::vector<std::uint8_t> buffer;
     for (;;) {
         const std::ptrdiff_t read = other->Read(block.data(), block.size());
-        if (read < 0) return OpenFailure(win32::WideToAnsi(original));
+        if (read < 0) return ReadFailure(win32::WideToAnsi(original));
         if (!ReadsAs(*file, block.data(), static_cast<std::size_t>(read), buffer)) break;
         if (read == 0) return AtEnd(*file) ? "" : shown + " differs in content";
     }
@@ -82,11 +82,11 @@ std::string LinkedContentDifference(const WideString& path, const std::string& s
 std::string DigestDifference(const WideString& path, const std::string& shown, const Sha256::Digest& expected)
 {
     const auto file = win32::OpenFileContent(path);
-    if (!file) return OpenFailure(shown);
+    if (!file) return ReadFailure(shown);
     Sha256 hash;
     std::vector<std::uint8_t> block(BlockSize);
     for (std::ptrdiff_t read = 0; (read = file->Read(block.data(), block.size())) != 0;) {
-        if (read < 0) return OpenFailure(shown);
+        if (read < 0) return ReadFailure(shown);
         hash.Add(block.data(), static_cast<std::size_t>(read));
     }
     return hash.Finish() == expected ? "" : shown + " differs in content";

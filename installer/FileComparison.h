@@ -19,8 +19,8 @@ bool ReadsAs(win32::FileContent& file, const std::uint8_t* bytes, std::size_t si
 // Whether `file` has nothing left to read.
 bool AtEnd(win32::FileContent& file);
 
-// Why the file `shown` could not be opened, by the last error: it is missing, or cannot be read.
-std::string OpenFailure(const std::string& shown);
+// Why the file `shown` could not be opened or read, by the last error: it is missing, or cannot be read.
+std::string ReadFailure(const std::string& shown);
 
 // That the file `shown` holds `size` bytes where the pack has `packSize`.
 std::string SizeDifference(const std::string& shown, std::uint64_t size, std::uint64_t packSize);

@@ -176,7 +176,7 @@ private:
         }
         file_ = win32::OpenFileContent(target_.wide + placed);
         if (!file_) {
-            Record(placed, OpenFailure(Shown(placed)));
+            Record(placed, ReadFailure(Shown(placed)));
             return;
         }
         if (file_->Size() != size) {
