@@ -4,6 +4,7 @@
 #include "base/WideString.h"
 #include "win32/Win32Types.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace win32 {
@@ -11,6 +12,8 @@ namespace win32 {
 struct TSearchRec {
     WideString Name;  // the entry's name alone
     DWORD Attr = 0;   // its attribute word, as GetFileAttributesW reads it
+    // The bytes of a file's content, as WIN32_FIND_DATA gives them; 0 for a folder or a link.
+    std::uint64_t Size = 0;
 };
 
 class FindHandle {

@@ -17,6 +17,9 @@ using host::Path;
 
 namespace {
 
+// What a search tells of an entry's size: a file's content, nothing for a folder or a link.
+std::uint64_t SizeOf(const host::EntryStatus& status) { return status.kind == host::Kind::File ? status.size : 0; }
+
 constexpr DWORD SpecialBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
 bool PassesMask(DWORD attributes, DWORD mask) { return (attributes & ~mask & SpecialBits) == 0; }
@@ -70,11 +73,11 @@ private:
     bool Deliver(WideString name, const host::ListedEntry& listed, TSearchRec& entry) const
     {
         if (!pattern_.Matches(name)) return false;
-        if (listed.attributes) return Pass(std::move(name), *listed.attributes, entry);
+        if (listed.attributes) return Pass(std::move(name), *listed.attributes, listed.size, entry);
         const Path path = host::Join(folder_, listed.name);
         const auto status = host::StatusOf(path);
         if (!status) return false;  // gone since the folder was read
-        return Pass(std::move(name), host::AttributesOf(path, *status), entry);
+        return Pass(std::move(name), host::AttributesOf(path, *status), SizeOf(*status), entry);
     }
 
     // "." (`which` 0) and ".." (1) are the listed folder and its real parent, reached through every
@@ -92,14 +95,15 @@ private:
         // Through every link, a reparse bit left is one that is no link (a cloud folder's): the entry
         // is the folder itself all the same.
         attributes &= ~faReparsePoint;
-        return Pass(WideString(which + 1, u'.'), attributes, entry);
+        return Pass(WideString(which + 1, u'.'), attributes, 0, entry);
     }
 
-    bool Pass(WideString name, DWORD attributes, TSearchRec& entry) const
+    bool Pass(WideString name, DWORD attributes, std::uint64_t size, TSearchRec& entry) const
     {
         if (!PassesMask(attributes, mask_)) return false;
         entry.Name = std::move(name);
         entry.Attr = attributes;
+        entry.Size = size;
         return true;
     }
 
@@ -126,14 +130,21 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
     if (last.empty()) return Fail(ErrorFileNotFound);
 
     if (!HasWildcards(last)) {
-        // One question to the file system: on Windows it opens nothing.
+        // One question to the file system for a folder: on Windows it opens nothing.
         const DWORD attributes = GetFileAttributesW(pattern);
         if (attributes == InvalidFileAttributes) return false;
         if (!PassesMask(attributes, attributeMask)) return Fail(ErrorFileNotFound);
         const auto path = host::HostPathOf(pattern);
         if (!path) return false;
+        // A file's size takes a second question; a folder or a link has none to give.
+        std::optional<host::EntryStatus> status;
+        if ((attributes & (faDirectory | faReparsePoint)) == 0) {
+            status = host::StatusOf(*path);
+            if (!status) return false;  // gone since its attributes were read
+        }
         entry.Name = host::WindowsNameOf(host::NameOf(*path));
         entry.Attr = attributes;
+        entry.Size = status ? SizeOf(*status) : 0;
         return true;
     }
 

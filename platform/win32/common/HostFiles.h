@@ -83,6 +83,8 @@ struct ListedEntry {
     // The entry's attribute word, where the host's listing carries it (Windows' find data does);
     // none where it must be asked for.
     std::optional<DWORD> attributes;
+    // A file's bytes, where the listing carries its attribute word too.
+    std::uint64_t size = 0;
 };
 
 // The entries of a folder in the host's order, "." and ".." left out, read whole: the folder is

@@ -195,7 +195,11 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
         const Path name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         const bool mayBeFolder = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
-        entries.push_back({name, mayBeFolder, windows::AttributeWord(found.dwFileAttributes)});
+        // A link's find data gives the size of no content of its own.
+        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        const std::uint64_t size =
+            mayBeFolder || link ? 0 : (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+        entries.push_back({name, mayBeFolder, windows::AttributeWord(found.dwFileAttributes), size});
     } while (::FindNextFileW(search.Get(), &found) != FALSE);
     if (::GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
     return entries;

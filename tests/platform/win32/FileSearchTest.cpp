@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -256,6 +257,25 @@ TEST_F(FileSearch, ReportsAttributesOfEachEntry)
         ASSERT_TRUE(FindFirst(drive.Windows("pack\\dirLink"), faAnyFile, handle, entry));
         EXPECT_EQ(entry.Attr, faReparsePoint | faDirectory);
     }
+}
+
+// A file's size comes with its entry, by a search and by an exact look-up alike; a folder and a link have none.
+TEST_F(FileSearch, ReportsTheSizeOfEachFile)
+{
+    WriteFile(drive.Host("pack/sized.jpg"), std::string(70000, 'x'));
+    std::map<std::u16string, std::uint64_t> sizes;
+    FindHandle handle;
+    TSearchRec entry;
+    for (bool found = FindFirst(drive.Windows("pack\\*"), faAnyFile, handle, entry); found; found = FindNext(handle, entry)) {
+        sizes[entry.Name] = entry.Size;
+    }
+    EXPECT_EQ(sizes.at(u"sized.jpg"), 70000u);
+    EXPECT_EQ(sizes.at(u"designs"), 0u);
+    if (testing_support::LinksAvailable()) EXPECT_EQ(sizes.at(u"dirLink"), 0u);
+    ASSERT_TRUE(FindFirst(drive.Windows("pack\\sized.jpg"), faAnyFile, handle, entry));
+    EXPECT_EQ(entry.Size, 70000u);
+    ASSERT_TRUE(FindFirst(drive.Windows("pack\\designs"), faAnyFile, handle, entry));
+    EXPECT_EQ(entry.Size, 0u);
 }
 
 TEST_F(FileSearch, FailsCleanlyOnBadPatterns)
