@@ -26,8 +26,11 @@ public:
     // under any spelling of the same upper case, or a new one for this spelling.
     Found Meet(std::uint32_t folder, std::u16string_view upper, std::u16string_view spelling);
 
-    // The spelling that the name numbered `number` was first met in.
+    // The spelling that the name numbered `number` was first met in, and the folder it lies in.
     std::u16string SpellingOf(std::uint32_t number) const;
+    std::uint32_t FolderOf(std::uint32_t number) const { return entries_.at(number - 1).folder; }
+    // How many names were met: their numbers run from 1 to it.
+    std::size_t Count() const { return entries_.size(); }
 
 private:
     struct Entry {

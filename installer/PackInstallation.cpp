@@ -1,24 +1,26 @@
-// InstallPack: the target checked and locked, the old content into the backup folder, then each archive unpacked
-// and placed, each step told to the setup's report.
+// InstallPack: the target checked and locked, a run cut short taken up, the pack staged in private, then the commit: the old content into the backup and the pack into place, by renames that are undone when one fails.
 #include "PackInstallation.h"
 
-#include "ArchiveInstallation.h"
+#include "Commit.h"
 #include "EntryFailure.h"
 #include "HolderWait.h"
+#include "InstallationPlan.h"
+#include "Journal.h"
 #include "LogPlacement.h"
-#include "OldContentBackup.h"
-#include "PackPreflight.h"
 #include "PackReceipt.h"
+#include "PackStage.h"
+#include "PrivateArea.h"
+#include "Recovery.h"
 #include "SetupReport.h"
 #include "StartingFolder.h"
 #include "TargetFolder.h"
 #include "U_FileUtils.h"
-#include "UnpackingFolder.h"
 
 #include "tnt/TntClasses.h"
 #include "tnt/TntSysUtils.h"
 #include "win32/CodePage.h"
 #include "win32/ErrorText.h"
+#include "win32/FileOperations.h"
 #include "win32/FolderLock.h"
 #include "win32/LastError.h"
 #include "win32/ProcessHeap.h"
@@ -36,67 +38,78 @@ void NoteArchives(const TTntStringList& archives, const std::string& setupFolder
     Report.Note("Archives in " + setupFolder + ": " + (names.empty() ? "none" : names));
 }
 
-// Each group of old content: how much of it reached the backup folder, and what stayed behind.
-void NoteBackup(const OldContentBackup& old, const std::string& backup)
+void NoteBackup(const InstallationPlan& planned, const std::string& backup)
 {
-    if (old.jpegFiles > 0) {
-        Report.Note("Backed up " + std::to_string(old.jpegFiles - old.jpegFilesLeft) + " of " +
-                    std::to_string(old.jpegFiles) + " JPEG files to " + backup);
-    }
-    if (old.hadMasks) {
-        Report.Note(std::string(old.masksLeftInTarget ? "Could not back up" : "Backed up") + " the folder Masks to " +
-                    backup);
-    }
-    if (!old.HadOldContent()) Report.Note("No old content to back up");
+    if (planned.jpegFiles > 0) Report.Note("Backed up " + std::to_string(planned.jpegFiles) + " JPEG files to " + backup);
+    if (planned.hadMasks) Report.Note("Backed up the folder Masks to " + backup);
+    if (!planned.HadOldContent()) Report.Note("No old content to back up");
 }
 
-// What the user is told of a backup that left old content in the target: the behaviour's words,
-// then the first entry that stayed there and why.
-std::string LeftInTargetMessage(const OldContentBackup& old, const std::string& backup)
+// What would keep tar from starting in the private folder's folders: they lie too deep.
+std::string DepthProblem(const FolderPaths& target)
 {
-    const std::string message = "Old Tamborels could not be moved to " + backup;
-    return old.firstLeft ? message + "\n" + Described(*old.firstLeft) : message;
+    // The folder of the first archive, as deep as any: "1\" after the private folder.
+    const std::string area = target.text + PrivateArea::Name + "\\";
+    const std::optional<std::string> folder = StartingFolderOf(area);
+    if (folder && folder->size() + 2 <= LongestStartingFolder) return {};
+    return "The target folder " + target.text + " lies too deep: the setup starts tar in " + area +
+           ", and Windows starts no program in a folder whose path is longer than " +
+           std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
 }
 
-// What would stop the run at its first archive, or nothing: an unpacking folder cannot be made in
-// the target, or it lies too deep for tar to be started in. A folder is made, and goes again.
-std::string UnpackingProblem(const FolderPaths& target)
+// The folder that holds `target` and its backup folder, ending in "\": the journal's paths start there.
+WideString BaseOf(const FolderPaths& target)
 {
-    const UnpackingFolder trial(target);
-    if (!trial.Made()) {
-        return "The setup cannot make the folder " + target.text + UnpackingFolder::Name +
-               ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
-               ". Move or remove whatever has that name, then start the setup again.";
-    }
-    if (!StartingFolderOf(trial.Path())) {
-        return "The target folder " + target.text + " lies too deep: the setup starts tar in " + trial.Path() +
-               ", and Windows starts no program in a folder whose path is longer than " +
-               std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
-    }
-    return {};
+    const WideString bare = WideExcludeTrailingBackslash(target.wide);
+    return bare.substr(0, bare.find_last_of(u"\\:") + 1);
 }
 
-// The turn of the archive `name` (8-bit) begun ahead of the backup, or none when a file that another
-// program held for a moment stood in its way: the run's waits for holders, and their lines in the
-// log, belong to the turn in its place after the backup, where it is then begun afresh.
-std::unique_ptr<ArchiveTurn> BeginAhead(const ArchiveInstallation& installation, const std::string& name)
+// How a run ends whose commit stopped at a step: undone, the target is as it was; not undone, it
+// holds part of both installations, and the private folder stays with its journal for the next run.
+SetupExitCode Stopped(const CommitFailure& failure, const std::string& firstWords, const FolderPaths& target,
+                      PrivateArea& area)
 {
-    std::unique_ptr<ArchiveTurn> turn;
-    {
-        const HoldersNotWaitedFor ahead;
-        turn = installation.Begin(name);
-        if (!ahead.Met()) return turn;
+    if (!failure.undoFailed) {
+        Report.Message(firstWords + "\n" + Described(failure.failed) + "\n" + NothingChanged);
+        return SetupExitCode::BackupIncomplete;
     }
-    return nullptr;
+    area.Keep();
+    Report.Message(firstWords + "\n" + Described(failure.failed) + "\nWhat was already changed could not all be undone: " +
+                   Described(*failure.undoFailed) + "\nThe folder " + target.text +
+                   " holds part of the old installation and part of the new one. Start the setup again: it finishes "
+                   "or undoes the installation first.");
+    return SetupExitCode::Unfinished;
 }
 
-// The receipt of a pack that installed whole. Without it the pack is in place all the same: the
-// log says so, and that a detection rule that looks for the receipt will offer the pack again.
-void LeaveReceipt(const FolderPaths& target, const std::vector<ArchiveFingerprint>& archives, bool libraryTarget)
+// Takes up what a run cut short left in the target. None when the run may go on; otherwise how it ends.
+std::optional<SetupExitCode> TakeUpCutShortRun(const FolderPaths& target, const FolderPaths& backup)
 {
-    if (const std::string problem = WriteReceipt(target, archives, libraryTarget); !problem.empty()) {
-        Report.Note(problem + ". The pack is installed; a detection rule that looks for its receipt will not find it.");
+    const Recovery recovery = RecoverCutShortRun(target, backup);
+    if (recovery.failure) {
+        Report.Message("An installation into " + target.text + " that was cut short could not be finished or undone: " +
+                       Described(recovery.failure->undoFailed.value_or(recovery.failure->failed)) + "\nThe folder " +
+                       target.text +
+                       " holds part of the old installation and part of the new one. Start the setup again once "
+                       "the entry is free.");
+        return SetupExitCode::Unfinished;
     }
+    if (!recovery.problem.empty()) {
+        Report.Message(recovery.problem);
+        return SetupExitCode::BackupIncomplete;
+    }
+    return std::nullopt;
+}
+
+// The receipt of the staged pack, written in the private folder; its name in the target, or none
+// when it cannot be written: the pack installs all the same, and the log says that a detection
+// rule that looks for the receipt will not find it.
+std::optional<WideString> StageReceipt(const StagedPack& staged, bool libraryTarget, const PrivateArea& area)
+{
+    if (const std::string problem = WriteReceipt(area.Receipt(), staged.archives, libraryTarget); !problem.empty()) {
+        Report.Note(problem + ". The pack installs without it; a detection rule that looks for its receipt will not find it.");
+        return std::nullopt;
+    }
+    return win32::AnsiToWide(ReceiptNameOf(PackIdentityOf(staged.archives)));
 }
 
 }  // namespace
@@ -162,59 +175,62 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         }
     }
 
-    // Nothing is touched for a pack that could never install: each archive is read whole and its
-    // members checked, tar is proven startable and the space the pack needs free.
-    const PackPreflight preflight = PreflightPack(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile());
-    if (preflight.refusal) {
-        Report.Message(preflight.refusal->message);
-        return preflight.refusal->code;
-    }
+    // A run cut short in this target is finished or undone before anything else.
+    if (const std::optional<SetupExitCode> ending = TakeUpCutShortRun(targetFolder, backup)) return *ending;
 
-    // Whatever else would stop the run at its first archive is found before anything is moved.
-    if (const std::string problem = UnpackingProblem(targetFolder); !problem.empty()) {
+    if (const std::string problem = DepthProblem(targetFolder); !problem.empty()) {
         Report.Message(problem);
         return SetupExitCode::BackupIncomplete;
     }
-
-    // From here on the pack in the target is no longer whole: no receipt may say it is.
-    if (const std::string problem = RemoveReceipts(targetFolder); !problem.empty()) {
-        Report.Message(problem + ". Remove it, then start the setup again. Nothing was installed.");
+    PrivateArea area(targetFolder);
+    if (!area.Made()) {
+        Report.Message("The setup cannot make the folder " + target + PrivateArea::Name +
+                       ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
+                       ". Move or remove whatever has that name, then start the setup again.");
         return SetupExitCode::BackupIncomplete;
     }
 
-    // tar unpacks the first archive in a process of its own while the old content moves. Its turn
-    // is taken up after the backup, and nothing of it is told before.
-    const ArchiveInstallation installation(setupFolder, targetFolder, libraryTarget);
-    // Each archive by the 8-bit name that the preflight made of it once: the name the run copies and tells.
-    std::unique_ptr<ArchiveTurn> firstTurn = BeginAhead(installation, preflight.archives[0].name);
-
-    // Nothing new may arrive while old content is still in the way of it.
-    const OldContentBackup old = BackUpOldContent(targetFolder, backup);
-    NoteBackup(old, backup.text);
-    if (old.LeftInTarget()) {
-        // Ended, and its folder gone, before the user hears why nothing is installed.
-        firstTurn.reset();
-        Report.Message(LeftInTargetMessage(old, backup.text));
+    // Nothing of the user's moves before the pack is unpacked in private and found to be what the
+    // checks read.
+    const StagedPack staged = StagePack(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile(), area);
+    if (staged.refusal) {
+        Report.Message(staged.refusal->message);
+        return staged.refusal->code;
+    }
+    const std::optional<WideString> receipt = StageReceipt(staged, libraryTarget, area);
+    if (!area.MakeAsideFolder()) {
+        Report.Message("The setup cannot make its folder " + win32::WideToAnsi(area.AsideFolder()) + ": " +
+                       win32::SystemErrorText(win32::GetLastError()) + ". " + NothingChanged);
         return SetupExitCode::BackupIncomplete;
     }
-    if (old.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
-    // The checks' tables of a large pack's names and the backup's list of old files are gone: their
-    // memory goes back before the placement lists what tar unpacks.
+    PlannedInstallation planned =
+        PlanInstallation(targetFolder, backup, {staged.content, area.AsideFolder(), area.Receipt(), receipt.value_or(u"")});
+    if (!planned.plan) {
+        Report.Message(planned.problem);
+        return SetupExitCode::BackupIncomplete;
+    }
+    const InstallationPlan& plan = *planned.plan;
+    if (const std::string problem = WriteJournal(plan.plan, BaseOf(targetFolder), area.Journal()); !problem.empty()) {
+        Report.Message(problem + ". " + NothingChanged);
+        return SetupExitCode::BackupIncomplete;
+    }
+    // The checks' tables and the stage's are gone: their memory goes back before the commit.
     win32::CompactProcessHeap();
 
-    ifInterrupted = SetupExitCode::ArchivesFailed;
-    int failed = 0;
-    for (const ArchiveFingerprint& archive : preflight.archives) {
-        const std::string& name = archive.name;
-        const ArchiveOutcome outcome =
-            firstTurn ? installation.Finish(std::move(firstTurn)) : installation.Install(name);
-        Report.Note("Archive " + name + ": " + (outcome.installed ? "installed" : "not installed, " + outcome.failure));
-        if (!outcome.installed) {
-            ++failed;
-            Report.Message("Error extracting Tar file: " + name);
-        }
+    // From here on an error that escapes the run is undone as it passes: the target is as it was.
+    Commit commit(plan.plan, area.UndoMark());
+    if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.backupEnd)) {
+        return Stopped(*failure, "Old Tamborels could not be moved to " + backup.text, targetFolder, area);
     }
-    if (failed == 0) LeaveReceipt(targetFolder, preflight.archives, libraryTarget);
+    NoteBackup(plan, backup.text);
+    if (plan.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
+    if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.plan.Size())) {
+        return Stopped(*failure, "The pack could not be put in place in " + target, targetFolder, area);
+    }
+    // Whole: what the private folder still holds (the stages, what was replaced) goes with it.
+    win32::DeleteFileW(area.Journal());
+    ifInterrupted = SetupExitCode::Installed;
+    Report.Note("The pack is in place in " + target);
     Report.Message("Installation finished!");
-    return failed == 0 ? SetupExitCode::Installed : SetupExitCode::ArchivesFailed;
+    return SetupExitCode::Installed;
 }

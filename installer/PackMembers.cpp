@@ -2,7 +2,7 @@
 #include "PackMembers.h"
 
 #include "MemberNames.h"
-#include "UnpackingFolder.h"
+#include "PrivateArea.h"
 
 #include "win32/CodePage.h"
 #include "win32/WindowsNames.h"
@@ -63,7 +63,7 @@ PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString
     : unpackingLength_(unpacking.size()),
       contentPath_(UpperNamesOf(contentFolder)),
       contentName_(contentFolder),
-      unpackingName_(UpperCase(win32::AnsiToWide(UnpackingFolder::Name))),
+      unpackingName_(UpperCase(win32::AnsiToWide(PrivateArea::Name))),
       logPath_(UpperCase(logMember))
 {
 }
@@ -94,7 +94,7 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
                AsText(contentName_.substr(0, path.length)) + " belongs";
     }
     if (path.inUnpacking) {
-        return "its member " + AsText(member.path) + " would land in the target as " + UnpackingFolder::Name +
+        return "its member " + AsText(member.path) + " would land in the target as " + PrivateArea::Name +
                ", the name of the setup's own unpacking folder";
     }
     anyInTopFolder_ = anyInTopFolder_ || path.onContentPath > 0;

@@ -69,38 +69,19 @@ std::string ReceiptText(const std::vector<ArchiveFingerprint>& archives, bool li
     return text;
 }
 
-std::string RemoveReceipts(const FolderPaths& target)
+std::string WriteReceipt(const WideString& path, const std::vector<ArchiveFingerprint>& archives, bool libraryLayout)
 {
-    const WideString pattern = win32::AnsiToWide(target.text + ReceiptPrefix + "*" + ReceiptExtension);
-    win32::FindHandle search;
-    win32::TSearchRec entry;
-    for (bool found = win32::FindFirst(pattern, win32::faAnyFile, search, entry); found;
-         found = win32::FindNext(search, entry)) {
-        if ((entry.Attr & win32::faDirectory) != 0) continue;
-        const WideString path = target.wide + entry.Name;
-        // A read-only file is one that DeleteFileW refuses.
-        win32::SetFileAttributesW(path, win32::faNormal);
-        if (!win32::DeleteFileW(path)) return Failure("The earlier receipt could not be removed:", win32::WideToAnsi(path));
-    }
-    return {};
-}
-
-std::string WriteReceipt(const FolderPaths& target, const std::vector<ArchiveFingerprint>& archives,
-                         bool libraryLayout)
-{
-    const std::string name = ReceiptNameOf(PackIdentityOf(archives));
-    const WideString path = target.wide + win32::AnsiToWide(name);
     const std::string text = ReceiptText(archives, libraryLayout, LocalTimeNow());
     bool written = false;
     {
         const std::unique_ptr<win32::OutputFile> file = win32::CreateOutputFile(path);
-        written = file && file->Write(text);
+        written = file && file->Write(text) && file->Flush();
     }
     if (!written) {
-        const std::string problem = Failure("The receipt could not be written:", target.text + name);
+        const std::string problem = Failure("The receipt could not be written:", win32::WideToAnsi(path));
         win32::DeleteFileW(path);
         return problem;
     }
-    if (!win32::SetFileAttributesW(path, win32::faHidden)) return Failure("The receipt could not be hidden:", target.text + name);
+    if (!win32::SetFileAttributesW(path, win32::faHidden)) return Failure("The receipt could not be hidden:", win32::WideToAnsi(path));
     return {};
 }

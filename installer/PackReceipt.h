@@ -29,12 +29,8 @@ std::string ReceiptNameOf(const std::string& identity);
 std::string ReceiptText(const std::vector<ArchiveFingerprint>& archives, bool libraryLayout,
                         const std::string& installedAt);
 
-// Removes every receipt that an earlier installation left in `target`, so that none can name a
-// pack that is no longer whole there. Empty when none is left, otherwise why one could not go.
-std::string RemoveReceipts(const FolderPaths& target);
-
-// Writes the receipt of the pack `archives`, just installed into `target` in the layout
-// `libraryLayout`, and hides it as the system's files are. Empty when written, otherwise why not;
-// nothing of a receipt that could not be written whole is left.
-std::string WriteReceipt(const FolderPaths& target, const std::vector<ArchiveFingerprint>& archives,
-                         bool libraryLayout);
+// Writes the receipt of the pack `archives`, installed in the layout `libraryLayout`, as the file
+// `path` (wide), hidden as the system's files are, and flushed to the disk: the commit then renames
+// it into the target. Empty when written, otherwise why not; nothing of a receipt that could not be
+// written whole is left.
+std::string WriteReceipt(const WideString& path, const std::vector<ArchiveFingerprint>& archives, bool libraryLayout);

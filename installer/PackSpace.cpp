@@ -44,27 +44,31 @@ std::string VolumeOf(const FolderPaths& target)
 
 }  // namespace
 
-std::uint64_t SpaceNeeded::Total() const { return content + largestArchive + Reserve; }
+std::uint64_t SpaceNeeded::Total() const { return copies + content + Reserve; }
 
 std::uint64_t BytesOnDisk(const archives::Member& member)
 {
     return std::max<std::uint64_t>(Cluster, (member.size + Cluster - 1) / Cluster * Cluster);
 }
 
-std::string SpaceProblem(const SpaceNeeded& needed, const FolderPaths& target)
+std::optional<std::uint64_t> FreeSpaceOf(const FolderPaths& target)
 {
     std::uint64_t free = 0;
     std::uint64_t total = 0;
     std::uint64_t totalFree = 0;
-    if (!win32::GetDiskFreeSpaceExW(target.wide, free, total, totalFree)) {
-        Report.Note("The free space on " + VolumeOf(target) + " cannot be read (" +
-                    win32::SystemErrorText(win32::GetLastError()) + "): the installation goes on");
-        return {};
-    }
+    if (win32::GetDiskFreeSpaceExW(target.wide, free, total, totalFree)) return free;
+    Report.Note("The free space on " + VolumeOf(target) + " cannot be read (" +
+                win32::SystemErrorText(win32::GetLastError()) + "): the installation goes on");
+    return std::nullopt;
+}
+
+std::string SpaceProblem(const SpaceNeeded& needed, const std::optional<std::uint64_t>& free, const FolderPaths& target)
+{
+    if (!free) return {};
     Report.Note("The pack needs " + std::to_string(needed.Total()) + " bytes on " + VolumeOf(target) + ", and " +
-                std::to_string(free) + " are free to this user");
-    if (needed.Total() <= free) return {};
+                std::to_string(*free) + " are free to this user");
+    if (needed.Total() <= *free) return {};
     return "There is not enough space on " + VolumeOf(target) + " for the pack: it needs " +
-           SizeText(needed.Total()) + " there, and " + SizeText(free) +
+           SizeText(needed.Total()) + " there, and " + SizeText(*free) +
            " are free. Free some space on the drive, then start the setup again.";
 }

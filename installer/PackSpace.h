@@ -6,21 +6,26 @@
 #include "archive/ArchiveMembers.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// What the pack needs on the target's volume at its peak, in bytes: the content of every archive,
-// the copy of the largest archive beside the content it unpacks, and a reserve for the file
-// system's own records, the install log and the system itself.
+// What the pack needs on the target's volume at its peak, in bytes: the copy of every archive and
+// the content of every archive, all staged at once before anything of it is placed, and a reserve
+// for the file system's own records, the install log and the system itself.
 struct SpaceNeeded {
+    std::uint64_t copies = 0;
     std::uint64_t content = 0;
-    std::uint64_t largestArchive = 0;
     std::uint64_t Total() const;
 };
+
+// The bytes free to this user on the target's volume, as they were before the run staged anything;
+// none where the volume cannot tell (a share may not), and the log says so.
+std::optional<std::uint64_t> FreeSpaceOf(const FolderPaths& target);
 
 // What `member` takes on the disk: a file rounded up to whole clusters, a cluster for any other.
 std::uint64_t BytesOnDisk(const archives::Member& member);
 
-// Why the pack does not fit on the volume of `target`, in words for the user; empty when it fits.
-// Both figures go to the install log. A volume that cannot tell its free space (a share may not)
-// lets the run go on, as it always did, and the log says so.
-std::string SpaceProblem(const SpaceNeeded& needed, const FolderPaths& target);
+// Why the pack does not fit in the bytes `free` of the volume of `target`, in words for the user;
+// empty when it fits. Both figures go to the install log. A volume that cannot tell its free space
+// lets the run go on, as it always did.
+std::string SpaceProblem(const SpaceNeeded& needed, const std::optional<std::uint64_t>& free, const FolderPaths& target);

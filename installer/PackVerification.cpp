@@ -1,7 +1,7 @@
 // VerifyPack: each archive read once, the bytes of each member placed compared with the target's file as they come.
 #include "PackVerification.h"
 
-#include "ArchiveInstallation.h"
+#include "PackLayout.h"
 #include "ContentComparer.h"
 #include "FileComparison.h"
 #include "MemberNames.h"
@@ -11,7 +11,7 @@
 #include "Sha256.h"
 #include "TargetFolder.h"
 #include "U_FileUtils.h"
-#include "UnpackingFolder.h"
+#include "PrivateArea.h"
 
 #include "archive/ArchiveMembers.h"
 #include "tnt/TntClasses.h"
@@ -43,14 +43,14 @@ public:
         : target_(target),
           content_(UpperCase(ContentFolderOf(libraryTarget))),
           contentDepth_(ContentFoldersOf(libraryTarget).size()),
-          members_(UnpackingFolder::PathIn(target), ContentFolderOf(libraryTarget))
+          members_(PrivateArea::PathIn(target), ContentFolderOf(libraryTarget))
     {
     }
 
     // Begins the next archive: its names are checked on their own, as the pre-flight checks them.
     void NextArchive(const FolderPaths& target, bool libraryTarget)
     {
-        members_ = PackMembersCheck(UnpackingFolder::PathIn(target), ContentFolderOf(libraryTarget));
+        members_ = PackMembersCheck(PrivateArea::PathIn(target), ContentFolderOf(libraryTarget));
         hash_ = Sha256();
     }
 

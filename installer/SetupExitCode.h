@@ -5,13 +5,17 @@ enum class SetupExitCode {
     Installed = 0,         // every archive installed
     NoArchives = 1,        // no archive beside the program; nothing changed
     TargetMissing = 2,     // the target folder does not exist; nothing changed
-    BackupIncomplete = 3,  // the target was not ready: the old content not all backed up, the target
-                           // folder not lockable, the unpacking folder blocked; nothing installed
-    ArchivesFailed = 4,    // some archives could not be installed; the others were
+    BackupIncomplete = 3,  // the target was not ready: an entry held by another program or in the way of
+                           // the pack, the target folder not lockable, the private folder blocked;
+                           // nothing changed
+    // The installation stopped part-way and could not be undone (an entry that could not go back):
+    // the target holds part of the old installation and part of the new one until the next run of
+    // the setup finishes or undoes it.
+    Unfinished = 4,
     BadSwitches = 5,       // the command line could not be understood; nothing changed
     Cancelled = 6,         // the user left the setup before installing
-    PackRefused = 7,       // an archive, or tar, failed the checks before anything was touched;
-                           // nothing changed, and trying again will not help: the pack must be mended
+    PackRefused = 7,       // an archive, or tar, failed the checks or the unpacking in private, before
+                           // anything was changed; trying again will not help: the pack must be mended
     NotInstalled = 8,      // /VERIFY: the pack is not in place in the target (0: it is); nothing changed
     // Not enough space on the target's volume; nothing changed. Windows' own code for a full disk,
     // which deployment tools show in words.
@@ -24,7 +28,7 @@ enum class SetupExitCode {
 // Every code, in the order the help lists them.
 inline constexpr SetupExitCode AllSetupExitCodes[] = {
     SetupExitCode::Installed,        SetupExitCode::NoArchives,     SetupExitCode::TargetMissing,
-    SetupExitCode::BackupIncomplete, SetupExitCode::ArchivesFailed, SetupExitCode::BadSwitches,
+    SetupExitCode::BackupIncomplete, SetupExitCode::Unfinished,     SetupExitCode::BadSwitches,
     SetupExitCode::Cancelled,        SetupExitCode::PackRefused,    SetupExitCode::NotInstalled,
     SetupExitCode::DiskFull,         SetupExitCode::AnotherInstallation,
 };

@@ -16,6 +16,11 @@ public:
     // system's, so a reader sees them at once and a process killed afterwards keeps
     // them. False, with the last error set, when not all of them could be written.
     virtual bool Write(std::string_view bytes) = 0;
+
+    // The bytes written so far reach the disk before it returns, as FlushFileBuffers makes them,
+    // so that neither a killed process nor a lost power takes them. A pipe or a terminal, which
+    // keep nothing to flush, succeed at once. False, with the last error set, when they cannot.
+    virtual bool Flush() = 0;
 };
 
 // Whether an existing file of the name is emptied and written, or left as it is.

@@ -1,5 +1,5 @@
 // The setup's own tar proven startable as the run would start it, with nothing of it run and no process of it left behind.
-#include "ArchiveInstallation.h"
+#include "PackLayout.h"
 
 #include "Packs.h"
 #include "Processes.h"

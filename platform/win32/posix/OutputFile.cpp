@@ -38,6 +38,17 @@ public:
         return true;
     }
 
+    bool Flush() override
+    {
+        while (::fsync(file_.Get()) != 0) {
+            if (errno == EINTR) continue;
+            // A pipe, a socket or a terminal: nothing of it stays to be flushed.
+            if (errno == EINVAL || errno == EROFS) return true;
+            return FailWithErrno();
+        }
+        return true;
+    }
+
 private:
     UniqueFd file_;
 };

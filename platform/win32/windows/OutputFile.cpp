@@ -29,6 +29,16 @@ public:
         return true;
     }
 
+    bool Flush() override
+    {
+        if (::FlushFileBuffers(file_.Get())) return true;
+        // A console or a pipe keeps nothing to flush.
+        const ::DWORD error = ::GetLastError();
+        return error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION || error == ERROR_BROKEN_PIPE
+                   ? true
+                   : FailWith(error);
+    }
+
 private:
     UniqueHandle file_;
 };

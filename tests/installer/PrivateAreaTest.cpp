@@ -1,7 +1,7 @@
-// The setup's own unpacking folder: hidden, never the destination of a pack's content, and found blocked before anything is moved.
+// The setup's private folder: hidden, never the destination of a pack's content, and found blocked before anything is moved.
 #include "InstallationRunFixture.h"
 
-#include "UnpackingFolder.h"
+#include "PrivateArea.h"
 
 #include "HostNames.h"
 #include "Links.h"
@@ -19,10 +19,10 @@ using testing_support::PrintTo;
 
 // The folder is hidden by its attribute, not only by the dot that hides it on Linux: renamed
 // without the dot, it is hidden still. On Windows no dot hides anything.
-TEST(UnpackingFolder, IsHiddenByItsAttribute)
+TEST(PrivateArea, IsHiddenByItsAttribute)
 {
     const TempDrive drive('T');
-    std::optional<UnpackingFolder> folder(std::in_place, BothForms("T:\\"));
+    std::optional<PrivateArea> folder(std::in_place, BothForms("T:\\"));
     ASSERT_TRUE(folder->Made());
     ASSERT_TRUE(win32::MoveFileW(u"T:\\.tamborels-unpacking", u"T:\\visible"));
 
@@ -35,7 +35,7 @@ TEST(UnpackingFolder, IsHiddenByItsAttribute)
 
 // What an earlier run's tar left, named as Windows reads devices: removed all the same, so that
 // no name a pack can carry blocks the target for later runs.
-TEST(UnpackingFolder, ALeftoverHoldingDeviceNamesIsRemoved)
+TEST(PrivateArea, ALeftoverHoldingDeviceNamesIsRemoved)
 {
     const TempDrive drive('T');
     const fs::path leftover = drive.Host(".tamborels-unpacking");
@@ -45,10 +45,9 @@ TEST(UnpackingFolder, ALeftoverHoldingDeviceNamesIsRemoved)
     }
     testing_support::WriteFileNamedAsADevice(leftover / "designs", "aux.jpg", "left by tar");
 
-    const UnpackingFolder folder(BothForms("T:\\"));
+    EXPECT_TRUE(RemovePrivateArea(u"T:\\.tamborels-unpacking\\"));
 
-    EXPECT_TRUE(folder.Made());
-    EXPECT_TRUE(fs::is_empty(leftover)) << "a fresh folder in place of the leftover";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
 }
 
 // Packs whose content holds the unpacking folder's name: placed, it would merge into the run's

@@ -1,5 +1,5 @@
-// UnpackingFolder: made fresh and hidden in the target, removed with all it holds.
-#include "UnpackingFolder.h"
+// PrivateArea: made hidden in the target, its folders numbered by archive, removed with all it holds.
+#include "PrivateArea.h"
 
 #include "NumberedName.h"
 #include "U_FileUtils.h"
@@ -45,42 +45,53 @@ bool HoistDeepestFolder(const WideString& top)
     return win32::MoveFileW(deepest, NumberedFileName(top + u"\\up", counter));
 }
 
-// Removes `folder` (ending in "\") with all it holds. An archive can make a tree deeper than a
-// path can name from here: what stays out of reach is brought up a part at a time, each move
-// making it shallower, until every part of it can be named and removed.
-void RemoveTree(const WideString& folder)
+bool IsRealFolder(const WideString& path)
 {
-    TFileUtils::DeleteDirectory(folder, true, true, false, true);
-    while (WideDirectoryExists(folder) && HoistDeepestFolder(WideExcludeTrailingBackslash(folder))) {
-        TFileUtils::DeleteDirectory(folder, true, true, false, true);
-    }
+    const win32::DWORD attributes = win32::GetFileAttributesW(path);
+    return attributes != win32::InvalidFileAttributes && (attributes & win32::faDirectory) != 0 &&
+           (attributes & win32::faReparsePoint) == 0;
 }
 
 }  // namespace
 
-WideString UnpackingFolder::PathIn(const FolderPaths& target) { return target.wide + win32::AnsiToWide(Name) + u"\\"; }
+WideString PrivateArea::PathIn(const FolderPaths& target) { return target.wide + win32::AnsiToWide(Name) + u"\\"; }
 
-UnpackingFolder::UnpackingFolder(const FolderPaths& target) : path_(target.text + Name + "\\"), pathW_(PathIn(target))
+PrivateArea::PrivateArea(const FolderPaths& target) : path_(target.text + Name + "\\"), pathW_(PathIn(target))
 {
-    // Only the setup makes this folder, so one that is there already was left by a run that
-    // was cut short. A file or a link of that name is not ours to remove: then the folder
-    // cannot be made.
-    const win32::DWORD existing = win32::GetFileAttributesW(WideExcludeTrailingBackslash(pathW_));
-    if (existing != win32::InvalidFileAttributes && (existing & win32::faDirectory) != 0 &&
-        (existing & win32::faReparsePoint) == 0) {
-        RemoveTree(pathW_);
-    }
     made_ = win32::CreateDirectoryW(pathW_);
     // The dot hides it on Linux hosts; the attribute on Windows.
     if (made_) win32::SetFileAttributesW(pathW_, win32::faHidden);
 }
 
-UnpackingFolder::~UnpackingFolder()
+PrivateArea::~PrivateArea()
 {
-    if (!made_) return;
+    if (!made_ || kept_) return;
     try {
-        RemoveTree(pathW_);
+        RemovePrivateArea(pathW_);
     } catch (...) {
         // An error that passes on may be on its way already: what stays is removed by the next run.
     }
+}
+
+FolderPaths PrivateArea::StageFolder(std::size_t archive) const
+{
+    const std::string number = std::to_string(archive + 1);
+    return {path_ + number + "\\", pathW_ + win32::AnsiToWide(number) + u"\\"};
+}
+
+bool PrivateArea::MakeStageFolder(std::size_t archive) const { return win32::CreateDirectoryW(StageFolder(archive).wide); }
+
+bool PrivateArea::MakeAsideFolder() const { return win32::CreateDirectoryW(AsideFolder()); }
+
+bool RemovePrivateArea(const WideString& area)
+{
+    // A link or a file of this name is not ours to remove.
+    if (!IsRealFolder(WideExcludeTrailingBackslash(area))) return !WideDirectoryExists(area);
+    // An archive can make a tree deeper than a path can name from here: what stays out of reach is
+    // brought up a part at a time, each move making it shallower, until every part can be removed.
+    TFileUtils::DeleteDirectory(area, true, true, false, true);
+    while (WideDirectoryExists(area) && HoistDeepestFolder(WideExcludeTrailingBackslash(area))) {
+        TFileUtils::DeleteDirectory(area, true, true, false, true);
+    }
+    return !WideDirectoryExists(area);
 }

@@ -1,0 +1,58 @@
+// A commit: the planned steps made one by one and, when one fails, every step made undone in reverse.
+#pragma once
+
+#include "CommitPlan.h"
+#include "EntryFailure.h"
+
+#include "base/WideString.h"
+
+#include <cstddef>
+#include <optional>
+
+// Why a commit stopped: the step that could not be made, and, where the undo could not finish
+// either, the step that could not be undone, which leaves the target neither as it was nor as planned.
+struct CommitFailure {
+    EntryFailure failed;
+    std::optional<EntryFailure> undoFailed;
+};
+
+// The steps of a plan, made in order. The plan, written to its journal before, lives as long as
+// this. A commit that neither made every step nor was undone when it goes (an error escaped the
+// run) is undone then, so that no way out of a run leaves half of it made.
+class Commit {
+public:
+    enum class Pauses { Kept, Skipped };
+
+    // `undoMark` is the file whose presence tells a later run that this commit is being undone.
+    // `made` steps are made already (a commit that a run cut short is taken up again); with
+    // Pauses::Skipped the one-second pauses of the plan pass at once.
+    Commit(const CommitPlan& plan, WideString undoMark, std::size_t made = 0, Pauses pauses = Pauses::Kept);
+    ~Commit();
+    Commit(const Commit&) = delete;
+    Commit& operator=(const Commit&) = delete;
+
+    // Makes the steps before `end`. None when all of them were made; otherwise why not, every
+    // step made undone first (the undo mark left while it runs).
+    std::optional<CommitFailure> MakeThrough(std::size_t end);
+
+    // Undoes every step made, the last first. None when the target is as it was before the first.
+    std::optional<EntryFailure> Undo();
+
+    std::size_t Made() const { return made_; }
+    bool Complete() const { return made_ == plan_.Size(); }
+
+private:
+    const CommitPlan& plan_;
+    WideString undoMark_;
+    std::size_t made_;
+    Pauses pauses_;
+    bool undoing_ = false;
+    // An undo that stopped at a step leaves the rest as it stands, for the next run's journal.
+    bool undoStopped_ = false;
+};
+
+// How many steps of `plan` the disk shows made, the last made step being the last that shows it:
+// what a step makes is there, what it renames or removes is not. Read from the last step back,
+// since a later step may give a name back that an earlier one took away (a step-aside, then the
+// entry that takes its name).
+std::size_t StepsShownMade(const CommitPlan& plan);

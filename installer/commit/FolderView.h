@@ -1,0 +1,34 @@
+// A folder's entries as a commit will find them: read from the disk once, then changed as the plan takes names away and gives them.
+#pragma once
+
+#include "base/WideString.h"
+#include "win32/Win32Types.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+// The entries of one folder, looked up by name as Windows compares names (without regard to case,
+// by Unicode's simple upper case), on every host.
+class FolderView {
+public:
+    struct Entry {
+        WideString name;  // as it is spelt
+        win32::DWORD attributes = 0;
+        bool IsRealFolder() const;
+    };
+
+    // The entries of `folder` (ending in "\"), hidden and system ones too; "." and ".." left out.
+    // None, with the last error set, when the folder cannot be read.
+    static std::optional<FolderView> Read(const WideString& folder);
+    // A folder that nothing is in yet.
+    FolderView() = default;
+
+    // The entry of the name `name` in any case; null when the folder holds none.
+    const Entry* Find(std::u16string_view name) const;
+    void Remove(std::u16string_view name);
+    void Add(WideString name, win32::DWORD attributes);
+
+private:
+    std::unordered_map<WideString, Entry> byUpperName_;
+};

@@ -1,0 +1,256 @@
+// PlanInstallation: the backup and the placement worked out over views of the folders they change, name by name, before anything moves.
+#include "InstallationPlan.h"
+
+#include "FolderView.h"
+#include "NumberedName.h"
+
+#include "tnt/TntSysUtils.h"
+#include "win32/CodePage.h"
+#include "win32/ErrorText.h"
+#include "win32/FileAttributes.h"
+#include "win32/FileIdentity.h"
+#include "win32/FileSearch.h"
+#include "win32/LastError.h"
+
+#include <utility>
+
+namespace {
+
+constexpr char16_t ReceiptPattern[] = u"tamborels-pack-*.receipt";
+
+bool IsRealFolder(win32::DWORD attributes)
+{
+    return attributes != win32::InvalidFileAttributes && (attributes & win32::faDirectory) != 0 &&
+           (attributes & win32::faReparsePoint) == 0;
+}
+
+// The names of the entries of `folder` that `pattern` takes, with their attributes; folders left
+// out unless `folders`.
+std::vector<FolderView::Entry> Listed(const WideString& folder, const WideString& pattern, win32::DWORD mask, bool folders)
+{
+    std::vector<FolderView::Entry> entries;
+    win32::FindHandle search;
+    win32::TSearchRec entry;
+    for (bool found = win32::FindFirst(folder + pattern, mask, search, entry); found; found = win32::FindNext(search, entry)) {
+        if (entry.Name == u"." || entry.Name == u"..") continue;
+        if (folders || (entry.Attr & win32::faDirectory) == 0) entries.push_back({std::move(entry.Name), entry.Attr});
+    }
+    return entries;
+}
+
+// The volume that holds `path`, or the nearest folder above it that exists.
+std::optional<std::uint64_t> VolumeOf(WideString path)
+{
+    for (;;) {
+        if (const auto identity = win32::GetFileIdentityW(path)) return identity->volume;
+        const WideString bare = WideExcludeTrailingBackslash(path);
+        const std::size_t cut = bare.find_last_of(u"\\:");
+        if (cut == WideString::npos || cut + 1 >= bare.size()) return std::nullopt;
+        path = bare.substr(0, cut + 1);
+    }
+}
+
+class Planner {
+public:
+    Planner(const FolderPaths& target, const FolderPaths& backup, const StagedContent& staged)
+        : target_(target), backup_(backup), staged_(staged)
+    {
+        const auto targetVolume = VolumeOf(target.wide);
+        sameVolume_ = targetVolume && targetVolume == VolumeOf(backup.wide);
+    }
+
+    PlannedInstallation Plan()
+    {
+        std::optional<FolderView> targetView = FolderView::Read(target_.wide);
+        if (!targetView) return Refused(target_.wide, "it cannot be read");
+
+        for (const WideString& receipt : ReceiptsIn(target_.wide)) {
+            Aside(target_.wide, receipt);
+            targetView->Remove(receipt);
+        }
+        if (std::string problem = PlanBackup(*targetView); !problem.empty()) return {std::nullopt, std::move(problem)};
+        result_.backupEnd = result_.plan.Size();
+
+        if (std::string problem = PlanPlacement(staged_.content, target_.wide, *targetView); !problem.empty()) {
+            return {std::nullopt, std::move(problem)};
+        }
+        if (!staged_.receiptName.empty()) {
+            result_.plan.Rename(WideExtractFilePath(staged_.receipt), WideExtractFileName(staged_.receipt), target_.wide,
+                                staged_.receiptName);
+        }
+        return {std::move(result_), {}};
+    }
+
+private:
+    PlannedInstallation Refused(const WideString& entry, const std::string& why) const
+    {
+        return {std::nullopt, "The setup cannot install into " + target_.text + ": " + win32::WideToAnsi(entry) + " " +
+                                  why + ". Nothing was changed."};
+    }
+
+    // The user's entry `folder``name` goes into the private folder, from where an undo brings it back.
+    void Aside(const WideString& folder, const WideString& name)
+    {
+        result_.plan.Rename(folder, name, staged_.aside, WideString(u"entry") + win32::AnsiToWide(std::to_string(++asides_)));
+        result_.usersEntries.push_back(folder + name);
+    }
+
+    std::string PlanBackup(FolderView& targetView)
+    {
+        const std::vector<FolderView::Entry> jpegFiles =
+            Listed(target_.wide, u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile, false);
+        const WideString masks = target_.wide + u"Masks";
+        const win32::DWORD masksAttributes = win32::GetFileAttributesW(masks);
+        const bool hadMasks = (masksAttributes & win32::faDirectory) != 0 && masksAttributes != win32::InvalidFileAttributes;
+        result_.jpegFiles = static_cast<int>(jpegFiles.size());
+        result_.hadMasks = hadMasks;
+        if (jpegFiles.empty() && !hadMasks) return {};
+
+        const win32::DWORD backupAttributes = win32::GetFileAttributesW(WideExcludeTrailingBackslash(backup_.wide));
+        FolderView backupView;
+        if (backupAttributes == win32::InvalidFileAttributes) {
+            const WideString bare = WideExcludeTrailingBackslash(backup_.wide);
+            result_.plan.MakeFolder(WideExtractFilePath(bare), WideExtractFileName(bare));
+        } else if ((backupAttributes & win32::faDirectory) == 0) {
+            return Refused(backup_.wide, "is a file where the backup folder belongs").problem;
+        } else if (std::optional<FolderView> read = FolderView::Read(backup_.wide)) {
+            backupView = std::move(*read);
+        } else {
+            return Refused(backup_.wide, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
+        }
+
+        for (const FolderView::Entry& jpeg : jpegFiles) {
+            if (std::string problem = IntoBackup(target_.wide, jpeg, backup_.wide, backupView); !problem.empty()) return problem;
+            targetView.Remove(jpeg.name);
+        }
+        if (hadMasks) {
+            result_.plan.Pause();
+            const FolderView::Entry entry{u"Masks", masksAttributes};
+            if (std::string problem = IntoBackup(target_.wide, entry, backup_.wide, backupView); !problem.empty()) return problem;
+            targetView.Remove(u"Masks");
+        }
+        return {};
+    }
+
+    // The user's entry `from``entry` into the backup folder `into`, whose entries `view` holds: it
+    // takes its own name there, whatever held that name stepping aside, or merges into a folder.
+    std::string IntoBackup(const WideString& from, const FolderView::Entry& entry, const WideString& into, FolderView& view)
+    {
+        const FolderView::Entry* existing = view.Find(entry.name);
+        const bool folder = IsRealFolder(entry.attributes);
+        if (folder && existing && existing->IsRealFolder()) return MergeIntoBackup(from, entry, into + existing->name + u"\\");
+        if (existing) {
+            const WideString aside = FreeNumberedName(into, existing->name, view);
+            result_.plan.Rename(into, existing->name, into, aside);
+            const win32::DWORD attributes = existing->attributes;
+            view.Remove(existing->name);
+            view.Add(aside, attributes);
+        }
+        view.Add(entry.name, entry.attributes);
+        if (folder && !sameVolume_) {
+            result_.plan.MakeFolder(into, entry.name, entry.attributes);
+            return MergeIntoBackup(from, entry, into + entry.name + u"\\", FolderView());
+        }
+        result_.usersEntries.push_back(from + entry.name);
+        if (folder) TryEachFileIn(from + entry.name + u"\\");
+        result_.plan.Rename(from, entry.name, into, entry.name);
+        return {};
+    }
+
+    std::string MergeIntoBackup(const WideString& from, const FolderView::Entry& folder, const WideString& into)
+    {
+        std::optional<FolderView> view = FolderView::Read(into);
+        if (!view) return Refused(into, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
+        return MergeIntoBackup(from, folder, into, std::move(*view));
+    }
+
+    std::string MergeIntoBackup(const WideString& from, const FolderView::Entry& folder, const WideString& into, FolderView view)
+    {
+        const WideString source = from + folder.name + u"\\";
+        for (const FolderView::Entry& entry : Listed(source, u"*", win32::faAnyFile, true)) {
+            if (std::string problem = IntoBackup(source, entry, into, view); !problem.empty()) return problem;
+        }
+        result_.plan.RemoveFolder(from, folder.name, folder.attributes);
+        return {};
+    }
+
+    // Every file below `folder` is one a holder could keep the folder from moving with.
+    void TryEachFileIn(const WideString& folder)
+    {
+        for (const FolderView::Entry& entry : Listed(folder, u"*", win32::faAnyFile, true)) {
+            if (IsRealFolder(entry.attributes)) {
+                TryEachFileIn(folder + entry.name + u"\\");
+            } else {
+                result_.usersEntries.push_back(folder + entry.name);
+            }
+        }
+    }
+
+    // The first of name_001.ext, name_002.ext, ... that nothing in `view` holds.
+    static WideString FreeNumberedName(const WideString& folder, const WideString& name, const FolderView& view)
+    {
+        for (long counter = 1;; ++counter) {
+            WideString numbered = WideExtractFileName(NumberedFileName(folder + name, counter));
+            if (!view.Find(numbered)) return numbered;
+        }
+    }
+
+    // Each entry of the staged folder `from` into `into`, whose entries `view` holds.
+    std::string PlanPlacement(const WideString& from, const WideString& into, FolderView& view)
+    {
+        for (const FolderView::Entry& entry : Listed(from, u"*", win32::faAnyFile, true)) {
+            const FolderView::Entry* existing = view.Find(entry.name);
+            const bool folder = IsRealFolder(entry.attributes);
+            if (existing && folder && existing->IsRealFolder()) {
+                const WideString inner = into + existing->name + u"\\";
+                std::optional<FolderView> innerView = FolderView::Read(inner);
+                if (!innerView) return Refused(inner, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
+                if (std::string problem = PlanPlacement(from + entry.name + u"\\", inner, *innerView); !problem.empty()) {
+                    return problem;
+                }
+                continue;
+            }
+            if (existing && folder) {
+                return Refused(into + existing->name, "is a file or a link where the pack places the folder " +
+                                                          win32::WideToAnsi(entry.name) +
+                                                          ". Move it elsewhere, then start the setup again")
+                    .problem;
+            }
+            if (existing && existing->IsRealFolder()) {
+                return Refused(into + existing->name, "is a folder where the pack places the file " +
+                                                          win32::WideToAnsi(entry.name) +
+                                                          ". Move it elsewhere, then start the setup again")
+                    .problem;
+            }
+            if (existing) {
+                const WideString replaced = existing->name;
+                Aside(into, replaced);
+                view.Remove(replaced);
+            }
+            result_.plan.Rename(from, entry.name, into, entry.name);
+            view.Add(entry.name, entry.attributes);
+        }
+        return {};
+    }
+
+    const FolderPaths& target_;
+    const FolderPaths& backup_;
+    const StagedContent& staged_;
+    bool sameVolume_ = false;
+    InstallationPlan result_;
+    std::size_t asides_ = 0;
+};
+
+}  // namespace
+
+std::vector<WideString> ReceiptsIn(const WideString& target)
+{
+    std::vector<WideString> names;
+    for (FolderView::Entry& entry : Listed(target, ReceiptPattern, win32::faAnyFile, false)) names.push_back(std::move(entry.name));
+    return names;
+}
+
+PlannedInstallation PlanInstallation(const FolderPaths& target, const FolderPaths& backup, const StagedContent& staged)
+{
+    return Planner(target, backup, staged).Plan();
+}
