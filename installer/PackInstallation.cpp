@@ -217,8 +217,9 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // The checks' tables and the stage's are gone: their memory goes back before the commit.
     win32::CompactProcessHeap();
 
-    // From here on an error that escapes the run is undone as it passes: the target is as it was.
     Commit commit(plan.plan, area.UndoMark());
+    // From here on an error that escapes the run is undone as it passes: the target is as it was.
+    const UndoneUnlessComplete undoneOnTheWayOut(commit);
     if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.backupEnd)) {
         return Stopped(*failure, "Old Tamborels could not be moved to " + backup.text, targetFolder, area);
     }

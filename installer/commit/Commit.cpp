@@ -78,13 +78,13 @@ Commit::Commit(const CommitPlan& plan, WideString undoMark, std::size_t made, Pa
 {
 }
 
-Commit::~Commit()
+UndoneUnlessComplete::~UndoneUnlessComplete()
 {
-    if (Complete() || made_ == 0 || undoStopped_) return;
+    if (commit_.Complete() || commit_.Made() == 0 || commit_.UndoStopped()) return;
     try {
         // The run's log has said its last: the holders of what goes back are waited for unlogged.
         const QuietHolderWait quiet;
-        Undo();
+        commit_.Undo();
     } catch (...) {
         // What could not go back stays as the journal tells it: the next run takes it up.
     }
@@ -96,6 +96,9 @@ std::optional<CommitFailure> Commit::MakeThrough(std::size_t end)
         const CommitStep& step = plan_.Steps()[made_];
         if (MakeStep(plan_, step, pauses_)) continue;
         CommitFailure failure{{FailedEntryOf(plan_, step, false), win32::GetLastError()}, std::nullopt};
+        // The failure may have spent the run's waits: what goes back is waited for afresh, since each
+        // step left undone leaves the target neither old nor new.
+        const HolderWait waitingOutHolders;
         failure.undoFailed = Undo();
         return failure;
     }
@@ -109,9 +112,6 @@ std::optional<EntryFailure> Commit::Undo()
         LeaveUndoMark(undoMark_);
         undoing_ = true;
     }
-    // The failure that stopped the commit may have spent the run's waits: what goes back is
-    // waited for afresh, since each step left undone leaves the target neither old nor new.
-    const HolderWait waitingOutHolders;
     for (; made_ > 0; --made_) {
         const CommitStep& step = plan_.Steps()[made_ - 1];
         if (!UndoStep(plan_, step)) {

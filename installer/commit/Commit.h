@@ -17,8 +17,8 @@ struct CommitFailure {
 };
 
 // The steps of a plan, made in order. The plan, written to its journal before, lives as long as
-// this. A commit that neither made every step nor was undone when it goes (an error escaped the
-// run) is undone then, so that no way out of a run leaves half of it made.
+// this. What is made stays made when this goes: as after a run that was killed, the journal tells
+// the next run. A run that must not leave half of it made holds an UndoneUnlessComplete.
 class Commit {
 public:
     enum class Pauses { Kept, Skipped };
@@ -27,7 +27,6 @@ public:
     // `made` steps are made already (a commit that a run cut short is taken up again); with
     // Pauses::Skipped the one-second pauses of the plan pass at once.
     Commit(const CommitPlan& plan, WideString undoMark, std::size_t made = 0, Pauses pauses = Pauses::Kept);
-    ~Commit();
     Commit(const Commit&) = delete;
     Commit& operator=(const Commit&) = delete;
 
@@ -35,11 +34,14 @@ public:
     // step made undone first (the undo mark left while it runs).
     std::optional<CommitFailure> MakeThrough(std::size_t end);
 
-    // Undoes every step made, the last first. None when the target is as it was before the first.
+    // Undoes every step made, the last first, through the waiter the caller set. None when the
+    // target is as it was before the first step.
     std::optional<EntryFailure> Undo();
 
     std::size_t Made() const { return made_; }
     bool Complete() const { return made_ == plan_.Size(); }
+    // Whether an undo stopped at a step: what is left stands as the journal tells it.
+    bool UndoStopped() const { return undoStopped_; }
 
 private:
     const CommitPlan& plan_;
@@ -49,6 +51,19 @@ private:
     bool undoing_ = false;
     // An undo that stopped at a step leaves the rest as it stands, for the next run's journal.
     bool undoStopped_ = false;
+};
+
+// Undoes `commit` when it goes, unless it was made whole or its undo stopped already: an error that
+// escapes the run between the commit's first step and its last leaves the target as it was.
+class UndoneUnlessComplete {
+public:
+    explicit UndoneUnlessComplete(Commit& commit) : commit_(commit) {}
+    ~UndoneUnlessComplete();
+    UndoneUnlessComplete(const UndoneUnlessComplete&) = delete;
+    UndoneUnlessComplete& operator=(const UndoneUnlessComplete&) = delete;
+
+private:
+    Commit& commit_;
 };
 
 // How many steps of `plan` the disk shows made, the last made step being the last that shows it:

@@ -201,71 +201,63 @@ std::string WriteJournal(const CommitPlan& plan, const WideString& base, const W
     for (const WideString& folder : plan.Folders()) {
         if (!folder.starts_with(base)) return "The journal cannot name " + win32::WideToAnsi(folder);
     }
-    const WideString written = journal + u".new";
     bool whole = false;
     {
-        const std::unique_ptr<win32::OutputFile> file = win32::CreateOutputFile(written);
-        if (!file) return Failure("The journal could not be made:", written);
+        const std::unique_ptr<win32::OutputFile> file = win32::CreateOutputFile(journal, win32::OutputCreation::New);
+        if (!file) return Failure("The journal could not be made:", journal);
         whole = WriteSteps(plan, base, *file);
     }
-    if (!whole || !win32::MoveFileW(written, journal)) {
-        std::string problem = Failure("The journal could not be written:", written);
-        win32::DeleteFileW(written);
+    if (!whole) {
+        std::string problem = Failure("The journal could not be written:", journal);
+        win32::DeleteFileW(journal);
         return problem;
     }
     return {};
 }
 
-std::optional<CommitPlan> ReadJournal(const WideString& journal, const WideString& base,
-                                      const std::vector<WideString>& tops, std::string& problem)
+JournalRead ReadJournal(const WideString& journal, const WideString& base, const std::vector<WideString>& tops)
 {
+    JournalRead read;
     const std::string name = win32::WideToAnsi(journal);
     const std::unique_ptr<win32::FileContent> file = win32::OpenFileContent(journal);
     if (!file) {
-        problem = Failure("The journal could not be opened:", journal);
-        return std::nullopt;
+        read.problem = Failure("The journal could not be opened:", journal);
+        return read;
     }
     std::u16string text(static_cast<std::size_t>(file->Size() / sizeof(char16_t)), u'\0');
     const auto wanted = static_cast<std::ptrdiff_t>(text.size() * sizeof(char16_t));
-    if (file->Size() % sizeof(char16_t) != 0 ||
-        file->Read(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::size_t>(wanted)) != wanted) {
-        problem = "The journal " + name + " cannot be read whole";
-        return std::nullopt;
+    if (file->Read(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::size_t>(wanted)) != wanted) {
+        read.problem = "The journal " + name + " cannot be read whole";
+        return read;
     }
     CommitPlan plan;
-    bool ended = false;
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size(); ++number) {
         const std::size_t end = text.find(Line, start);
-        if (end == std::u16string::npos || ended) break;
+        // A line without its end was being written when the run was cut short.
+        if (end == std::u16string::npos) break;
         const std::u16string_view line = std::u16string_view(text).substr(start, end - start);
         start = end + 1;
-        if (number == 0) {
-            if (line != Header) break;
-            continue;
-        }
-        if (line == End) {
-            ended = start == text.size();
-            continue;
+        if (number == 0 && line == Header) continue;
+        if (number > 0 && line == End && start == text.size()) {
+            read.plan = std::move(plan);
+            return read;
         }
         const std::vector<std::u16string_view> fields = FieldsOf(line);
         // Each folder is declared once, before the steps that name it by its number.
         const std::size_t folders = plan.Folders().size();
-        if (fields[0] == u"F" && fields.size() == 2 && plan.Steps().empty() && LiesInTops(fields[1], tops) &&
-            plan.FolderNumber(base + WideString(fields[1])) == folders) {
+        if (number > 0 && fields[0] == u"F" && fields.size() == 2 && plan.Steps().empty() &&
+            LiesInTops(fields[1], tops) && plan.FolderNumber(base + WideString(fields[1])) == folders) {
             continue;
         }
-        const std::optional<CommitStep> step = fields[0] == u"F" ? std::nullopt : StepOf(fields, plan);
+        const std::optional<CommitStep> step = number == 0 || fields[0] == u"F" ? std::nullopt : StepOf(fields, plan);
         if (!step) {
-            problem = "The journal " + name + " holds a line the setup did not write (line " +
-                      std::to_string(number + 1) + ")";
-            return std::nullopt;
+            read.problem = "The journal " + name + " holds a line the setup did not write (line " +
+                           std::to_string(number + 1) + ")";
+            return read;
         }
         plan.Add(*step);
     }
-    if (!ended) {
-        problem = "The journal " + name + " is not one the setup wrote whole";
-        return std::nullopt;
-    }
-    return plan;
+    read.cutShort = true;
+    return read;
 }

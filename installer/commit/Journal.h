@@ -9,16 +9,22 @@
 #include <string>
 #include <vector>
 
-// Writes `plan` as the journal `journal` (a wide path): first under a name of its own beside it,
-// flushed to the disk, then renamed to `journal` in one step, so that a journal that exists is
-// whole. The folders are written relative to `base` (ending in "\"), the folder that holds the
-// target and its backup folder, so that the journal still reads where the target is reached by
-// another path. Empty when written, otherwise why not; nothing of it is left then.
+// Writes `plan` as the journal `journal` (a wide path), its last line written last and the whole
+// flushed to the disk before this returns: a journal without its last line is one whose commit
+// never began. The folders are written relative to `base` (ending in "\"), the folder that holds
+// the target and its backup folder, so that the journal still reads where the target is reached
+// by another path. Empty when written, otherwise why not; nothing of it is left then.
 std::string WriteJournal(const CommitPlan& plan, const WideString& base, const WideString& journal);
 
-// The plan that the journal `journal` holds, its folders under `base`. None, with why in
-// `problem`, when it cannot be read whole, or when it would change anything but the folders
-// `tops` of `base` (the target and its backup folder) and what lies in them: a journal that the
-// setup did not write for this target is never followed.
-std::optional<CommitPlan> ReadJournal(const WideString& journal, const WideString& base,
-                                      const std::vector<WideString>& tops, std::string& problem);
+struct JournalRead {
+    std::optional<CommitPlan> plan;  // the whole plan, when the journal holds it
+    // No plan: the journal was cut short as it was written, so its commit never began (true), or
+    // the journal is none that the setup wrote for this target, and `problem` says why (false).
+    bool cutShort = false;
+    std::string problem;
+};
+
+// The plan that the journal `journal` holds, its folders under `base`. A journal that would change
+// anything but the folders `tops` of `base` (the target and its backup folder) and what lies in
+// them, or holds a line the setup does not write, is never followed.
+JournalRead ReadJournal(const WideString& journal, const WideString& base, const std::vector<WideString>& tops);

@@ -43,16 +43,22 @@ Recovery TakeUpCommit(const FolderPaths& target, const FolderPaths& backup)
 {
     Recovery recovery;
     const WideString area = PrivateArea::PathIn(target);
-    std::string problem;
-    const std::optional<CommitPlan> plan = ReadJournal(PrivateArea::JournalIn(target), ParentOf(target.wide),
-                                                       {LastNameOf(target.wide), LastNameOf(backup.wide)}, problem);
-    if (!plan) {
+    const JournalRead read = ReadJournal(PrivateArea::JournalIn(target), ParentOf(target.wide),
+                                         {LastNameOf(target.wide), LastNameOf(backup.wide)});
+    if (read.cutShort) {
+        recovery.found = Recovery::Found::Stage;
+        Report.Note("A run into " + target.text + " was cut short as it wrote its journal, before it changed anything: "
+                    "its folder " + win32::WideToAnsi(area) + " goes");
+        return recovery;
+    }
+    if (!read.plan) {
         recovery.problem = "The folder " + win32::WideToAnsi(area) +
                            " holds the journal of an installation that was cut short, and the setup cannot follow it: " +
-                           problem + ". Nothing was changed. Keep the folder: it may hold files of the installation.";
+                           read.problem + ". Nothing was changed. Keep the folder: it may hold files of the installation.";
         Report.Note(recovery.problem);
         return recovery;
     }
+    const std::optional<CommitPlan>& plan = read.plan;
     const std::size_t made = StepsShownMade(*plan);
     const bool undoing = Exists(PrivateArea::UndoMarkIn(target));
     Report.Note("An installation into " + target.text + " was cut short " + (undoing ? "while it was undone, " : "") +
