@@ -18,6 +18,7 @@ enum class FileService {
     Delete,        // DeleteFileW
     RemoveFolder,  // RemoveDirectoryW, and the shell's removal of a moved folder
     OpenExclusive, // CanOpenExclusively
+    MoveCheck,     // CanMoveNow
     Read,          // the archive reader's open of an archive
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
