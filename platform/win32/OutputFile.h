@@ -16,6 +16,12 @@ public:
     // system's, so a reader sees them at once and a process killed afterwards keeps
     // them. False, with the last error set, when not all of them could be written.
     virtual bool Write(std::string_view bytes) = 0;
+
+    // The bytes written so far reach the disk before this returns, as FlushFileBuffers makes them:
+    // a log flushed so is whole up to there after the machine stops. A pipe, a terminal or another
+    // device keeps no bytes of its own, and succeeds without doing anything. False, with the last
+    // error set, when the disk could not take them.
+    virtual bool Flush() = 0;
 };
 
 // Whether an existing file of the name is emptied and written, or left as it is.

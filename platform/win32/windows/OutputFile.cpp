@@ -1,4 +1,4 @@
-// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile.
+// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile, flushed with FlushFileBuffers.
 #include "win32/OutputFile.h"
 
 #include "win32/windows/Handle.h"
@@ -27,6 +27,14 @@ public:
             bytes.remove_prefix(written);
         }
         return true;
+    }
+
+    bool Flush() override
+    {
+        // A named pipe's flush would wait until its reader has read everything, and a console has no
+        // buffers: only a file on a disk has bytes to flush.
+        if (::GetFileType(file_.Get()) != FILE_TYPE_DISK) return true;
+        return ::FlushFileBuffers(file_.Get()) != FALSE;
     }
 
 private:
