@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace win32 {
 

@@ -12,7 +12,8 @@
 
 #include <optional>
 #include <set>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -31,7 +32,11 @@ public:
     RestartManagerSession& operator=(const RestartManagerSession&) = delete;
     ~RestartManagerSession()
     {
-        if (error_ == ERROR_SUCCESS) ::RmEndSession(handle_);
+        // The error that made the caller give up matters, not whether ending the session succeeded.
+        if (error_ != ERROR_SUCCESS) return;
+        const ::DWORD error = ::GetLastError();
+        ::RmEndSession(handle_);
+        ::SetLastError(error);
     }
 
     ::DWORD Error() const { return error_; }
@@ -42,9 +47,21 @@ private:
     ::DWORD error_ = ERROR_SUCCESS;
 };
 
-// The processes that the session's files are in use by; none, with the last error set, when it cannot tell.
-std::optional<std::vector<RM_PROCESS_INFO>> AffectedProcesses(const RestartManagerSession& session)
+// The processes that the file `file` is in use by, as a session of its own finds them; none, with the last
+// error set, when the Restart Manager cannot tell.
+std::optional<std::vector<RM_PROCESS_INFO>> ProcessesUsing(const std::wstring& file)
 {
+    const RestartManagerSession session;
+    if (session.Error() != ERROR_SUCCESS) {
+        FailWith(session.Error());
+        return std::nullopt;
+    }
+    LPCWSTR files[] = {file.c_str()};
+    if (const ::DWORD error = ::RmRegisterResources(session.Handle(), 1, files, 0, nullptr, 0, nullptr);
+        error != ERROR_SUCCESS) {
+        FailWith(error);
+        return std::nullopt;
+    }
     std::vector<RM_PROCESS_INFO> processes;
     // A holder that starts between two calls asks for more room again; a few rounds are enough.
     for (int round = 0; round < 4; ++round) {
@@ -113,25 +130,13 @@ using namespace windows;
 
 std::vector<std::string> ProgramsHolding(const WideString& path)
 {
-    // A missing file is told apart from one that nobody holds: the Restart Manager takes any name,
-    // and tells of nobody for one that names nothing.
     const WideString full = GetFullPathNameW(path);
     if (full.empty()) return {};
     const std::wstring api = ApiPath(ApiText(full));
+    // A missing file is told apart from one that nobody holds: the Restart Manager takes any name,
+    // and tells of nobody for one that names nothing.
     if (::GetFileAttributesW(api.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
-
-    const RestartManagerSession session;
-    if (session.Error() != ERROR_SUCCESS) {
-        FailWith(session.Error());
-        return {};
-    }
-    LPCWSTR files[] = {api.c_str()};
-    if (const ::DWORD error = ::RmRegisterResources(session.Handle(), 1, files, 0, nullptr, 0, nullptr);
-        error != ERROR_SUCCESS) {
-        FailWith(error);
-        return {};
-    }
-    const auto processes = AffectedProcesses(session);
+    const auto processes = ProcessesUsing(api);
     if (!processes) return {};
     std::vector<std::string> names = HolderNames(*processes);
     ::SetLastError(ERROR_SUCCESS);
