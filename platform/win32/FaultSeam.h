@@ -1,4 +1,5 @@
-// A seam for tests: file services failing with an error of the test's choice, a small free space, files renumbered, a hidden window station.
+// A seam for tests: file services failing with an error of the test's choice, a small free space or few free
+// file entries, files renumbered, a hidden window station.
 #pragma once
 
 #include "base/WideString.h"
@@ -17,6 +18,7 @@ enum class FileService {
     Delete,        // DeleteFileW
     RemoveFolder,  // RemoveDirectoryW, and the shell's removal of a moved folder
     OpenExclusive, // CanOpenExclusively
+    MoveCheck,     // CanMoveNow
     Read,          // the archive reader's open of an archive
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
@@ -29,6 +31,10 @@ void FailNextCalls(FileService service, int count, DWORD error);
 // From now on GetDiskFreeSpaceExW reports `bytes` free to the caller, whatever the volume holds,
 // as a volume that is nearly full would; none gives the volume's own figures again.
 void ReportFreeSpace(std::optional<std::uint64_t> bytes);
+
+// From now on GetFreeFileEntries reports `entries` more files and folders, whatever the volume
+// holds, as a volume whose file table is nearly full would; none gives the volume's own answer again.
+void ReportFreeFileEntries(std::optional<std::uint64_t> entries);
 
 // From now on the file at `path` (links followed) reads with the 64-bit index `index` and the 128-bit
 // id `id` (none: a volume that gives no such id), as another file system might number it: two files

@@ -17,9 +17,10 @@ public:
     // them. False, with the last error set, when not all of them could be written.
     virtual bool Write(std::string_view bytes) = 0;
 
-    // The bytes written so far reach the disk before it returns, as FlushFileBuffers makes them,
-    // so that neither a killed process nor a lost power takes them. A pipe or a terminal, which
-    // keep nothing to flush, succeed at once. False, with the last error set, when they cannot.
+    // The bytes written so far reach the disk before this returns, as FlushFileBuffers makes them:
+    // a log flushed so is whole up to there after the machine stops. A pipe, a terminal or another
+    // device keeps no bytes of its own, and succeeds without doing anything. False, with the last
+    // error set, when the disk could not take them.
     virtual bool Flush() = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace testing_support {
 
@@ -35,5 +36,9 @@ private:
 // Whether a file that another process holds open, sharing nothing, cannot be moved or deleted
 // meanwhile: on Windows; Linux lets it go.
 bool HoldersKeepFilesInPlace();
+
+// The name that the system gives the process of a FileHolder: hold_file.exe on Windows; on Linux the
+// test program's own, as its forked child keeps it.
+std::string HolderProgramName();
 
 }  // namespace testing_support

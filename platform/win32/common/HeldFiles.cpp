@@ -54,7 +54,8 @@ bool IsHolders(FileService service, DWORD error, bool planted, const WideString&
         if (attributes == InvalidFileAttributes || IsReadOnly(attributes)) return false;
         if (!other.empty() && IsReadOnly(GetFileAttributesW(other))) return false;
         // A folder is renamed or removed, never deleted, copied or read as a file.
-        return service == FileService::Move || service == FileService::RemoveFolder || !IsFolder(attributes);
+        return service == FileService::Move || service == FileService::MoveCheck ||
+               service == FileService::RemoveFolder || !IsFolder(attributes);
     }
     default: return false;
     }

@@ -15,5 +15,6 @@ bool MoveFileOnce(const WideString& from, const WideString& to);                
 bool ReplaceFileOnce(const WideString& from, const WideString& to);  // MoveFileExW, replacing
 bool RemoveFolderOnce(const WideString& path);                       // RemoveDirectoryW
 bool OpenExclusivelyOnce(const WideString& path);                    // CanOpenExclusively
+bool CheckMoveOnce(const WideString& path);                          // CanMoveNow
 
 }  // namespace win32::host

@@ -147,11 +147,13 @@ bool CopyEntry(const Path& from, const EntryStatus& status, const Path& to, Plac
 // the source cannot be removed, a copy made beside no old entry is taken back.
 bool MoveEntryAcross(const Path& from, const EntryStatus& status, const Path& to, Placement placement);
 
-// The bytes of the volume that holds `path`: free to this user, in all, and free.
+// The bytes of the volume that holds `path`: free to this user, in all, and free; and the files
+// and folders it still lets this user make, where it limits their number.
 struct VolumeSpace {
     std::uint64_t freeToCaller = 0;
     std::uint64_t total = 0;
     std::uint64_t free = 0;
+    std::optional<std::uint64_t> freeEntries;
 };
 // None, with the last error set, when the volume cannot tell.
 std::optional<VolumeSpace> SpaceOf(const Path& path);

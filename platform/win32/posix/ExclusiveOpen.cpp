@@ -9,56 +9,13 @@
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/UniqueFd.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-#include <string>
-#include <string_view>
 
 namespace win32 {
-
-namespace posix {
-namespace {
-
-using FolderStream = std::unique_ptr<DIR, int (*)(DIR*)>;
-
-FolderStream OpenFolder(const std::string& path) { return FolderStream(::opendir(path.c_str()), &::closedir); }
-
-bool IsNumber(std::string_view text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-}  // namespace
-
-bool IsOpenElsewhere(dev_t device, ino_t inode, int ownFd)
-{
-    const FolderStream processes = OpenFolder("/proc");
-    if (!processes) return true;
-    const std::string self = std::to_string(::getpid());
-    const std::string own = std::to_string(ownFd);
-    while (const dirent* process = ::readdir(processes.get())) {
-        if (!IsNumber(process->d_name)) continue;
-        // A process that ends, or whose table we may not read, holds nothing we could see.
-        const FolderStream descriptors = OpenFolder(std::string("/proc/") + process->d_name + "/fd");
-        if (!descriptors) continue;
-        const bool ours = self == process->d_name;
-        while (const dirent* descriptor = ::readdir(descriptors.get())) {
-            if (!IsNumber(descriptor->d_name) || (ours && own == descriptor->d_name)) continue;
-            struct stat status {};
-            if (::fstatat(::dirfd(descriptors.get()), descriptor->d_name, &status, 0) == 0 &&
-                status.st_dev == device && status.st_ino == inode)
-                return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace posix
 
 using namespace posix;
 

@@ -24,7 +24,10 @@ std::optional<struct stat> LinkStatus(const std::string& hostPath)
     while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
     struct stat status {};
     if (::lstat(entry.c_str(), &status) != 0) return std::nullopt;
-    if (entry.size() != hostPath.size() && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode)) return std::nullopt;
+    if (entry.size() != hostPath.size() && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode)) {
+        errno = ENOTDIR;  // what the host itself says of a file named so, for the caller's error
+        return std::nullopt;
+    }
     return status;
 }
 

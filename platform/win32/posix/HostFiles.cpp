@@ -191,9 +191,11 @@ std::optional<VolumeSpace> SpaceOf(const Path& path)
         posix::FailWithErrno(path);
         return std::nullopt;
     }
-    // The blocks free to an unprivileged user: the file system keeps the rest for root.
+    // The blocks and inodes free to an unprivileged user: the file system keeps the rest for root.
+    // A file system that counts no inodes (btrfs, ramfs, tmpfs made without a limit) says it has none.
     const std::uint64_t block = volume.f_frsize;
-    return VolumeSpace{volume.f_bavail * block, volume.f_blocks * block, volume.f_bfree * block};
+    const auto entries = volume.f_files != 0 ? std::optional<std::uint64_t>(volume.f_favail) : std::nullopt;
+    return VolumeSpace{volume.f_bavail * block, volume.f_blocks * block, volume.f_bfree * block, entries};
 }
 
 bool CopyFolderAttributes(const Path& from, const EntryStatus& status, const Path& to)

@@ -1,5 +1,5 @@
-// CreateOutputFile on Linux hosts: a descriptor written with write(2), held by an exclusive flock before it is
-// emptied, the read-only rule checked first; a pipe, a terminal or another device written as it is.
+// CreateOutputFile on Linux hosts: a descriptor written with write(2) and flushed with fsync, held by an exclusive
+// flock before it is emptied, the read-only rule checked first; a pipe, a terminal or another device written as it is.
 #include "win32/OutputFile.h"
 
 #include "win32/DriveMapping.h"
@@ -23,9 +23,16 @@ namespace win32 {
 namespace posix {
 namespace {
 
+// Whether `file` keeps the bytes written to it, which a flush takes to the disk: a file, or a disk itself.
+bool KeepsBytes(const UniqueFd& file)
+{
+    struct stat status {};
+    return ::fstat(file.Get(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
 class HostOutputFile : public OutputFile {
 public:
-    explicit HostOutputFile(UniqueFd file) : file_(std::move(file)) {}
+    explicit HostOutputFile(UniqueFd file) : file_(std::move(file)), keepsBytes_(KeepsBytes(file_)) {}
 
     bool Write(std::string_view bytes) override
     {
@@ -40,17 +47,17 @@ public:
 
     bool Flush() override
     {
+        // A pipe or a terminal holds nothing a flush could keep, and fsync refuses them.
+        if (!keepsBytes_) return true;
         while (::fsync(file_.Get()) != 0) {
-            if (errno == EINTR) continue;
-            // A pipe, a socket or a terminal: nothing of it stays to be flushed.
-            if (errno == EINVAL || errno == EROFS) return true;
-            return FailWithErrno();
+            if (errno != EINTR) return FailWithErrno();
         }
         return true;
     }
 
 private:
     UniqueFd file_;
+    bool keepsBytes_;
 };
 
 // Takes `file` for this writer alone, as a handle that shares only reading holds it on Windows: a
@@ -129,7 +136,7 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
         }
         return nullptr;
     }
-        // A pipe, a terminal or a device has no content to empty and a reader of its own already:
+    // A pipe, a terminal or a device has no content to empty and a reader of its own already:
     // it is written as it is, and holding it alone would keep nobody out.
     struct stat status {};
     if (::fstat(file.Get(), &status) == 0 && !S_ISREG(status.st_mode)) {

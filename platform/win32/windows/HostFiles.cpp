@@ -259,7 +259,8 @@ std::optional<VolumeSpace> SpaceOf(const Path& path)
     if (::GetDiskFreeSpaceExW(ApiPath(Join(path, L"")).c_str(), &freeToCaller, &total, &free) == FALSE) {
         return std::nullopt;
     }
-    return VolumeSpace{freeToCaller.QuadPart, total.QuadPart, free.QuadPart};
+    // No free entries: Windows volumes limit the number of files by their space alone.
+    return VolumeSpace{freeToCaller.QuadPart, total.QuadPart, free.QuadPart, std::nullopt};
 }
 
 bool CopyFolderAttributes(const Path&, const EntryStatus& status, const Path& to)

@@ -1,4 +1,4 @@
-// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile.
+// CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile, flushed with FlushFileBuffers.
 #include "win32/OutputFile.h"
 
 #include "win32/windows/Handle.h"
@@ -31,12 +31,10 @@ public:
 
     bool Flush() override
     {
-        if (::FlushFileBuffers(file_.Get())) return true;
-        // A console or a pipe keeps nothing to flush.
-        const ::DWORD error = ::GetLastError();
-        return error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION || error == ERROR_BROKEN_PIPE
-                   ? true
-                   : FailWith(error);
+        // A named pipe's flush would wait until its reader has read everything, and a console has no
+        // buffers: only a file on a disk has bytes to flush.
+        if (::GetFileType(file_.Get()) != FILE_TYPE_DISK) return true;
+        return ::FlushFileBuffers(file_.Get()) != FALSE;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "win32/FileOperations.h"
 #include "win32/Folders.h"
 #include "win32/LastError.h"
+#include "win32/MoveCheck.h"
 #include "win32/ShellFileOperation.h"
 
 #include "ParamLabel.h"
@@ -32,7 +33,8 @@ using testing_support::TempDrive;
 using testing_support::WriteFile;
 
 constexpr FileService AllServices[] = {FileService::Move,         FileService::Copy,          FileService::Delete,
-                                       FileService::RemoveFolder, FileService::OpenExclusive, FileService::Read};
+                                       FileService::RemoveFolder, FileService::OpenExclusive, FileService::MoveCheck,
+                                       FileService::Read};
 
 class HeldFilesTest : public testing::Test {
 protected:
@@ -87,6 +89,8 @@ const ServiceCase Services[] = {
      [](const TempDrive& d) { return !fs::exists(d.Host("held")); }},
     {"openExclusively", FileService::OpenExclusive, OneFile,
      [](const TempDrive& d) { return CanOpenExclusively(d.Windows("held.jpg")); }, nullptr},
+    {"moveCheck", FileService::MoveCheck, OneFile, [](const TempDrive& d) { return CanMoveNow(d.Windows("held.jpg")); },
+     nullptr},
     {"shellMove", FileService::Move, OneFile,
      [](const TempDrive& d) { return testing_support::Shell(FoMove, {d.Windows("held.jpg")}, d.Windows("into")) == 0; },
      [](const TempDrive& d) { return fs::exists(d.Host("into/held.jpg")) && !fs::exists(d.Host("held.jpg")); },
@@ -175,6 +179,8 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
          [&] { return DeleteFileW(drive.Windows("full")); }, false, 0, ErrorAccessDenied},
         {"aLockViolation", FileService::Move, ErrorLockViolation,
          [&] { return MoveFileW(drive.Windows("other.jpg"), drive.Windows("unlocked.jpg")); }, true, 1, ErrorSuccess},
+        {"aMoveCheckOfAFolderDeniedAccess", FileService::MoveCheck, ErrorAccessDenied,
+         [&] { return CanMoveNow(drive.Windows("full")); }, true, 1, ErrorSuccess},
         {"accessDeniedOnAPlainFile", FileService::Delete, ErrorAccessDenied,
          [&] { return DeleteFileW(drive.Windows("plain.jpg")); }, true, 1, ErrorSuccess},
     };

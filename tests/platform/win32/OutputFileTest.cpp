@@ -30,6 +30,27 @@ TEST(OutputFile, EmptiesAnOldFileAndEachWriteCanBeReadAtOnce)
     EXPECT_EQ(ReadFile(drive.Host("log.txt")), "first line\nsecond line\n");
 }
 
+// A flush keeps the file as it was written and the writer at its end: what comes after it follows
+// what came before, whether it had anything to flush or not.
+TEST(OutputFile, AFlushLeavesTheWriterWhereItWas)
+{
+    TempDrive drive;
+    for (const OutputCreation creation : {OutputCreation::Always, OutputCreation::New}) {
+        const std::string name = creation == OutputCreation::New ? "new.txt" : "log.txt";
+        SCOPED_TRACE(name);
+        const auto file = CreateOutputFile(drive.Windows(name), creation);
+        ASSERT_NE(file, nullptr) << GetLastError();
+        EXPECT_TRUE(file->Flush()) << "nothing written yet: " << GetLastError();
+        ASSERT_TRUE(file->Write("first line\n"));
+        EXPECT_TRUE(file->Flush()) << GetLastError();
+        EXPECT_TRUE(file->Flush()) << "nothing new: " << GetLastError();
+        EXPECT_EQ(ReadFile(drive.Host(name)), "first line\n");
+        ASSERT_TRUE(file->Write("second line\n"));
+        EXPECT_TRUE(file->Flush()) << GetLastError();
+        EXPECT_EQ(ReadFile(drive.Host(name)), "first line\nsecond line\n");
+    }
+}
+
 // A file held by one writer refuses a second one, as sharing only reading does, and keeps what the
 // first wrote; once the first has closed it, a new writer takes it and empties it.
 TEST(OutputFile, AHeldFileRefusesASecondWriterAndKeepsTheFirstOnesLines)

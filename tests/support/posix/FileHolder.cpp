@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -64,5 +65,13 @@ FileHolder::~FileHolder() = default;
 void FileHolder::Release() { holder_.reset(); }
 
 bool HoldersKeepFilesInPlace() { return false; }
+
+std::string HolderProgramName()
+{
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
 
 }  // namespace testing_support

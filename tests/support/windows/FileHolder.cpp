@@ -68,4 +68,6 @@ void FileHolder::Release() { holder_.reset(); }
 
 bool HoldersKeepFilesInPlace() { return true; }
 
+std::string HolderProgramName() { return "hold_file.exe"; }
+
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 // The attribute word on Linux: a dot name is hidden, read-only lives in the mode bits, the rest in user.DOSATTRIB.
 #include "win32/FileAttributes.h"
+#include "win32/LastError.h"
 
 #include "TempDrive.h"
 
@@ -7,6 +8,8 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -62,6 +65,20 @@ TEST(HostAttributes, ClearedBitsLeaveNoStoredRecord)
     EXPECT_GT(::getxattr(drive.Host("f").c_str(), "user.DOSATTRIB", value, sizeof value), 0);
     ASSERT_TRUE(SetFileAttributesW(drive.Windows("f"), 0));
     EXPECT_LT(::getxattr(drive.Host("f").c_str(), "user.DOSATTRIB", value, sizeof value), 0);
+}
+
+// A file named as a folder, with a separator at its end, is no entry: the error is the host's own for
+// such a name, whatever errno an earlier call left behind.
+TEST(HostAttributes, AFileNamedWithAFinalSeparatorIsNotFoundAsAPath)
+{
+    TempDrive drive;
+    WriteFile(drive.Host("f"));
+    for (const int earlier : {0, EEXIST, EACCES}) {
+        errno = earlier;
+        SetLastError(ErrorSuccess);
+        EXPECT_EQ(GetFileAttributesW(drive.Windows("f\\")), InvalidFileAttributes) << earlier;
+        EXPECT_EQ(GetLastError(), ErrorPathNotFound) << earlier;
+    }
 }
 
 }  // namespace

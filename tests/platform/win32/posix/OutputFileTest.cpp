@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -106,6 +107,7 @@ TEST(HostOutputFile, StandardOutputIsWrittenAsItIsWhetherAPipeOrAFileLiesBehindI
         const auto file = CreateOutputFile(u"/dev/stdout");
         ASSERT_NE(file, nullptr) << GetLastError();
         EXPECT_TRUE(file->Write("into the pipe\n"));
+        EXPECT_TRUE(file->Flush()) << "a pipe has nothing to flush: " << GetLastError();
         EXPECT_NE(CreateOutputFile(u"/dev/stdout"), nullptr) << "a pipe is held by nobody";
     }
     ::close(pipeEnds[1]);
@@ -122,13 +124,14 @@ TEST(HostOutputFile, StandardOutputIsWrittenAsItIsWhetherAPipeOrAFileLiesBehindI
         const auto file = CreateOutputFile(u"/dev/stdout");
         ASSERT_NE(file, nullptr) << GetLastError();
         EXPECT_TRUE(file->Write("the log's line\n"));
+        EXPECT_TRUE(file->Flush()) << GetLastError();
     }
     ::close(behind);
     EXPECT_EQ(ReadFile(drive.Host("output.txt")), "what the tool wrote first\nthe log's line\n");
 }
 
 // A named pipe, as a tool that reads the log as it grows makes it, is written as it is.
-TEST(HostOutputFile, ANamedPipeIsWrittenWithoutBeingEmptiedOrHeld)
+TEST(HostOutputFile, ANamedPipeIsWrittenAndFlushedWithoutBeingEmptiedOrHeld)
 {
     TempDrive drive;
     ASSERT_EQ(::mkfifo(drive.Host("log.fifo").c_str(), 0600), 0);
@@ -138,10 +141,32 @@ TEST(HostOutputFile, ANamedPipeIsWrittenWithoutBeingEmptiedOrHeld)
     ASSERT_NE(file, nullptr) << GetLastError();
     EXPECT_NE(CreateOutputFile(drive.Windows("log.fifo")), nullptr) << "a pipe is held by nobody";
     EXPECT_TRUE(file->Write("a line\n"));
+    EXPECT_TRUE(file->Flush()) << "before its reader has read anything: " << GetLastError();
     char read[16] = {};
     EXPECT_EQ(::read(reader, read, sizeof read - 1), 7);
     EXPECT_STREQ(read, "a line\n");
     ::close(reader);
+}
+
+// A terminal, where a person watches the log of a run, is written as it is and has nothing to flush.
+TEST(HostOutputFile, ATerminalIsWrittenAndFlushedAsItIs)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        if (terminal >= 0) ::close(terminal);
+        GTEST_SKIP() << "this host gives a test no pseudo-terminal";
+    }
+    const std::string name = ::ptsname(terminal);
+    {
+        const auto file = CreateOutputFile(std::u16string(name.begin(), name.end()));
+        ASSERT_NE(file, nullptr) << name << ": " << GetLastError();
+        EXPECT_TRUE(file->Write("a line\n"));
+        EXPECT_TRUE(file->Flush()) << GetLastError();
+    }
+    char read[32] = {};
+    EXPECT_GT(::read(terminal, read, sizeof read - 1), 0);
+    EXPECT_EQ(std::string(read).substr(0, 6), "a line");
+    ::close(terminal);
 }
 
 }  // namespace

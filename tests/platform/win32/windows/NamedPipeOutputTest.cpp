@@ -1,4 +1,5 @@
-// The output file on Windows hosts: a named pipe, as a tool that reads the log as it grows makes it, is written as it is.
+// The output file on Windows hosts: a named pipe, as a tool that reads the log as it grows makes it, is written and
+// flushed as it is.
 #include "win32/LastError.h"
 #include "win32/OutputFile.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-TEST(NamedPipeOutput, IsWrittenWithoutBeingEmptiedOrHeld)
+TEST(NamedPipeOutput, IsWrittenAndFlushedWithoutBeingEmptiedOrHeld)
 {
     const wchar_t* name = L"\\\\.\\pipe\\tamborels-log-test";
     const win32::windows::UniqueHandle reader(::CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
@@ -20,6 +21,8 @@ TEST(NamedPipeOutput, IsWrittenWithoutBeingEmptiedOrHeld)
     const auto file = win32::CreateOutputFile(u"\\\\.\\pipe\\tamborels-log-test");
     ASSERT_NE(file, nullptr) << win32::GetLastError();
     EXPECT_TRUE(file->Write("a line\n"));
+    // Before the reader has read: a flush that waited for it would wait for ever.
+    EXPECT_TRUE(file->Flush()) << win32::GetLastError();
 
     char read[16] = {};
     DWORD length = 0;
