@@ -12,6 +12,7 @@ struct EntryFailure {
 };
 
 // One line for a message: the entry, what happened to it, and, where it is plain, what to do:
-// "D:\Tamborels\cover.jpg is in use by another program. Close that program, then start the setup
-// again." for a holder's error, the system's words for any other.
+// "D:\Tamborels\cover.jpg is in use by another program (Photo Designer). Close that program, then
+// start the setup again." for a holder's error, with the programs that hold it where the system
+// can name them, the system's words for any other.
 std::string Described(const EntryFailure& failure);

@@ -64,6 +64,13 @@ WideString BaseOf(const FolderPaths& target)
     return bare.substr(0, bare.find_last_of(u"\\:") + 1);
 }
 
+// The first line of what the user is told when an entry stops the commit: the old content that
+// could not go into the backup, or the pack that could not be put in place.
+std::string WhatStops(bool backingUp, const FolderPaths& backup, const std::string& target)
+{
+    return backingUp ? "Old Tamborels could not be moved to " + backup.text : "The pack could not be put in place in " + target;
+}
+
 // How a run ends whose commit stopped at a step: undone, the target is as it was; not undone, it
 // holds part of both installations, and the private folder stays with its journal for the next run.
 SetupExitCode Stopped(const CommitFailure& failure, const std::string& firstWords, const FolderPaths& target,
@@ -210,6 +217,13 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         return SetupExitCode::BackupIncomplete;
     }
     const InstallationPlan& plan = *planned.plan;
+    // A file that stays held would stop the commit halfway: each is tried before the first step,
+    // with the run's one wait for holders.
+    if (const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan)) {
+        Report.Message(WhatStops(held->index < plan.backupEntries, backup, target) + "\n" + Described(held->failure) +
+                       "\n" + NothingChanged);
+        return SetupExitCode::BackupIncomplete;
+    }
     if (const std::string problem = WriteJournal(plan.plan, BaseOf(targetFolder), area.Journal()); !problem.empty()) {
         Report.Message(problem + ". " + NothingChanged);
         return SetupExitCode::BackupIncomplete;
@@ -221,12 +235,12 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // From here on an error that escapes the run is undone as it passes: the target is as it was.
     const UndoneUnlessComplete undoneOnTheWayOut(commit);
     if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.backupEnd)) {
-        return Stopped(*failure, "Old Tamborels could not be moved to " + backup.text, targetFolder, area);
+        return Stopped(*failure, WhatStops(true, backup, target), targetFolder, area);
     }
     NoteBackup(plan, backup.text);
     if (plan.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
     if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.plan.Size())) {
-        return Stopped(*failure, "The pack could not be put in place in " + target, targetFolder, area);
+        return Stopped(*failure, WhatStops(false, backup, target), targetFolder, area);
     }
     // Whole: what the private folder still holds (the stages, what was replaced) goes with it.
     win32::DeleteFileW(area.Journal());

@@ -18,6 +18,9 @@ constexpr std::uint64_t Cluster = 4096;
 // What the pack may not take of the last free space: the file system's own records of the new
 // entries, the install log, and room for the system to go on working.
 constexpr std::uint64_t Reserve = 16 * 1024 * 1024;
+// The files and folders beside the pack's: the private folder and what it keeps, the install log,
+// and room for the system to make a few of its own.
+constexpr std::uint64_t EntriesReserve = 64;
 
 std::string SizeText(std::uint64_t bytes)
 {
@@ -45,6 +48,27 @@ std::string VolumeOf(const FolderPaths& target)
 }  // namespace
 
 std::uint64_t SpaceNeeded::Total() const { return copies + content + Reserve; }
+
+std::uint64_t SpaceNeeded::EntriesTotal() const { return entries + EntriesReserve; }
+
+std::optional<std::uint64_t> FreeEntriesOf(const FolderPaths& target)
+{
+    std::optional<std::uint64_t> entries;
+    if (win32::GetFreeFileEntries(target.wide, entries)) return entries;
+    return std::nullopt;
+}
+
+std::string EntriesProblem(const SpaceNeeded& needed, const std::optional<std::uint64_t>& free, const FolderPaths& target)
+{
+    if (!free) return {};
+    Report.Note("The pack needs " + std::to_string(needed.EntriesTotal()) + " files and folders on " + VolumeOf(target) +
+                ", and it takes " + std::to_string(*free) + " more");
+    if (needed.EntriesTotal() <= *free) return {};
+    return "There is not enough room on " + VolumeOf(target) + " for the pack's files: it needs " +
+           std::to_string(needed.EntriesTotal()) + " more files and folders there, and the drive takes only " +
+           std::to_string(*free) + " more, whatever space is free. Remove files you no longer need from the drive, "
+           "then start the setup again.";
+}
 
 std::uint64_t BytesOnDisk(const archives::Member& member)
 {

@@ -15,7 +15,11 @@
 struct SpaceNeeded {
     std::uint64_t copies = 0;
     std::uint64_t content = 0;
+    // The files and folders the stage makes: every member, the folders on the way to them, each
+    // archive's copy and folder; with a reserve for the setup's own, in EntriesTotal.
+    std::uint64_t entries = 0;
     std::uint64_t Total() const;
+    std::uint64_t EntriesTotal() const;
 };
 
 // The bytes free to this user on the target's volume, as they were before the run staged anything;
@@ -24,6 +28,14 @@ std::optional<std::uint64_t> FreeSpaceOf(const FolderPaths& target);
 
 // What `member` takes on the disk: a file rounded up to whole clusters, a cluster for any other.
 std::uint64_t BytesOnDisk(const archives::Member& member);
+
+// How many more files and folders the target's volume takes, where it limits them (a Linux file
+// system's inodes; NTFS sets no limit); none where it sets none or cannot tell.
+std::optional<std::uint64_t> FreeEntriesOf(const FolderPaths& target);
+
+// Why the pack's files and folders do not fit in the `free` entries the volume of `target` still
+// takes, in words for the user; empty when they fit or the volume sets no limit.
+std::string EntriesProblem(const SpaceNeeded& needed, const std::optional<std::uint64_t>& free, const FolderPaths& target);
 
 // Why the pack does not fit in the bytes `free` of the volume of `target`, in words for the user;
 // empty when it fits. Both figures go to the install log. A volume that cannot tell its free space

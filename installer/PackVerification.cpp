@@ -1,17 +1,17 @@
 // VerifyPack: each archive read once, the bytes of each member placed compared with the target's file as they come.
 #include "PackVerification.h"
 
-#include "PackLayout.h"
 #include "ContentComparer.h"
 #include "FileComparison.h"
 #include "MemberNames.h"
+#include "PackLayout.h"
 #include "PackMembers.h"
 #include "PackReceipt.h"
+#include "PrivateArea.h"
 #include "SetupReport.h"
 #include "Sha256.h"
 #include "TargetFolder.h"
 #include "U_FileUtils.h"
-#include "PrivateArea.h"
 
 #include "archive/ArchiveMembers.h"
 #include "tnt/TntClasses.h"
@@ -242,6 +242,10 @@ PackVerdict VerifyPack(const std::string& target, bool libraryTarget, const std:
     }
 
     const FolderPaths targetFolder = BothForms(target);
+    // Halfway through a commit the target holds neither installation: the next run finishes it.
+    if (PrivateArea::HoldsJournal(targetFolder)) {
+        return {SetupExitCode::NotInstalled, "not installed: an installation was interrupted; run the setup again"};
+    }
     PlacedContentComparison comparison(targetFolder, libraryTarget);
     std::vector<ArchiveFingerprint> fingerprints;
     for (int i = 0; i < archives->Count(); ++i) {

@@ -11,6 +11,7 @@
 #include "win32/FileIdentity.h"
 #include "win32/FileSearch.h"
 #include "win32/LastError.h"
+#include "win32/MoveCheck.h"
 
 #include <utility>
 
@@ -70,6 +71,7 @@ public:
         }
         if (std::string problem = PlanBackup(*targetView); !problem.empty()) return {std::nullopt, std::move(problem)};
         result_.backupEnd = result_.plan.Size();
+        result_.backupEntries = result_.usersEntries.size();
 
         if (std::string problem = PlanPlacement(staged_.content, target_.wide, *targetView); !problem.empty()) {
             return {std::nullopt, std::move(problem)};
@@ -253,4 +255,12 @@ std::vector<WideString> ReceiptsIn(const WideString& target)
 PlannedInstallation PlanInstallation(const FolderPaths& target, const FolderPaths& backup, const StagedContent& staged)
 {
     return Planner(target, backup, staged).Plan();
+}
+
+std::optional<HeldEntry> FirstEntryThatCannotMove(const InstallationPlan& plan)
+{
+    for (std::size_t i = 0; i < plan.usersEntries.size(); ++i) {
+        if (!win32::CanMoveNow(plan.usersEntries[i])) return HeldEntry{i, {plan.usersEntries[i], win32::GetLastError()}};
+    }
+    return std::nullopt;
 }

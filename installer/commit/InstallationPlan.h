@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CommitPlan.h"
+#include "EntryFailure.h"
 #include "TargetFolder.h"
 
 #include "base/WideString.h"
@@ -26,8 +27,10 @@ struct InstallationPlan {
     int jpegFiles = 0;      // JPEG files lying directly in the target, hidden and system ones too
     bool hadMasks = false;  // a "Masks" folder there
     // The user's entries that the commit moves or replaces, each file of a folder among them too:
-    // a program that holds one would stop the commit halfway, so each is tried first.
+    // a program that holds one would stop the commit halfway, so each is tried first. Those before
+    // `backupEntries` are old content on its way to the backup (the earlier receipts among them).
     std::vector<WideString> usersEntries;
+    std::size_t backupEntries = 0;
     bool HadOldContent() const { return jpegFiles > 0 || hadMasks; }
 };
 
@@ -52,3 +55,12 @@ PlannedInstallation PlanInstallation(const FolderPaths& target, const FolderPath
 
 // The earlier receipts in `target`, by name.
 std::vector<WideString> ReceiptsIn(const WideString& target);
+
+// The first of the user's entries that `plan` moves or replaces which a program holds so that it
+// cannot move (win32::CanMoveNow), a holder that lets go within the run's waits waited out; its
+// index and why. None when every one of them can move now.
+struct HeldEntry {
+    std::size_t index;
+    EntryFailure failure;
+};
+std::optional<HeldEntry> FirstEntryThatCannotMove(const InstallationPlan& plan);

@@ -86,15 +86,13 @@ Recovery TakeUpCommit(const FolderPaths& target, const FolderPaths& backup)
 
 }  // namespace
 
-bool HoldsCutShortCommit(const FolderPaths& target) { return Exists(PrivateArea::JournalIn(target)); }
-
 Recovery RecoverCutShortRun(const FolderPaths& target, const FolderPaths& backup)
 {
     const WideString area = PrivateArea::PathIn(target);
     // Whatever else holds the name is no run's: the run cannot make its folder then, and says so.
     if (!IsRealFolder(WideExcludeTrailingBackslash(area))) return {};
     Recovery recovery;
-    if (HoldsCutShortCommit(target)) {
+    if (PrivateArea::HoldsJournal(target)) {
         recovery = TakeUpCommit(target, backup);
         if (!recovery.problem.empty() || recovery.failure) return recovery;
     } else {

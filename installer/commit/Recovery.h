@@ -27,7 +27,3 @@ struct Recovery {
 // undone where the journal says it was being undone or a step cannot be made, then the private
 // folder goes. Each of it goes to the install log.
 Recovery RecoverCutShortRun(const FolderPaths& target, const FolderPaths& backup);
-
-// Whether `target` holds the journal of a commit that was cut short: the pack there is neither
-// the old one nor the new one until a run takes it up. Reads nothing but the journal's name.
-bool HoldsCutShortCommit(const FolderPaths& target);

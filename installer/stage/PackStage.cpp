@@ -232,6 +232,7 @@ public:
             return Refused(ExtractionRefusal(names.front(), problem));
         }
         const std::optional<std::uint64_t> free = FreeSpaceOf(target_);
+        const std::optional<std::uint64_t> freeEntries = FreeEntriesOf(target_);
         for (const std::string& name : names) needed_.copies += SizeOf(win32::AnsiToWide(setupFolder_ + name)).value_or(0);
         if (std::string space = SpaceProblem(needed_, free, target_); !space.empty()) return Refused(SpaceRefusal(space));
 
@@ -251,6 +252,7 @@ public:
             return Refused(std::move(*logRefusal));
         }
         if (std::string space = SpaceProblem(needed_, free, target_); !space.empty()) return Refused(SpaceRefusal(space));
+        if (std::string room = EntriesProblem(needed_, freeEntries, target_); !room.empty()) return Refused(SpaceRefusal(room));
 
         for (ArchiveInStage& archive : staged) {
             if (std::string problem = Unpack(archive, archive.tree, setupFolder_); !problem.empty()) {
@@ -301,6 +303,8 @@ private:
         fingerprint.bytes = read.bytes;
         fingerprint.sha256 = checked.Digest();
         needed_.content += checked.ContentBytes();
+        // The members with the folders on their way, the copy and its folder.
+        needed_.entries += checked.Tree().Entries() + 2;
         if (!checked.LogMember().empty() && !logRefusal) logRefusal = LogRefusal(*log_, archive.name, checked.LogMember());
         archive.tree = std::move(checked.Tree());
         return problem;

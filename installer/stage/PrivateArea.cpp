@@ -56,6 +56,11 @@ bool IsRealFolder(const WideString& path)
 
 WideString PrivateArea::PathIn(const FolderPaths& target) { return target.wide + win32::AnsiToWide(Name) + u"\\"; }
 
+bool PrivateArea::HoldsJournal(const FolderPaths& target)
+{
+    return win32::GetFileAttributesW(JournalIn(target)) != win32::InvalidFileAttributes;
+}
+
 PrivateArea::PrivateArea(const FolderPaths& target) : path_(target.text + Name + "\\"), pathW_(PathIn(target))
 {
     made_ = win32::CreateDirectoryW(pathW_);

@@ -20,6 +20,9 @@ public:
     static WideString PathIn(const FolderPaths& target);
     static WideString JournalIn(const FolderPaths& target) { return PathIn(target) + u"journal"; }
     static WideString UndoMarkIn(const FolderPaths& target) { return PathIn(target) + u"undo"; }
+    // Whether `target` holds the journal of a commit that was cut short: the pack there is neither
+    // the old one nor the new one until a run takes it up. Reads nothing but the journal's name.
+    static bool HoldsJournal(const FolderPaths& target);
 
     // Makes the area in `target`; a run cut short must have been dealt with first (RecoverCutShortRun),
     // so that nothing holds the name.
