@@ -45,7 +45,7 @@ void NoteBackup(const InstallationPlan& planned, const std::string& backup)
     if (!planned.HadOldContent()) Report.Note("No old content to back up");
 }
 
-// What would keep tar from starting in the private folder's folders: they lie too deep.
+// What would keep tar from starting in the private folder's folders, which exists: they lie too deep.
 std::string DepthProblem(const FolderPaths& target)
 {
     // The folder of the first archive, as deep as any: "1\" after the private folder.
@@ -185,15 +185,15 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // A run cut short in this target is finished or undone before anything else.
     if (const std::optional<SetupExitCode> ending = TakeUpCutShortRun(targetFolder, backup)) return *ending;
 
-    if (const std::string problem = DepthProblem(targetFolder); !problem.empty()) {
-        Report.Message(problem);
-        return SetupExitCode::BackupIncomplete;
-    }
     PrivateArea area(targetFolder);
     if (!area.Made()) {
         Report.Message("The setup cannot make the folder " + target + PrivateArea::Name +
                        ", in which it unpacks the archives: " + win32::SystemErrorText(win32::GetLastError()) +
                        ". Move or remove whatever has that name, then start the setup again.");
+        return SetupExitCode::BackupIncomplete;
+    }
+    if (const std::string problem = DepthProblem(targetFolder); !problem.empty()) {
+        Report.Message(problem);
         return SetupExitCode::BackupIncomplete;
     }
 

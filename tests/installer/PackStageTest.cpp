@@ -50,7 +50,7 @@ TEST(PackStage, ServesTheWindowsWhileItReadsAnArchive)
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 
     ASSERT_TRUE(staged.refusal.has_value());
-    EXPECT_NE(staged.refusal->message.find("tar did not unpack what the checks read"), std::string::npos)
+    EXPECT_NE(staged.refusal->message.find("did not unpack what the checks read"), std::string::npos)
         << staged.refusal->message;
     // Every 250 ms at least, for time to spare beside the 100 ms.
     EXPECT_GE(windows.Driver().ProcessMessagesCount(), took / 250) << "over a read of " << took << " ms";

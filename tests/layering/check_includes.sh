@@ -11,11 +11,13 @@ declare -A allowed
 while IFS= read -r -d '' header; do
   allowed[${header#"$root"/platform/}]=1
 done < <(find "$root/platform" -mindepth 2 -maxdepth 2 -name '*.h' -print0)
-# A header made by the build from a template (SetupVersion.h.in) counts as the unit's own.
+# A header made by the build from a template (SetupVersion.h.in) counts as the unit's own, and so do the
+# headers of the installer's rooms (stage/, commit/).
 while IFS= read -r -d '' header; do
   name=$(basename "$header")
   allowed[${name%.in}]=1
-done < <(find "$root/installer" "$root/fileutils" "$root/logging" -maxdepth 1 \( -name '*.h' -o -name '*.h.in' \) -print0)
+done < <(find "$root/installer" -maxdepth 2 \( -name '*.h' -o -name '*.h.in' \) -print0
+         find "$root/fileutils" "$root/logging" -maxdepth 1 \( -name '*.h' -o -name '*.h.in' \) -print0)
 
 status=0
 while IFS= read -r -d '' file; do
