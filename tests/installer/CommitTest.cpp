@@ -254,7 +254,7 @@ TEST(CommitOfAStagedPack, AFolderOrFileInTheWayOfTheOtherKindStopsThePlan)
     EXPECT_FALSE(planned.plan.has_value());
     EXPECT_EQ(planned.problem, "The setup cannot install into D:\\Lib\\: D:\\Lib\\rose.jpg is a folder where the pack "
                                "places the file rose.jpg. Move it elsewhere, then start the setup again. Nothing was changed.");
-    EXPECT_EQ(staged.UsersTree()["Lib/rose.jpg/kept.txt"].empty(), false);
+    EXPECT_EQ(testing_support::ReadFile(staged.drive_.Host("Lib/rose.jpg/kept.txt")), "a folder where the pack has a file");
 }
 
 }  // namespace
