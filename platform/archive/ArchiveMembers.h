@@ -22,6 +22,8 @@ struct Member {
     std::uint64_t size = 0;
     // What a hard link names: the path of an earlier member, as `path` is spelt; empty for every other kind.
     WideString linkTarget;
+
+    bool operator==(const Member&) const = default;
 };
 
 // What reading an archive hands on, in the order the archive holds it. Each default ignores it.
