@@ -104,7 +104,7 @@ public:
         ArchiveCheck check;
         check.archiveBytes = read.bytes;
         check.contentBytes = contentBytes_;
-        check.problem = read.problem.empty() ? members_.Problem() : "it cannot be read whole: " + read.problem;
+        check.problem = read.problem.empty() ? members_.Problem() : read.problem;
         check.logMember = members_.LogMember();
         check.sha256 = hash_.Finish();
         return check;

@@ -248,8 +248,7 @@ PackVerdict VerifyPack(const std::string& target, bool libraryTarget, const std:
         const std::string name = win32::WideToAnsi((*archives)[i]);
         comparison.NextArchive(targetFolder, libraryTarget);
         const archives::ArchiveRead read = archives::ReadArchive(win32::AnsiToWide(setupFolder + name), comparison);
-        const std::string problem =
-            read.problem.empty() ? comparison.MembersProblem() : "it cannot be read whole: " + read.problem;
+        const std::string problem = read.problem.empty() ? comparison.MembersProblem() : read.problem;
         if (!problem.empty()) {
             Report.Problem("The archive " + name + " can never be installed: " + problem + ". Nothing was changed.");
             return {SetupExitCode::PackRefused, {}};

@@ -1,7 +1,7 @@
 // A member of an archive and its path in words, for the messages of the archive's checks.
 #pragma once
 
-#include "archive/ArchiveMembers.h"
+#include "archive/Member.h"
 
 #include <string>
 #include <string_view>

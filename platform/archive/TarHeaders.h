@@ -1,7 +1,7 @@
 // TarHeaders: a tar stream read block by block as GNU tar reads it, each member handed on, every construct on which tar programs differ refused.
 #pragma once
 
-#include "archive/ArchiveMembers.h"
+#include "archive/Member.h"
 
 #include <array>
 #include <cstddef>

@@ -543,58 +543,55 @@ INSTANTIATE_TEST_SUITE_P(
                            {{"Leaf.jpg", "big leaf"}, {"shapes/leaf.jpg", "leaf shape"}}}),
     testing_support::NamedByLabel());
 
-// A pack maker may ship a compressed archive under a .tar name. Linux's tar unpacks it, and it
-// installs; one cut off in its compressed stream, after its first headers, is known before anything
-// is touched. The Windows build's libarchive and tar.exe read no gzip (they are built without zlib):
-// there such a pack is refused before anything is touched, as tar.exe could not unpack it.
-TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsWhereTarReadsItAndACutOffOneIsRefused)
-{
-    OldInstallation(Library, OldJpegFiles);
-    fixtures::SetupFolder& setup = Setup();
-    setup.AddArchive("pack.tar", Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg",
-                                                                 std::string(300000, 'B'))}));
-    fixtures::Gzip(setup.Folder() / "pack.tar");
-    const std::string compressed = ReadFile(setup.Folder() / "pack.tar");
-    const auto ExpectRefused = [&] {
-        const testing_support::TreeSnapshot before = Snapshot(D().Root());
-        const Texts boxes = Run();
-        ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-        EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
-        EXPECT_EQ(Snapshot(D().Root()), before);
-    };
+// A pack maker may ship a compressed archive or a zip under a .tar name. GNU tar on Linux reads
+// gzip, which the Windows build's tar.exe (built without zlib) does not; tar.exe reads zip, which GNU
+// tar does not. A pack that installs on one host installs on the other: each is refused on both,
+// whole or cut off, before anything is touched, with what it is.
+struct NotPlainTarCase {
+    const char* label;
+    void (*write)(const fs::path& archive);
+    std::string reason;
+};
 
-#if defined(_WIN32)
-    ExpectRefused();
-#else
-    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
-    EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "A rose");
-    RememberTargetAsOld(Library);
-#endif
-    // Cut in the large design, near the end of the stream: every header before it reads.
-    testing_support::WriteFile(setup.Folder() / "pack.tar", compressed.substr(0, compressed.size() - 5000));
-    ExpectRefused();
+void GzippedPack(const fs::path& archive)
+{
+    fixtures::MakeArchive(archive, Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg",
+                                                                   std::string(300000, 'B'))}));
+    fixtures::Gzip(archive);
 }
 
-// A zip archive under a .tar name. The Windows setup's tar.exe is bsdtar, which reads zip as the
-// checks' libarchive does, and it installs; Linux's GNU tar reads tar formats alone, so there it is
-// refused before anything is touched, where tar would fail on it after the backup.
-TEST_F(InstallationRun, AZipNamedTarInstallsWhereTarReadsZipAndIsRefusedWhereItDoesNot)
+void GzippedPackCutOff(const fs::path& archive)
+{
+    GzippedPack(archive);
+    fs::resize_file(archive, fs::file_size(archive) - 5000);
+}
+
+void ZippedPack(const fs::path& archive) { fixtures::StoredZip(archive, fixtures::Pack("Z")); }
+
+class NotPlainTar : public InstallationRun, public testing::WithParamInterface<NotPlainTarCase> {};
+
+TEST_P(NotPlainTar, IsRefusedOnEveryHostBeforeAnythingIsTouched)
 {
     OldInstallation(Library, OldJpegFiles);
-    fixtures::StoredZip(Setup().Folder() / "pack.tar", fixtures::Pack("Z"));
+    GetParam().write(Setup().Folder() / "pack.tar");
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    const Texts boxes = Run();
+    EXPECT_EQ(Run(), Texts{Refused("pack.tar", GetParam().reason)});
 
-#if defined(_WIN32)
-    EXPECT_EQ(boxes, (Texts{LibraryBackupText, Finished}));
-    EXPECT_EQ(PlacedContents(D().Host(Library)), fixtures::LibraryContent("Z"));
-#else
-    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
     EXPECT_EQ(Snapshot(D().Root()), before);
-#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, NotPlainTar,
+    testing::Values(NotPlainTarCase{"gzip", GzippedPack,
+                                    "It is not an uncompressed tar archive but a gzip-compressed file: make it with "
+                                    "tar, uncompressed."},
+                    NotPlainTarCase{"gzipCutOff", GzippedPackCutOff,
+                                    "It is not an uncompressed tar archive but a gzip-compressed file: make it with "
+                                    "tar, uncompressed."},
+                    NotPlainTarCase{"zip", ZippedPack,
+                                    "It is not a tar archive but a zip archive: make it with tar, uncompressed."}),
+    testing_support::NamedByLabel());
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
 {

@@ -1,24 +1,17 @@
 // TarHeaders: what tar programs write is read whole however its bytes come, and each construct they read differently is refused with what it is.
 #include "archive/TarHeaders.h"
 
-#include "archive/MemberText.h"
-#include "win32/CodePage.h"
-
 #include "HostileTar.h"
+#include "MemberPrinting.h"
 #include "ParamLabel.h"
+
+#include "win32/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace archives {
-
-void PrintTo(const Member& member, std::ostream* out) { *out << MemberText(member); }
-
-}  // namespace archives
 
 namespace {
 
