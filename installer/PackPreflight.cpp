@@ -85,9 +85,9 @@ struct ArchiveCheck {
 // second core as they are read.
 class ArchiveChecker : public archives::MemberReader {
 public:
-    ArchiveChecker(const WideString& unpacking, const WideString& contentFolder, const WideString& logMember,
-                   WindowsServed& serve)
-        : members_(unpacking, contentFolder, logMember), serve_(serve)
+    ArchiveChecker(const WideString& unpacking, const WideString& contentFolder, const WideString& archiveCopy,
+                   const WideString& logMember, WindowsServed& serve)
+        : members_(unpacking, contentFolder, archiveCopy, logMember), serve_(serve)
     {
     }
 
@@ -117,11 +117,13 @@ private:
     ThreadedSha256 hash_;
 };
 
-ArchiveCheck CheckArchive(const WideString& archive, const WideString& unpacking, const WideString& contentFolder,
-                          const WideString& logMember, WindowsServed& serve)
+// Checks the archive `name` (a bare name) of the setup folder `setupFolder`, whose copy tar reads
+// beside the members it unpacks.
+ArchiveCheck CheckArchive(const std::string& setupFolder, const std::string& name, const WideString& unpacking,
+                          const WideString& contentFolder, const WideString& logMember, WindowsServed& serve)
 {
-    ArchiveChecker checker(unpacking, contentFolder, logMember, serve);
-    const archives::ArchiveRead read = archives::ReadArchive(archive, checker);
+    ArchiveChecker checker(unpacking, contentFolder, win32::AnsiToWide(name), logMember, serve);
+    const archives::ArchiveRead read = archives::ReadArchive(win32::AnsiToWide(setupFolder + name), checker);
     return checker.Checked(read);
 }
 
@@ -169,8 +171,7 @@ PackPreflight PreflightPack(const TTntStringList& archives, const std::string& s
     std::optional<PackRefusal> logRefusal;
     for (int i = 0; i < archives.Count(); ++i) {
         const std::string name = win32::WideToAnsi(archives[i]);
-        const ArchiveCheck check =
-            CheckArchive(win32::AnsiToWide(setupFolder + name), unpacking, contentFolder, logMember, serve);
+        const ArchiveCheck check = CheckArchive(setupFolder, name, unpacking, contentFolder, logMember, serve);
         needed.content += check.contentBytes;
         needed.largestArchive = std::max(needed.largestArchive, check.archiveBytes);
         preflight.archives.push_back({name, check.archiveBytes, check.sha256});

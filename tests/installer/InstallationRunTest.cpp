@@ -832,52 +832,65 @@ TEST_F(InstallationRun, ALinkInTheTargetNamedLikeThePacksTopFolderCannotRedirect
                               {{Library + "/mx5300alfa", "-> " + outside.Root().string()}}));
 }
 
-// What an archive unpacks beside the content it installs goes with its unpacking folder, so a link
-// among it cannot lead a later archive outside.
-TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
+// A symbolic link installs nowhere: tar.exe needs a privilege to make one, and a link beside the
+// content, or in its place in the services layout, could lead the next archive outside. The pack is
+// refused before anything is touched, whichever archive the run would come to first.
+struct LinkedPackCase {
+    const char* label;
+    bool libraryLayout;
+    void (*write)(const fs::path& archive, const std::string& outside);
+    std::string link;  // the member the refusal names
+};
+
+void LinkBesideTheContent(const fs::path& archive, const std::string& outside)
 {
-    TAMBORELS_NEEDS_LINKS();
-    const TempDrive outside('E');
-    fixtures::Write(outside.Root(), {File("victim.txt", "outside")});
-    fs::create_directories(D().Host(Library));
-    fixtures::SetupFolder& setup = Setup();
-    setup.AddArchive("one.tar", {File("placeholder", "")});
-    setup.AddArchive("two.tar", {File("placeholder", "")});
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
-    ASSERT_EQ(order.size(), 2u);
-    setup.AddArchive(order[0], Join(fixtures::Pack("first"), {Link("escape", outside.Root().string())}));
-    setup.AddArchive(order[1], Join(fixtures::Pack("second"), {File("escape/victim.txt", "overwritten")}));
-    const testing_support::TreeSnapshot before = Snapshot(outside.Root());
-
-    EXPECT_EQ(Run(), Texts{Finished});
-
-    EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_EQ(DriveD(), Under(Library, Merge(fixtures::LibraryContent("first"), fixtures::LibraryContent("second"))));
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "first rose"));
+        add(fixtures::TarSymbolicLink("escape", outside));
+    });
 }
 
-TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
+void DesignsLinkOutside(const fs::path& archive, const std::string& outside)
 {
-    TAMBORELS_NEEDS_LINKS();
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/cover.jpg", "cover"));
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs", outside + "/services/tamborels/designs"));
+    });
+}
+
+class LinkedPack : public InstallationRun, public testing::WithParamInterface<LinkedPackCase> {};
+
+TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
+{
+    const LinkedPackCase& c = GetParam();
     const TempDrive outside('E');
     fixtures::Write(outside.Root(), fixtures::Pack("outside"));
-    fs::create_directories(D().Host(Services));
+    const std::string target = c.libraryLayout ? Library : Services;
+    fs::create_directories(D().Host(target));
     fixtures::SetupFolder& setup = Setup();
     setup.AddArchive("one.tar", {File("placeholder", "")});
     setup.AddArchive("two.tar", {File("placeholder", "")});
     const Texts order = ArchivesInFolderOrder(setup.Folder());
     ASSERT_EQ(order.size(), 2u);
-    // The link comes first, whichever name the folder delivers first; the next pack follows it.
-    setup.AddArchive(order[0], DesignsIsALink(outside.Host("mx5300alfa").string()));
-    setup.AddArchive(order[1], fixtures::Pack("next"));
+    c.write(setup.Folder() / order[0], outside.Host("mx5300alfa").string());
+    setup.AddArchive(order[1], Join(fixtures::Pack("next"), {File("escape/victim.txt", "overwritten")}));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    // The next pack's designs cannot arrive where the link stands: that archive is reported.
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
+    EXPECT_EQ(Run(), Texts{Refused(order[0], "Its member " + c.link +
+                                                 " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+                                                 "privilege to make one, and a link could lead the content outside its "
+                                                 "folder.")});
 
-    // The link went into the target as a link; the next pack's designs were not written through it.
     EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_TRUE(fs::is_symlink(D().Host(Services + "/designs")));
+    EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, nothing was unpacked";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedPack,
+    testing::Values(LinkedPackCase{"besideTheContent", true, LinkBesideTheContent, "escape"},
+                    LinkedPackCase{"designsInTheServicesLayout", false, DesignsLinkOutside,
+                                   "mx5300alfa/services/tamborels/designs"}),
+    testing_support::NamedByLabel());
 
 // A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts
 // no program. It installs where the volume has a short name for the unpacking folder; where it has
@@ -911,8 +924,9 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
     }
 }
 
-// Member names that Windows cannot hold, read before anything is touched: such a pack is refused
-// whole, by the same rule on every host, so that a pack that installs here installs on Windows too.
+// Member names that Windows cannot hold (nor any host two files of one name in one folder), read
+// before anything is touched: such a pack is refused whole, by the same rule on every host, so that
+// a pack that installs here installs on Windows too.
 struct MemberNamesCase {
     const char* label;
     std::vector<std::string> designs;  // names below the designs folder, beside rose.jpg
@@ -948,7 +962,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MemberNamesCase{"plain", {"tulip.jpg", "shapes/leaf.jpg"}, true},
                     MemberNamesCase{"nearlyADevice", {"auxiliary.jpg", "con-tour.png"}, true},
                     MemberNamesCase{"outsideCodePage1252", {"\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.jpg"}, true},
-                    MemberNamesCase{"sameNameTwice", {"tulip.jpg", "tulip.jpg"}, true},
+                    MemberNamesCase{"sameNameTwice", {"tulip.jpg", "tulip.jpg"}, false},
                     MemberNamesCase{"deviceAux", {"aux.jpg"}, false},
                     MemberNamesCase{"deviceConInAFolder", {"CON/leaf.png"}, false},
                     MemberNamesCase{"deviceCom1", {"com1.jpg"}, false},
