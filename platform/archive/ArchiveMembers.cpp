@@ -146,8 +146,7 @@ struct FileSource {
     bool ReadToTheEnd()
     {
         std::ptrdiff_t read = 0;
-        while (headers.Problem().empty() && (read = Read()) > 0) {
-        }
+        while (headers.Problem().empty() && (read = Read()) > 0) reader.Progress();
         headers.Finish();
         return read >= 0;
     }
