@@ -165,13 +165,15 @@ std::string PackMembersCheck::NameProblem(const archives::Member& member, std::u
 std::string PackMembersCheck::EntryProblem(const archives::Member& member, const Folder& path)
 {
     if (member.kind == archives::MemberKind::SymbolicLink) {
-        return "its member " + AsText(member.path) + " is a symbolic link, which a pack cannot hold: tar on Windows "
-               "needs a privilege to make one, and a link could lead the content outside its folder";
+        return "its member " + AsText(member.path) +
+               " is a symbolic link, which a pack cannot hold: tar on Windows needs a privilege to make one, and a "
+               "link could lead the content outside its folder";
     }
     const Holds held = holds_[path.number];
     if (held != Holds::Nothing && !(held == Holds::Folder && member.kind == archives::MemberKind::Folder)) {
         return "its member " + AsText(member.path) + " comes twice in the archive" +
-               (held == Holds::Folder ? ", as a folder before" : "") + ": tar would replace the one with the other, or fail";
+               (held == Holds::Folder ? ", as a folder before" : "") +
+               ": tar would replace the one with the other, or fail";
     }
     if (member.kind == archives::MemberKind::HardLink && !NamesAFile(member.linkTarget)) {
         return "its member " + AsText(member.path) + " is a hard link to " + AsText(member.linkTarget) +

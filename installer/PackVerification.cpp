@@ -51,8 +51,8 @@ public:
     // pre-flight checks them.
     void NextArchive(const FolderPaths& target, bool libraryTarget, const std::string& name)
     {
-        members_ = PackMembersCheck(UnpackingFolder::PathIn(target), ContentFolderOf(libraryTarget),
-                                    win32::AnsiToWide(name));
+        members_ =
+            PackMembersCheck(UnpackingFolder::PathIn(target), ContentFolderOf(libraryTarget), win32::AnsiToWide(name));
         hash_ = Sha256();
     }
 

@@ -24,7 +24,7 @@ std::string CompressionProblem(const std::uint8_t* start, std::size_t size)
         {"\x1F\x8B", "gzip"},
         {"\x1F\x9D", "compress (.Z)"},
         {"BZh", "bzip2"},
-        {{"\xFD" "7zXZ\0", 6}, "xz"},
+        {{"\xFD\x37zXZ\0", 6}, "xz"},
         {"\x28\xB5\x2F\xFD", "zstd"},
         {"LZIP", "lzip"},
         {"\x04\x22\x4D\x18", "lz4"},
@@ -56,8 +56,9 @@ std::string FormatProblem(int format, const char* name)
     case ARCHIVE_FORMAT_XAR: what = "a xar archive"; break;
     case ARCHIVE_FORMAT_MTREE: what = "an mtree listing"; break;
     case ARCHIVE_FORMAT_WARC: what = "a WARC file"; break;
-    default: return std::string("it is not a tar archive but a file in the format libarchive calls ") +
-                    (name != nullptr ? name : "unknown") + WhatToDo;
+    default:
+        return std::string("it is not a tar archive but a file in the format libarchive calls ") +
+               (name != nullptr ? name : "unknown") + WhatToDo;
     }
     return std::string("it is not a tar archive but ") + what + WhatToDo;
 }

@@ -24,8 +24,8 @@ struct Field {
 };
 
 constexpr Field NameField{0, 100, "name"};
-constexpr Field NumericFields[] = {{100, 8, "mode"}, {108, 8, "uid"}, {116, 8, "gid"}, {124, 12, "size"},
-                                   {136, 12, "mtime"}};
+constexpr Field NumericFields[] = {
+    {100, 8, "mode"}, {108, 8, "uid"}, {116, 8, "gid"}, {124, 12, "size"}, {136, 12, "mtime"}};
 constexpr Field SizeField = NumericFields[3];
 constexpr Field ChecksumField{148, 8, "checksum"};
 constexpr std::size_t TypeAt = 156;
@@ -35,7 +35,8 @@ constexpr Field MagicField{257, 8, "magic"};
 constexpr Field DeviceFields[] = {{329, 8, "devmajor"}, {337, 8, "devminor"}};
 constexpr Field PrefixField{345, 155, "prefix"};
 
-constexpr std::string_view UstarMagic{"ustar\0" "00", 8};
+// "ustar", NUL and the version "00"; GNU's old "ustar  " and NUL.
+constexpr std::string_view UstarMagic{"ustar\0\x30\x30", 8};
 constexpr std::string_view GnuMagic{"ustar  \0", 8};
 
 std::string_view BytesOf(const std::uint8_t* header, Field field)
@@ -81,9 +82,10 @@ bool IsUtf8(std::string_view bytes)
             ++i;
             continue;
         }
-        const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4                              ? 4
-                                                                                                : 0;
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
         if (length == 0 || bytes.size() - i < length) return false;
         char32_t code = lead & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
@@ -132,11 +134,11 @@ PaxKey PaxKeyOf(std::string_view key)
         PaxKey meaning;
     };
     static constexpr Known Keys[] = {
-        {"path", PaxKey::Path},       {"linkpath", PaxKey::LinkPath},         {"size", PaxKey::Size},
-        {"uid", PaxKey::Number},      {"gid", PaxKey::Number},                {"SCHILY.dev", PaxKey::Number},
-        {"SCHILY.ino", PaxKey::Number}, {"SCHILY.nlink", PaxKey::Number},     {"mtime", PaxKey::Time},
-        {"atime", PaxKey::Time},      {"ctime", PaxKey::Time},                {"LIBARCHIVE.creationtime", PaxKey::Time},
-        {"uname", PaxKey::Name},      {"gname", PaxKey::Name},
+        {"path", PaxKey::Path},         {"linkpath", PaxKey::LinkPath},   {"size", PaxKey::Size},
+        {"uid", PaxKey::Number},        {"gid", PaxKey::Number},          {"SCHILY.dev", PaxKey::Number},
+        {"SCHILY.ino", PaxKey::Number}, {"SCHILY.nlink", PaxKey::Number}, {"mtime", PaxKey::Time},
+        {"atime", PaxKey::Time},        {"ctime", PaxKey::Time},          {"LIBARCHIVE.creationtime", PaxKey::Time},
+        {"uname", PaxKey::Name},        {"gname", PaxKey::Name},
     };
     for (const Known& known : Keys) {
         if (key == known.key) return known.meaning;
@@ -219,7 +221,8 @@ void TarHeaders::Add(const std::uint8_t* bytes, std::size_t size)
         case Expecting::Zeros:
             used = size;
             if (!IsZeros(bytes, size)) {
-                const std::size_t at = static_cast<std::size_t>(std::find_if(bytes, bytes + size, [](std::uint8_t b) { return b != 0; }) - bytes);
+                const std::size_t at = static_cast<std::size_t>(
+                    std::find_if(bytes, bytes + size, [](std::uint8_t b) { return b != 0; }) - bytes);
                 Refuse("it holds bytes after its end, at byte " + std::to_string(offset_ + at) +
                        ", which tar programs read differently: nothing but zeros may follow the first zero block");
             }
@@ -280,8 +283,8 @@ void TarHeaders::ReadHeader(const std::uint8_t* header)
     const std::string_view magic = BytesOf(header, MagicField);
     const bool ustar = magic == UstarMagic;
     if (!ustar && magic != GnuMagic) {
-        Refuse(HeaderAt(headerAt_) + " has neither the ustar nor the GNU magic (an old tar's header, or no header), "
-                                     "which tar programs read differently: make the archive with GNU tar or bsdtar");
+        Refuse(HeaderAt(headerAt_) + " has neither the ustar nor the GNU magic (an old tar's header, or no " +
+               "header), which tar programs read differently: make the archive with GNU tar or bsdtar");
         return;
     }
     const std::optional<std::uint64_t> checksum = PlainOctal(BytesOf(header, ChecksumField), false);
@@ -310,8 +313,8 @@ void TarHeaders::ReadHeader(const std::uint8_t* header)
     // GNU's old headers keep times and sparse maps where ustar keeps its prefix; the readers take
     // that area each in its own way.
     if (!ustar && !IsZeros(header + PrefixField.at, PrefixField.width)) {
-        Refuse(HeaderAt(headerAt_) + " has the GNU magic and bytes where ustar keeps its prefix, which tar "
-                                     "programs read differently");
+        Refuse(HeaderAt(headerAt_) +
+               " has the GNU magic and bytes where ustar keeps its prefix, which tar programs read differently");
         return;
     }
     const std::uint64_t size = *PlainOctal(BytesOf(header, SizeField), false);
@@ -378,7 +381,8 @@ void TarHeaders::ReadLongName()
 {
     const std::size_t nul = extension_.find('\0');
     if (nul != std::string::npos && nul + 1 < extension_.size()) {
-        Refuse(HeaderAt(headerAt_, "GNU long name") + " has a NUL before its end, where tar programs end it differently");
+        Refuse(HeaderAt(headerAt_, "GNU long name") +
+               " has a NUL before its end, where tar programs end it differently");
         return;
     }
     std::string name = extension_.substr(0, nul);
@@ -402,20 +406,22 @@ void TarHeaders::ReadPaxRecords()
         }
         const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
         if (digits == 0) {
-            Refuse(HeaderAt(headerAt_, "pax header") + " holds bytes that are no record where its records should fill "
-                                                       "it, which tar programs read differently");
+            Refuse(HeaderAt(headerAt_, "pax header") +
+                   " holds bytes that are no record where its records should fill it, which tar programs read "
+                   "differently");
             return;
         }
         if (rest[0] == '0') {
             Refuse(where() + "whose length has leading zeros, which tar programs read differently");
             return;
         }
-        if (digits == rest.size() || rest[digits] != ' ' || (digits + 1 < rest.size() && (rest[digits + 1] == ' ' ||
-                                                                                           rest[digits + 1] == '\t'))) {
+        if (digits == rest.size() || rest[digits] != ' ' ||
+            (digits + 1 < rest.size() && (rest[digits + 1] == ' ' || rest[digits + 1] == '\t'))) {
             Refuse(where() + "whose length is not followed by one blank alone, which tar programs read differently");
             return;
         }
-        const std::uint64_t length = digits > 7 ? LargestExtension + 1 : std::stoull(std::string(rest.substr(0, digits)));
+        const std::uint64_t length =
+            digits > 7 ? LargestExtension + 1 : std::stoull(std::string(rest.substr(0, digits)));
         if (length > rest.size() || rest[length - 1] != '\n') {
             const bool newline = rest.find('\n', digits) != std::string_view::npos;
             Refuse(where() + (newline ? "whose length is not its record's length" : "without its final newline") +
@@ -446,8 +452,9 @@ std::string TarHeaders::PaxRecordProblem(std::string_view key, std::string_view 
 {
     const PaxKey meaning = PaxKeyOf(key);
     if (meaning == PaxKey::Refused) {
-        return "of the key " + Shown(key) + ", which tar programs read differently or not at all: make the archive "
-                                            "with pax keys of names, sizes, times and owners alone";
+        return "of the key " + Shown(key) +
+               ", which tar programs read differently or not at all: make the archive with pax keys of names, "
+               "sizes, times and owners alone";
     }
     if (!IsUtf8(value)) return "whose value of " + Shown(key) + " is not UTF-8, which tar programs read differently";
     const bool text = meaning == PaxKey::Path || meaning == PaxKey::LinkPath || meaning == PaxKey::Name;
@@ -476,7 +483,8 @@ void TarHeaders::ReadMember(const std::uint8_t* header, char type, std::uint64_t
         path = prefix.empty() ? std::string() : std::string(prefix) + "/";
         path += TextOf(header, NameField);
     }
-    const std::string link = extensions_.linkPath ? std::move(*extensions_.linkPath) : std::string(TextOf(header, LinkField));
+    const std::string link =
+        extensions_.linkPath ? std::move(*extensions_.linkPath) : std::string(TextOf(header, LinkField));
     const std::uint64_t size = extensions_.size.value_or(headerSize);
     extensions_ = {};
     const MemberKind kind = type == '5'   ? MemberKind::Folder
@@ -488,13 +496,15 @@ void TarHeaders::ReadMember(const std::uint8_t* header, char type, std::uint64_t
     if (path.empty()) {
         Refuse(HeaderAt(headerAt_) + " is a member without a name");
     } else if (!IsUtf8(path)) {
-        Refuse(its() + " has a name that is not UTF-8, which tar programs read differently: make "
-                                       "the archive with names in UTF-8");
+        Refuse(its() +
+               " has a name that is not UTF-8, which tar programs read differently: make the archive with names in "
+               "UTF-8");
     } else if (!IsUtf8(link)) {
         Refuse(its() + " has a link target that is not UTF-8, which tar programs read differently");
     } else if (kind != MemberKind::Folder && path.back() == '/') {
-        Refuse(its() + " is no folder but its name ends in \"/\", which tar programs each make a "
-                                       "folder of in their own way");
+        Refuse(its() +
+               " is no folder but its name ends in \"/\", which tar programs each make a folder of in their own "
+               "way");
     } else if (kind != MemberKind::File && size != 0) {
         Refuse(its() + " is a " + (isLink ? "link" : "folder") + " with " + std::to_string(size) +
                " bytes of data, which tar programs read differently");

@@ -84,16 +84,16 @@ private:
     std::string HeaderAt(std::uint64_t at, const char* what = "header") const;
 
     Expecting expecting_ = Expecting::Header;
-    std::uint64_t offset_ = 0;       // the bytes of the stream added so far
-    std::uint64_t headerAt_ = 0;     // where the header being read, or whose data is, begins
+    std::uint64_t offset_ = 0;                   // the bytes of the stream added so far
+    std::uint64_t headerAt_ = 0;                 // where the header being read, or whose data is, begins
     std::array<std::uint8_t, Block> partial_{};  // a header that two additions split
     std::size_t partialSize_ = 0;
-    std::uint64_t skipping_ = 0;     // bytes of data and padding still to pass over
+    std::uint64_t skipping_ = 0;  // bytes of data and padding still to pass over
     char extensionType_ = 0;
     std::uint64_t extensionSize_ = 0;
-    std::string extension_;          // the extension's data read so far
+    std::string extension_;  // the extension's data read so far
     Extensions extensions_;
-    std::string lastPath_;           // the path of the last member read, as the archive spells it
+    std::string lastPath_;  // the path of the last member read, as the archive spells it
     std::deque<Member> members_;
     std::string problem_;
     bool finished_ = false;

@@ -555,8 +555,9 @@ struct NotPlainTarCase {
 
 void GzippedPack(const fs::path& archive)
 {
-    fixtures::MakeArchive(archive, Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg",
-                                                                   std::string(300000, 'B'))}));
+    fixtures::MakeArchive(
+        archive,
+        Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg", std::string(300000, 'B'))}));
     fixtures::Gzip(archive);
 }
 
@@ -854,7 +855,8 @@ void DesignsLinkOutside(const fs::path& archive, const std::string& outside)
 {
     fixtures::WriteTar(archive, [&](const auto& add) {
         add(fixtures::TarFile("mx5300alfa/services/tamborels/cover.jpg", "cover"));
-        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs", outside + "/services/tamborels/designs"));
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs",
+                                      outside + "/services/tamborels/designs"));
     });
 }
 
@@ -876,21 +878,21 @@ TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
     setup.AddArchive(order[1], Join(fixtures::Pack("next"), {File("escape/victim.txt", "overwritten")}));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    EXPECT_EQ(Run(), Texts{Refused(order[0], "Its member " + c.link +
-                                                 " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
-                                                 "privilege to make one, and a link could lead the content outside its "
-                                                 "folder.")});
+    EXPECT_EQ(Run(),
+              Texts{Refused(order[0], "Its member " + c.link +
+                                          " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+                                          "privilege to make one, and a link could lead the content outside its "
+                                          "folder.")});
 
     EXPECT_EQ(Snapshot(outside.Root()), before);
     EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, nothing was unpacked";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, LinkedPack,
-    testing::Values(LinkedPackCase{"besideTheContent", true, LinkBesideTheContent, "escape"},
-                    LinkedPackCase{"designsInTheServicesLayout", false, DesignsLinkOutside,
-                                   "mx5300alfa/services/tamborels/designs"}),
-    testing_support::NamedByLabel());
+INSTANTIATE_TEST_SUITE_P(Links, LinkedPack,
+                         testing::Values(LinkedPackCase{"besideTheContent", true, LinkBesideTheContent, "escape"},
+                                         LinkedPackCase{"designsInTheServicesLayout", false, DesignsLinkOutside,
+                                                        "mx5300alfa/services/tamborels/designs"}),
+                         testing_support::NamedByLabel());
 
 // A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts
 // no program. It installs where the volume has a short name for the unpacking folder; where it has
@@ -971,8 +973,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberNamesCase{"consoleInput", {"CONIN$"}, false},
                     MemberNamesCase{"consoleOutputWithAnExtension", {"conout$.txt"}, false},
                     MemberNamesCase{"trailingDot", {"name."}, false},
-                    MemberNamesCase{"trailingBlank", {"name "}, false},
-                    MemberNamesCase{"colon", {"a:b.jpg"}, false},
+                    MemberNamesCase{"trailingBlank", {"name "}, false}, MemberNamesCase{"colon", {"a:b.jpg"}, false},
                     MemberNamesCase{"questionMark", {"what?.jpg"}, false},
                     MemberNamesCase{"controlCharacter", {"new\nline.jpg"}, false},
                     MemberNamesCase{"differOnlyInCase", {"Tulip.jpg", "tulip.jpg"}, false},

@@ -68,8 +68,9 @@ TEST(PackMembers, NamesThatDifferOnlyInCaseAreRefusedInEveryScript)
 // spells that file's path: a chain of hard links ends at one. A symbolic link installs nowhere.
 TEST(PackMembers, OnlyHardLinksToEarlierFilesOfTheArchiveAreContent)
 {
-    const std::string noFile = ", which is no file before it in the archive: a hard link may name only a file that "
-                               "comes before it";
+    const std::string noFile =
+        ", which is no file before it in the archive: a hard link may name only a file that "
+        "comes before it";
     const struct {
         const char* label;
         std::vector<Member> members;
@@ -94,9 +95,11 @@ TEST(PackMembers, OnlyHardLinksToEarlierFilesOfTheArchiveAreContent)
         {"a hard link to a later file",
          {HardLinkMember(Designs + u"copy.jpg", Designs + u"rose.jpg"), FileMember(Designs + u"rose.jpg")},
          "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "rose.jpg" + noFile},
-        {"a hard link to itself", {HardLinkMember(Designs + u"copy.jpg", Designs + u"copy.jpg")},
+        {"a hard link to itself",
+         {HardLinkMember(Designs + u"copy.jpg", Designs + u"copy.jpg")},
          "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "copy.jpg" + noFile},
-        {"a hard link to the archive's own copy", {HardLinkMember(Designs + u"copy.jpg", u"pack.tar")},
+        {"a hard link to the archive's own copy",
+         {HardLinkMember(Designs + u"copy.jpg", u"pack.tar")},
          "its member " + DesignsText + "copy.jpg is a hard link to pack.tar" + noFile},
         {"a hard link to a file in another case",
          {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", Designs + u"Rose.jpg")},
@@ -109,8 +112,9 @@ TEST(PackMembers, OnlyHardLinksToEarlierFilesOfTheArchiveAreContent)
          "its member " + DesignsText + "copy.jpg is a hard link to ../Outside/victim.txt" + noFile},
         {"a symbolic link",
          {FileMember(Designs + u"rose.jpg"), LinkMember(Designs + u"link.jpg")},
-         "its member " + DesignsText + "link.jpg is a symbolic link, which a pack cannot hold: tar on Windows needs a "
-                                       "privilege to make one, and a link could lead the content outside its folder"},
+         "its member " + DesignsText +
+             "link.jpg is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+             "privilege to make one, and a link could lead the content outside its folder"},
     };
     for (const auto& c : cases) EXPECT_EQ(ProblemOf(c.members), c.problem) << c.label;
 }
@@ -130,20 +134,24 @@ TEST(PackMembers, APathComesOnceButAFoldersAgainAsAFolder)
          {FileMember(Designs + u"shapes/leaf.jpg"), FolderMember(Designs + u"shapes/"),
           FolderMember(u"./" + Designs + u"shapes")},
          ""},
-        {"a file twice", {FileMember(Designs + u"rose.jpg"), FileMember(Designs + u"rose.jpg")},
+        {"a file twice",
+         {FileMember(Designs + u"rose.jpg"), FileMember(Designs + u"rose.jpg")},
          "its member " + DesignsText + "rose.jpg" + twice + replaced},
-        {"a file twice, once from ./", {FileMember(Designs + u"rose.jpg"), FileMember(u"./" + Designs + u"rose.jpg")},
+        {"a file twice, once from ./",
+         {FileMember(Designs + u"rose.jpg"), FileMember(u"./" + Designs + u"rose.jpg")},
          "its member ./" + DesignsText + "rose.jpg" + twice + replaced},
         {"a file after a hard link of its name",
          {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", Designs + u"rose.jpg"),
           FileMember(Designs + u"copy.jpg")},
          "its member " + DesignsText + "copy.jpg" + twice + replaced},
-        {"a folder after a file of its name", {FileMember(Designs + u"shapes"), FolderMember(Designs + u"shapes/")},
+        {"a folder after a file of its name",
+         {FileMember(Designs + u"shapes"), FolderMember(Designs + u"shapes/")},
          "its member " + DesignsText + "shapes/" + twice + replaced},
         {"a file where a path made a folder",
          {FileMember(Designs + u"shapes/leaf.jpg"), FileMember(Designs + u"shapes")},
          "its member " + DesignsText + "shapes" + twice + ", as a folder before" + replaced},
-        {"a path below a file", {FileMember(Designs + u"shapes"), FileMember(Designs + u"shapes/leaf.jpg")},
+        {"a path below a file",
+         {FileMember(Designs + u"shapes"), FileMember(Designs + u"shapes/leaf.jpg")},
          "its member " + DesignsText + "shapes/leaf.jpg lies below " + DesignsText +
              "shapes, which the archive holds as no folder: tar would fail there"},
     };
@@ -160,8 +168,10 @@ TEST(PackMembers, NoMemberLandsOnTheArchivesOwnCopy)
         Member member;
         std::string problem;  // empty where the pack installs
     } cases[] = {
-        {"the copy's name", FileMember(u"pack.tar"), "its member pack.tar would land on the archive's own copy, pack.tar" + lands},
-        {"in capitals", FileMember(u"./PACK.TAR"), "its member ./PACK.TAR would land on the archive's own copy, PACK.TAR" + lands},
+        {"the copy's name", FileMember(u"pack.tar"),
+         "its member pack.tar would land on the archive's own copy, pack.tar" + lands},
+        {"in capitals", FileMember(u"./PACK.TAR"),
+         "its member ./PACK.TAR would land on the archive's own copy, PACK.TAR" + lands},
         {"a folder of its name", FileMember(u"Pack.tar/rose.jpg"),
          "its member Pack.tar/rose.jpg would land on the archive's own copy, Pack.tar" + lands},
         {"the name deeper down", FileMember(Designs + u"pack.tar"), ""},

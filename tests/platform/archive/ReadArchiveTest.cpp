@@ -1,7 +1,6 @@
 // ReadArchive: what the host's tar makes reads whole and as TarHeaders reads it; anything but an uncompressed tar, and any construct tar programs read differently, is refused in order.
 #include "archive/ArchiveMembers.h"
 
-
 #include "Gzip.h"
 #include "HostileTar.h"
 #include "MemberPrinting.h"
@@ -191,8 +190,8 @@ void ACpio(const fs::path& archive)
     std::string bytes;
     const auto add = [&](const std::string& name, unsigned mode, const std::string& data) {
         char header[111];
-        std::snprintf(header, sizeof header, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", 1u, mode,
-                      0u, 0u, 1u, 0u, static_cast<unsigned>(data.size()), 0u, 0u, 0u, 0u,
+        std::snprintf(header, sizeof header, "070701%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X%08X", 1u, mode, 0u,
+                      0u, 1u, 0u, static_cast<unsigned>(data.size()), 0u, 0u, 0u, 0u,
                       static_cast<unsigned>(name.size() + 1), 0u);
         bytes += std::string(header, 110) + name + '\0';
         bytes.append((4 - bytes.size() % 4) % 4, '\0');
@@ -211,7 +210,9 @@ void Starting(const fs::path& archive)
     testing_support::WriteFile(archive, std::string(Signature, Size) + std::string(2000, '\x5A'));
 }
 constexpr char Bzip2[] = "BZh91AY&SY";
-constexpr char Xz[] = "\xFD" "7zXZ\0";
+constexpr char Xz[] =
+    "\xFD"
+    "7zXZ\0";
 constexpr char Zstd[] = "\x28\xB5\x2F\xFD";
 
 void SevenHundredBytesOfText(const fs::path& archive) { testing_support::WriteFile(archive, std::string(700, 'x')); }
@@ -230,16 +231,20 @@ const std::string Uncompressed = ": make it with tar, uncompressed";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OtherFile,
-    testing::Values(
-        OtherFileCase{"gzip", AGzippedTar, "it is not an uncompressed tar archive but a gzip-compressed file" + Uncompressed},
-        OtherFileCase{"gzipCutOff", ACutGzippedTar,
-                      "it is not an uncompressed tar archive but a gzip-compressed file" + Uncompressed},
-        OtherFileCase{"bzip2", Starting<Bzip2, 10>, "it is not an uncompressed tar archive but a bzip2-compressed file" + Uncompressed},
-        OtherFileCase{"xz", Starting<Xz, 6>, "it is not an uncompressed tar archive but a xz-compressed file" + Uncompressed},
-        OtherFileCase{"zstd", Starting<Zstd, 4>, "it is not an uncompressed tar archive but a zstd-compressed file" + Uncompressed},
-        OtherFileCase{"zip", AZip, "it is not a tar archive but a zip archive" + Uncompressed},
-        OtherFileCase{"cpio", ACpio, "it is not a tar archive but a cpio archive" + Uncompressed},
-        OtherFileCase{"text", SevenHundredBytesOfText, "it cannot be read whole: Unrecognized archive format"}),
+    testing::Values(OtherFileCase{"gzip", AGzippedTar,
+                                  "it is not an uncompressed tar archive but a gzip-compressed file" + Uncompressed},
+                    OtherFileCase{"gzipCutOff", ACutGzippedTar,
+                                  "it is not an uncompressed tar archive but a gzip-compressed file" + Uncompressed},
+                    OtherFileCase{"bzip2", Starting<Bzip2, 10>,
+                                  "it is not an uncompressed tar archive but a bzip2-compressed file" + Uncompressed},
+                    OtherFileCase{"xz", Starting<Xz, 6>,
+                                  "it is not an uncompressed tar archive but a xz-compressed file" + Uncompressed},
+                    OtherFileCase{"zstd", Starting<Zstd, 4>,
+                                  "it is not an uncompressed tar archive but a zstd-compressed file" + Uncompressed},
+                    OtherFileCase{"zip", AZip, "it is not a tar archive but a zip archive" + Uncompressed},
+                    OtherFileCase{"cpio", ACpio, "it is not a tar archive but a cpio archive" + Uncompressed},
+                    OtherFileCase{"text", SevenHundredBytesOfText,
+                                  "it cannot be read whole: Unrecognized archive format"}),
     testing_support::NamedByLabel());
 
 // libarchive stops at the end-of-archive block; the rest of the file is read all the same, so that
@@ -272,9 +277,10 @@ TEST_F(ReadArchive, RefusesAConstructWhereTheArchiveHoldsIt)
         .End()
         .Write(Host("pack.tar"));
 
-    EXPECT_EQ(Read("pack.tar").problem, "its header at byte 2048 (after its member mx5300alfa/two.jpg) is a pax "
-                                        "global header, which tar programs apply differently: make the archive "
-                                        "without one");
+    EXPECT_EQ(Read("pack.tar").problem,
+              "its header at byte 2048 (after its member mx5300alfa/two.jpg) is a pax "
+              "global header, which tar programs apply differently: make the archive "
+              "without one");
     EXPECT_EQ(Handed().members, (std::vector<Member>{{u"mx5300alfa/one.jpg", MemberKind::File, 3, {}},
                                                      {u"mx5300alfa/two.jpg", MemberKind::File, 3, {}}}));
 }
@@ -288,9 +294,10 @@ TEST_F(ReadArchive, RefusesAMemberThatLibarchiveReadsOtherwise)
         .End()
         .Write(Host("pack.tar"));
 
-    EXPECT_EQ(Read("pack.tar").problem, "tar programs would read it differently: libarchive reads the file "
-                                        "mx5300alfa/rose.jpg (1 bytes) where its headers hold the file "
-                                        "mx5300alfa//rose.jpg (1 bytes)");
+    EXPECT_EQ(Read("pack.tar").problem,
+              "tar programs would read it differently: libarchive reads the file "
+              "mx5300alfa/rose.jpg (1 bytes) where its headers hold the file "
+              "mx5300alfa//rose.jpg (1 bytes)");
     EXPECT_EQ(Handed().members, std::vector<Member>{});
 }
 
@@ -300,8 +307,9 @@ TEST_F(ReadArchive, RefusesANameThatIsNotUtf8OnEveryHost)
 {
     TarBlocks().File("mx5300alfa/caf\xE9.jpg", "").End().Write(Host("pack.tar"));
 
-    EXPECT_EQ(Read("pack.tar").problem, "its member mx5300alfa/caf\\xE9.jpg has a name that is not UTF-8, which tar "
-                                        "programs read differently: make the archive with names in UTF-8");
+    EXPECT_EQ(Read("pack.tar").problem,
+              "its member mx5300alfa/caf\\xE9.jpg has a name that is not UTF-8, which tar "
+              "programs read differently: make the archive with names in UTF-8");
 }
 
 }  // namespace

@@ -47,7 +47,10 @@ Reading Read(const std::string& bytes, std::size_t piece)
     return reading;
 }
 
-Member File(const std::string& path, std::uint64_t size) { return {win32::AnsiToWide(path), MemberKind::File, size, {}}; }
+Member File(const std::string& path, std::uint64_t size)
+{
+    return {win32::AnsiToWide(path), MemberKind::File, size, {}};
+}
 
 std::string Repeated(char c, std::size_t count) { return std::string(count, c); }
 
@@ -155,9 +158,11 @@ std::string Tail(TarBlocks blocks) { return blocks.Bytes(); }
 INSTANTIATE_TEST_SUITE_P(
     PaxRecords, RefusedConstruct,
     testing::Values(
-        RefusedCase{"blankBeforeTheLength", Tail(TarBlocks().Pax(" " + PaxRecord("path", "evil.jpg")).File("plain.jpg", "")),
+        RefusedCase{"blankBeforeTheLength",
+                    Tail(TarBlocks().Pax(" " + PaxRecord("path", "evil.jpg")).File("plain.jpg", "")),
                     Pax + "whose length has a blank or a tab before it" + ReadDifferently},
-        RefusedCase{"tabBeforeTheLength", Tail(TarBlocks().Pax("\t" + PaxRecord("path", "evil.jpg")).File("plain.jpg", "")),
+        RefusedCase{"tabBeforeTheLength",
+                    Tail(TarBlocks().Pax("\t" + PaxRecord("path", "evil.jpg")).File("plain.jpg", "")),
                     Pax + "whose length has a blank or a tab before it" + ReadDifferently},
         RefusedCase{"twoBlanksAfterTheLength", Tail(TarBlocks().Pax("18  path=evil.jpg\n").File("plain.jpg", "")),
                     Pax + "whose length is not followed by one blank alone" + ReadDifferently},
@@ -179,10 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"recordsThatDoNotFillTheHeader",
                     Tail(TarBlocks().Pax(PaxRecord("path", "evil.jpg") + Repeated('\0', 3)).File("plain.jpg", "")),
                     "its pax header at byte 1024 (after its member first.jpg) holds bytes that are no record where "
-                    "its records should fill it" + ReadDifferently},
-        RefusedCase{"aKeyTwice",
-                    Tail(TarBlocks().Pax(PaxRecord("path", "one.jpg") + PaxRecord("path", "two.jpg")).File("plain.jpg", "")),
-                    Pax + "of the key path a second time" + ReadDifferently},
+                    "its records should fill it" +
+                        ReadDifferently},
+        RefusedCase{
+            "aKeyTwice",
+            Tail(TarBlocks().Pax(PaxRecord("path", "one.jpg") + PaxRecord("path", "two.jpg")).File("plain.jpg", "")),
+            Pax + "of the key path a second time" + ReadDifferently},
         RefusedCase{"aPathThatIsNotUtf8", Tail(TarBlocks().Pax(PaxRecord("path", "caf\xE9.jpg")).File("plain.jpg", "")),
                     Pax + "whose value of path is not UTF-8" + ReadDifferently},
         RefusedCase{"anEmptyPath", Tail(TarBlocks().Pax(PaxRecord("path", "")).File("plain.jpg", "")),
@@ -201,8 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The keys that tar programs take each in their own way, or one of them not at all.
 std::string RefusedKey(const char* key)
 {
-    return Pax + "of the key " + key + ", which tar programs read differently or not at all: make the archive with "
-                                       "pax keys of names, sizes, times and owners alone";
+    return Pax + "of the key " + key +
+           ", which tar programs read differently or not at all: make the archive with "
+           "pax keys of names, sizes, times and owners alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusedCase{"gnuSparse", Tail(TarBlocks().Pax(PaxRecord("GNU.sparse.major", "1")).File("plain.jpg", "")),
                     RefusedKey("GNU.sparse.major")},
-        RefusedCase{"gnuSparseName", Tail(TarBlocks().Pax(PaxRecord("GNU.sparse.name", "evil.jpg")).File("plain.jpg", "")),
+        RefusedCase{"gnuSparseName",
+                    Tail(TarBlocks().Pax(PaxRecord("GNU.sparse.name", "evil.jpg")).File("plain.jpg", "")),
                     RefusedKey("GNU.sparse.name")},
         RefusedCase{"hdrcharset", Tail(TarBlocks().Pax(PaxRecord("hdrcharset", "BINARY")).File("plain.jpg", "")),
                     RefusedKey("hdrcharset")},
@@ -219,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedKey("charset")},
         RefusedCase{"fileFlags", Tail(TarBlocks().Pax(PaxRecord("SCHILY.fflags", "uchg")).File("plain.jpg", "")),
                     RefusedKey("SCHILY.fflags")},
-        RefusedCase{"aBareAttributePrefix", Tail(TarBlocks().Pax(PaxRecord("SCHILY.xattr.", "x")).File("plain.jpg", "")),
+        RefusedCase{"aBareAttributePrefix",
+                    Tail(TarBlocks().Pax(PaxRecord("SCHILY.xattr.", "x")).File("plain.jpg", "")),
                     RefusedKey("SCHILY.xattr.")},
         RefusedCase{"aKeyInAnotherCase", Tail(TarBlocks().Pax(PaxRecord("PATH", "evil.jpg")).File("plain.jpg", "")),
                     RefusedKey("PATH")}),
@@ -227,28 +237,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string FollowsAnother =
     " follows another kind of extension for the same member, which tar programs apply differently";
-const std::string SecondOfItsKind = " is the second of its kind for the same member, which tar programs apply differently";
+const std::string SecondOfItsKind =
+    " is the second of its kind for the same member, which tar programs apply differently";
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, RefusedConstruct,
     testing::Values(
-        RefusedCase{"aGlobalHeader", Tail(TarBlocks().Pax(PaxRecord("path", "global.jpg"), 'g').File("plain.jpg", "")),
-                    Second + " is a pax global header, which tar programs apply differently: make the archive without one"},
+        RefusedCase{
+            "aGlobalHeader", Tail(TarBlocks().Pax(PaxRecord("path", "global.jpg"), 'g').File("plain.jpg", "")),
+            Second + " is a pax global header, which tar programs apply differently: make the archive without one"},
         RefusedCase{"aLongNameThenAPaxHeader",
-                    Tail(TarBlocks().LongName(std::string("long.jpg\0", 9)).Pax(PaxRecord("path", "pax.jpg")).File("plain.jpg", "")),
+                    Tail(TarBlocks()
+                             .LongName(std::string("long.jpg\0", 9))
+                             .Pax(PaxRecord("path", "pax.jpg"))
+                             .File("plain.jpg", "")),
                     "its pax header at byte 2048 (after its member first.jpg)" + FollowsAnother},
         RefusedCase{"aPaxHeaderThenALongName",
-                    Tail(TarBlocks().Pax(PaxRecord("path", "pax.jpg")).LongName(std::string("long.jpg\0", 9)).File("plain.jpg", "")),
+                    Tail(TarBlocks()
+                             .Pax(PaxRecord("path", "pax.jpg"))
+                             .LongName(std::string("long.jpg\0", 9))
+                             .File("plain.jpg", "")),
                     "its GNU long name at byte 2048 (after its member first.jpg)" + FollowsAnother},
         RefusedCase{"aLongLinkThenAPaxHeader",
-                    Tail(TarBlocks().LongName(std::string("first.jpg\0", 10), 'K').Pax(PaxRecord("mtime", "1")).Add(TarHeader("hard.jpg", '1', 0, "first.jpg"))),
+                    Tail(TarBlocks()
+                             .LongName(std::string("first.jpg\0", 10), 'K')
+                             .Pax(PaxRecord("mtime", "1"))
+                             .Add(TarHeader("hard.jpg", '1', 0, "first.jpg"))),
                     "its pax header at byte 2048 (after its member first.jpg)" + FollowsAnother},
         RefusedCase{"twoLongNames",
-                    Tail(TarBlocks().LongName(std::string("one.jpg\0", 8)).LongName(std::string("two.jpg\0", 8)).File("plain.jpg", "")),
+                    Tail(TarBlocks()
+                             .LongName(std::string("one.jpg\0", 8))
+                             .LongName(std::string("two.jpg\0", 8))
+                             .File("plain.jpg", "")),
                     "its GNU long name at byte 2048 (after its member first.jpg)" + SecondOfItsKind},
-        RefusedCase{"twoPaxHeaders",
-                    Tail(TarBlocks().Pax(PaxRecord("path", "one.jpg")).Pax(PaxRecord("path", "two.jpg")).File("plain.jpg", "")),
-                    "its pax header at byte 2048 (after its member first.jpg)" + SecondOfItsKind},
+        RefusedCase{
+            "twoPaxHeaders",
+            Tail(TarBlocks().Pax(PaxRecord("path", "one.jpg")).Pax(PaxRecord("path", "two.jpg")).File("plain.jpg", "")),
+            "its pax header at byte 2048 (after its member first.jpg)" + SecondOfItsKind},
         RefusedCase{"aLongNameWithANulBeforeItsEnd",
                     Tail(TarBlocks().LongName(std::string("long\0name.jpg\0", 14)).File("plain.jpg", "")),
                     "its GNU long name at byte 1024 (after its member first.jpg) has a NUL before its end, where tar "
@@ -287,23 +312,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(257, std::string("ustar\0  ", 8)))),
                     Second + " has neither the ustar nor the GNU magic (an old tar's header, or no header)" +
                         ReadDifferently + ": make the archive with GNU tar or bsdtar"},
-        RefusedCase{"aWrongChecksum", Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(148, std::string("0001234\0", 8)))),
+        RefusedCase{"aWrongChecksum",
+                    Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(148, std::string("0001234\0", 8)))),
                     Second + " has a wrong checksum: it is damaged"},
-        RefusedCase{"aChecksumOfSignedBytes", Tail(TarBlocks().Add(WithSignedChecksum(TarHeader("caf\xC3\xA9.jpg", '0')))),
+        RefusedCase{"aChecksumOfSignedBytes",
+                    Tail(TarBlocks().Add(WithSignedChecksum(TarHeader("caf\xC3\xA9.jpg", '0')))),
                     Second + " has a wrong checksum: it is damaged"},
-        RefusedCase{"aChecksumInHexadecimal", Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(148, std::string("00012a4\0", 8)))),
+        RefusedCase{"aChecksumInHexadecimal",
+                    Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(148, std::string("00012a4\0", 8)))),
                     Second + " has a wrong checksum: it is damaged"},
-        RefusedCase{"aSizeInBase256",
-                    Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(124, std::string("\x80\0\0\0\0\0\0\0\0\0\0\x01", 12)), "x")),
-                    NotOctal("size")},
-        RefusedCase{"aModeWithATab", Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(100, std::string("\t000644\0", 8)))),
+        RefusedCase{
+            "aSizeInBase256",
+            Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(124, std::string("\x80\0\0\0\0\0\0\0\0\0\0\x01", 12)),
+                                 "x")),
+            NotOctal("size")},
+        RefusedCase{"aModeWithATab",
+                    Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(100, std::string("\t000644\0", 8)))),
                     NotOctal("mode")},
         RefusedCase{"aUidThatFillsItsField", Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(108, "00000000"))),
                     NotOctal("uid")},
         RefusedCase{"anEmptyGid", Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(116, std::string(8, '\0')))),
                     NotOctal("gid")},
         RefusedCase{"aTimeAfterANul",
-                    Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(136, std::string("\0" "1234567012\0", 12)))),
+                    Tail(TarBlocks().Add(TarHeader("name.jpg", '0')
+                                             .Put(136, std::string("\0"
+                                                                   "1234567012\0",
+                                                                   12)))),
                     NotOctal("mtime")},
         RefusedCase{"aDeviceNumberThatIsNoNumber",
                     Tail(TarBlocks().Add(TarHeader("name.jpg", '0').Put(329, std::string("abc\0\0\0\0\0", 8)))),
@@ -322,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"blockDevice", OfType('4'), "its member odd is a block device" + CannotHold},
                     RefusedCase{"fifo", OfType('6'), "its member odd is a FIFO" + CannotHold},
                     RefusedCase{"volumeLabel", OfType('V'), "its member odd is a GNU volume label" + CannotHold},
-                    RefusedCase{"multiVolume", OfType('M'), "its member odd is a GNU multi-volume continuation" + CannotHold},
+                    RefusedCase{"multiVolume", OfType('M'),
+                                "its member odd is a GNU multi-volume continuation" + CannotHold},
                     RefusedCase{"oldLongNames", OfType('N'), "its member odd is a GNU old long name" + CannotHold},
                     RefusedCase{"folderListing", OfType('D'), "its member odd is a GNU folder listing" + CannotHold},
                     RefusedCase{"unknown", OfType('Z'), "its member odd is an entry of type Z" + CannotHold}),
@@ -354,7 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Tail(TarBlocks().LongName("caf\xC3\x28.jpg" + std::string(1, '\0')).File("plain.jpg", "")),
                     "its member caf\\xC3(.jpg has a name that is not UTF-8" + ReadDifferently +
                         ": make the archive with names in UTF-8"},
-        RefusedCase{"anOverlongSlash", Tail(TarBlocks().File("up\xC0\xAF" "evil.jpg", "")),
+        RefusedCase{"anOverlongSlash",
+                    Tail(TarBlocks().File("up\xC0\xAF"
+                                          "evil.jpg",
+                                          "")),
                     "its member up\\xC0\\xAFevil.jpg has a name that is not UTF-8" + ReadDifferently +
                         ": make the archive with names in UTF-8"},
         RefusedCase{"aLinkTargetThatIsNotUtf8", Tail(TarBlocks().Add(TarHeader("copy.jpg", '1', 0, "caf\xE9.jpg"))),
@@ -373,7 +411,8 @@ TEST(TarHeaders, AStreamCutInAMembersDataIsRefusedAfterThatMember)
     EXPECT_EQ(reading.members, (std::vector<Member>{File("first.jpg", 3), File("big.jpg", 1000)}));
 }
 
-const std::string AfterTheEnd = ", which tar programs read differently: nothing but zeros may follow the first zero block";
+const std::string AfterTheEnd =
+    ", which tar programs read differently: nothing but zeros may follow the first zero block";
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RefusedConstruct,

@@ -60,21 +60,21 @@ const std::string Evil = "mx5300alfa/evil.jpg";
 
 INSTANTIATE_TEST_SUITE_P(
     Constructs, GnuTarReading,
-    testing::Values(
-        GnuReadingCase{"aBlankBeforeAPaxLength", WithPax(RecordWithBlanks(" ", "", "path", Evil)), Evil},
-        GnuReadingCase{"aTabBeforeAPaxLength", WithPax(RecordWithBlanks("\t", "", "path", Evil)), Evil},
-        GnuReadingCase{"twoBlanksAfterAPaxLength", WithPax(RecordWithBlanks("", " ", "path", Evil)), Evil},
-        GnuReadingCase{"aGlobalHeaderWithAPath",
-                       TarBlocks().Pax(PaxRecord("path", Evil), 'g').File("mx5300alfa/plain.jpg", "").End().Bytes(),
-                       Evil},
-        GnuReadingCase{"aLongNameThenAPaxPath",
-                       TarBlocks()
-                           .LongName("mx5300alfa/long.jpg" + std::string(1, '\0'))
-                           .Pax(PaxRecord("path", Evil))
-                           .File("mx5300alfa/plain.jpg", "")
-                           .End()
-                           .Bytes(),
-                       Evil}),
+    testing::Values(GnuReadingCase{"aBlankBeforeAPaxLength", WithPax(RecordWithBlanks(" ", "", "path", Evil)), Evil},
+                    GnuReadingCase{"aTabBeforeAPaxLength", WithPax(RecordWithBlanks("\t", "", "path", Evil)), Evil},
+                    GnuReadingCase{"twoBlanksAfterAPaxLength", WithPax(RecordWithBlanks("", " ", "path", Evil)), Evil},
+                    GnuReadingCase{
+                        "aGlobalHeaderWithAPath",
+                        TarBlocks().Pax(PaxRecord("path", Evil), 'g').File("mx5300alfa/plain.jpg", "").End().Bytes(),
+                        Evil},
+                    GnuReadingCase{"aLongNameThenAPaxPath",
+                                   TarBlocks()
+                                       .LongName("mx5300alfa/long.jpg" + std::string(1, '\0'))
+                                       .Pax(PaxRecord("path", Evil))
+                                       .File("mx5300alfa/plain.jpg", "")
+                                       .End()
+                                       .Bytes(),
+                                   Evil}),
     testing_support::NamedByLabel());
 
 }  // namespace
