@@ -50,18 +50,32 @@ FolderNames::Found FolderNames::Meet(std::uint32_t folder, std::u16string_view u
 {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     const std::uint64_t fingerprint = FingerprintOf(folder, upper);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = fingerprint & mask;
-    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry& entry = entries_[slots_[slot] - 1];
-        if (entry.fingerprint == fingerprint && SameName(entry, folder, upper)) {
-            return {slots_[slot], Kept(arena_, entry.spelling) == spelling};
-        }
-    }
+    const std::size_t slot = SlotOf(fingerprint, folder, upper);
+    if (slots_[slot] != 0) return {slots_[slot], Kept(arena_, entries_[slots_[slot] - 1].spelling) == spelling};
     entries_.push_back({fingerprint, folder, static_cast<std::uint32_t>(arena_.size())});
     Keep(spelling);
     slots_[slot] = static_cast<std::uint32_t>(entries_.size());
     return {slots_[slot], true};
+}
+
+std::optional<FolderNames::Found> FolderNames::Find(std::uint32_t folder, std::u16string_view upper,
+                                                    std::u16string_view spelling) const
+{
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t slot = SlotOf(FingerprintOf(folder, upper), folder, upper);
+    if (slots_[slot] == 0) return std::nullopt;
+    return Found{slots_[slot], Kept(arena_, entries_[slots_[slot] - 1].spelling) == spelling};
+}
+
+std::size_t FolderNames::SlotOf(std::uint64_t fingerprint, std::uint32_t folder, std::u16string_view upper) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = fingerprint & mask;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.fingerprint == fingerprint && SameName(entry, folder, upper)) break;
+    }
+    return slot;
 }
 
 std::u16string FolderNames::SpellingOf(std::uint32_t number) const

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     // The name `spelling`, whose upper case is `upper`, in the folder `folder`: the entry met before
     // under any spelling of the same upper case, or a new one for this spelling.
     Found Meet(std::uint32_t folder, std::u16string_view upper, std::u16string_view spelling);
+
+    // The entry that Meet made for `upper` in the folder `folder`, compared with `spelling`; none
+    // where no spelling of it was met.
+    std::optional<Found> Find(std::uint32_t folder, std::u16string_view upper, std::u16string_view spelling) const;
 
     // The spelling that the name numbered `number` was first met in, and the folder it lies in.
     std::u16string SpellingOf(std::uint32_t number) const;
@@ -57,6 +62,8 @@ private:
     };
 
     bool SameName(const Entry& entry, std::uint32_t folder, std::u16string_view upper) const;
+    // The slot that holds the entry of `upper` in `folder`, or the free slot where it would go.
+    std::size_t SlotOf(std::uint64_t fingerprint, std::uint32_t folder, std::u16string_view upper) const;
     void Keep(std::u16string_view spelling);
     void Grow();
 

@@ -1,4 +1,4 @@
-// PackMembersCheck: each member's names checked one by one, their spellings compared without regard to case.
+// PackMembersCheck: each member's names checked one by one, their spellings compared without regard to case, what each name holds kept by its number.
 #include "PackMembers.h"
 
 #include "MemberNames.h"
@@ -59,11 +59,12 @@ std::vector<WideString> UpperNamesOf(const WideString& folder)
 }  // namespace
 
 PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString& contentFolder,
-                                   const WideString& logMember)
+                                   const WideString& archiveCopy, const WideString& logMember)
     : unpackingLength_(unpacking.size()),
       contentPath_(UpperNamesOf(contentFolder)),
       contentName_(contentFolder),
       unpackingName_(UpperCase(win32::AnsiToWide(PrivateArea::Name))),
+      archiveCopy_(UpperCase(archiveCopy)),
       logPath_(UpperCase(logMember))
 {
 }
@@ -97,6 +98,9 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
         return "its member " + AsText(member.path) + " would land in the target as " + PrivateArea::Name +
                ", the name of the setup's own unpacking folder";
     }
+    if (path.names > 0) {
+        if (std::string problem = EntryProblem(member, path); !problem.empty()) return problem;
+    }
     anyInTopFolder_ = anyInTopFolder_ || path.onContentPath > 0;
     anyInContent_ = anyInContent_ || (path.onContentPath == contentPath_.size() && path.names > contentPath_.size());
     return {};
@@ -110,6 +114,12 @@ std::string PackMembersCheck::FolderProblem(const archives::Member& member, std:
         const std::u16string_view name = spelt.substr(start, end - start);
         if (!name.empty() && name != u".") {
             if (std::string problem = NameProblem(member, name, folder); !problem.empty()) return problem;
+            Holds& holds = holds_[folder.number];
+            if (holds == Holds::File || holds == Holds::Other) {
+                return "its member " + AsText(member.path) + " lies below " + AsText(WideString(spelt.substr(0, end))) +
+                       ", which the archive holds as no folder: tar would fail there";
+            }
+            holds = Holds::Folder;
         }
         start = end + 1;
     }
@@ -134,7 +144,12 @@ std::string PackMembersCheck::NameProblem(const archives::Member& member, std::u
         return "its member " + AsText(member.path) + " holds " + AsText(WideString(name)) + " where another holds " +
                AsText(names_.SpellingOf(found.number)) + ": Windows takes names that differ only in case for one";
     }
+    if (found.number >= holds_.size()) holds_.resize(found.number + 1, Holds::Nothing);
     const std::size_t index = path.names;
+    if (index == 0 && upper_ == archiveCopy_) {
+        return "its member " + AsText(member.path) + " would land on the archive's own copy, " +
+               AsText(WideString(name)) + ", which lies beside the members where tar unpacks them";
+    }
     if (path.onContentPath == contentPath_.size() && index == contentPath_.size() && upper_ == unpackingName_) {
         path.inUnpacking = true;
     }
@@ -145,6 +160,44 @@ std::string PackMembersCheck::NameProblem(const archives::Member& member, std::u
     path.length += (index == 0 ? 0 : 1) + name.size();
     ++path.names;
     return {};
+}
+
+std::string PackMembersCheck::EntryProblem(const archives::Member& member, const Folder& path)
+{
+    if (member.kind == archives::MemberKind::SymbolicLink) {
+        return "its member " + AsText(member.path) +
+               " is a symbolic link, which a pack cannot hold: tar on Windows needs a privilege to make one, and a "
+               "link could lead the content outside its folder";
+    }
+    const Holds held = holds_[path.number];
+    if (held != Holds::Nothing && !(held == Holds::Folder && member.kind == archives::MemberKind::Folder)) {
+        return "its member " + AsText(member.path) + " comes twice in the archive" +
+               (held == Holds::Folder ? ", as a folder before" : "") +
+               ": tar would replace the one with the other, or fail";
+    }
+    if (member.kind == archives::MemberKind::HardLink && !NamesAFile(member.linkTarget)) {
+        return "its member " + AsText(member.path) + " is a hard link to " + AsText(member.linkTarget) +
+               ", which is no file before it in the archive: a hard link may name only a file that comes before it";
+    }
+    switch (member.kind) {
+    case archives::MemberKind::Folder: holds_[path.number] = Holds::Folder; break;
+    case archives::MemberKind::File:
+    case archives::MemberKind::HardLink: holds_[path.number] = Holds::File; break;
+    default: holds_[path.number] = Holds::Other; break;
+    }
+    return {};
+}
+
+bool PackMembersCheck::NamesAFile(const WideString& target) const
+{
+    if (target.empty() || target.front() == u'/') return false;
+    std::uint32_t number = FolderNames::Top;
+    for (const WideString& name : NamesOf(target)) {
+        const std::optional<FolderNames::Found> found = names_.Find(number, UpperCase(name), name);
+        if (!found || !found->spelledAlike) return false;
+        number = found->number;
+    }
+    return number != FolderNames::Top && holds_[number] == Holds::File;
 }
 
 bool PackMembersCheck::IsLogMember(const archives::Member& member) const

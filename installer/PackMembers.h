@@ -1,4 +1,4 @@
-// What a pack's members must be before tar unpacks them: names Windows can hold, no two that differ only in case, paths that fit, content where the layout puts it.
+// What a pack's members must be before tar unpacks them: names Windows can hold, each path once, no links but hard links to earlier files, paths that fit, content where the layout puts it.
 #pragma once
 
 #include "FolderNames.h"
@@ -20,6 +20,14 @@
 //   of a short name, which Windows may give to another member (win32::HasShortNameForm): every
 //   such name is refused, since the short names a volume makes cannot be known beforehand;
 // - no two names of one folder differ only in case, as Windows would take one for the other;
+// - no path comes twice but a folder's, and none lies below a file: tar would replace or fail;
+// - no symbolic link: bsdtar on Windows needs a privilege to make one, which the pack's users
+//   rarely hold, and a link could lead the content outside its folder;
+// - a hard link names a file that comes before it in the archive (or a hard link that names one),
+//   spelt as that file's path is: anything else (a folder, a later member, a file outside the
+//   archive such as its own copy) is no content of the pack;
+// - no member's first name is that of the archive's own copy, which lies beside the members in
+//   tar's working folder;
 // - no path, in the unpacking folder, is longer than Windows reaches through "\\?\";
 // - nothing lands in the target under the unpacking folder's own name, where it would go with it;
 // - some member lies under the content folder, and each folder on the way to it, where the
@@ -28,9 +36,12 @@
 class PackMembersCheck {
 public:
     // `unpacking` is wide and ends in "\"; `contentFolder` is "mx5300alfa\services\tamborels\"
-    // and, in the library layout, "designs\" after it. `logMember` is the member, "\"-separated,
-    // that would be placed where the install log is written (LogMemberPath), or empty.
-    PackMembersCheck(const WideString& unpacking, const WideString& contentFolder, const WideString& logMember = {});
+    // and, in the library layout, "designs\" after it. `archiveCopy` is the bare name of the
+    // archive's copy that tar reads (the archive's own name, "pack.tar"). `logMember` is the
+    // member, "\"-separated, that would be placed where the install log is written
+    // (LogMemberPath), or empty.
+    PackMembersCheck(const WideString& unpacking, const WideString& contentFolder, const WideString& archiveCopy,
+                     const WideString& logMember = {});
 
     // Checks one more member. False once a problem is found: the members after it need no look.
     bool Add(const archives::Member& member);
@@ -54,7 +65,14 @@ private:
         bool inUnpacking = false;       // it lies in, or is, the content's folder of the unpacking folder's name
     };
 
+    // What the archive holds under a name's number, as far as it is known.
+    enum class Holds : std::uint8_t { Nothing, Folder, File, Other };
+
     std::string MemberProblem(const archives::Member& member);
+    // Checks what `member`, whose whole path is `path`, makes of the name at its end.
+    std::string EntryProblem(const archives::Member& member, const Folder& path);
+    // Whether `target`, a hard link's, names a file of the members before.
+    bool NamesAFile(const WideString& target) const;
     // Checks the names of the folder `spelt` of `member`, which becomes the folder known.
     std::string FolderProblem(const archives::Member& member, std::u16string_view spelt);
     // Checks the next name of `member`, which `path` holds so far, and adds it to `path`.
@@ -65,9 +83,11 @@ private:
     std::vector<WideString> contentPath_;  // the content folder's names in capitals
     WideString contentName_;               // the content folder as given, for the messages
     WideString unpackingName_;             // the unpacking folder's name in capitals
+    WideString archiveCopy_;               // the archive's copy in capitals
     WideString logPath_;                   // the member that the log's place takes, in capitals
     std::string logMember_;
     FolderNames names_;
+    std::vector<Holds> holds_;  // by name's number
     WideString folderSpelt_;  // the last member's path up to its last name, as the archive spells it
     Folder folder_;           // what that folder's names gave
     WideString upper_;  // the name being checked, in capitals

@@ -43,14 +43,16 @@ public:
         : target_(target),
           content_(UpperCase(ContentFolderOf(libraryTarget))),
           contentDepth_(ContentFoldersOf(libraryTarget).size()),
-          members_(PrivateArea::PathIn(target), ContentFolderOf(libraryTarget))
+          members_(PrivateArea::StageFolderIn(target, 0).wide, ContentFolderOf(libraryTarget), {})
     {
     }
 
-    // Begins the next archive: its names are checked on their own, as the pre-flight checks them.
-    void NextArchive(const FolderPaths& target, bool libraryTarget)
+    // Begins the next archive, `name` (a bare name): its names are checked on their own, as the
+    // pre-flight checks them.
+    void NextArchive(const FolderPaths& target, bool libraryTarget, const std::string& name)
     {
-        members_ = PackMembersCheck(PrivateArea::PathIn(target), ContentFolderOf(libraryTarget));
+        members_ =
+            PackMembersCheck(PrivateArea::StageFolderIn(target, 0).wide, ContentFolderOf(libraryTarget), win32::AnsiToWide(name));
         hash_ = Sha256();
     }
 
@@ -250,10 +252,9 @@ PackVerdict VerifyPack(const std::string& target, bool libraryTarget, const std:
     std::vector<ArchiveFingerprint> fingerprints;
     for (int i = 0; i < archives->Count(); ++i) {
         const std::string name = win32::WideToAnsi((*archives)[i]);
-        comparison.NextArchive(targetFolder, libraryTarget);
+        comparison.NextArchive(targetFolder, libraryTarget, name);
         const archives::ArchiveRead read = archives::ReadArchive(win32::AnsiToWide(setupFolder + name), comparison);
-        const std::string problem =
-            read.problem.empty() ? comparison.MembersProblem() : "it cannot be read whole: " + read.problem;
+        const std::string problem = read.problem.empty() ? comparison.MembersProblem() : read.problem;
         if (!problem.empty()) {
             Report.Problem("The archive " + name + " can never be installed: " + problem + ". Nothing was changed.");
             return {SetupExitCode::PackRefused, {}};

@@ -102,8 +102,8 @@ std::optional<std::uint64_t> SizeOf(const WideString& path)
 class CheckedCopy : public archives::MemberReader {
 public:
     CheckedCopy(std::unique_ptr<win32::OutputFile> copy, const WideString& stage, const WideString& contentFolder,
-                const WideString& logMember, WindowsServed& serve)
-        : copy_(std::move(copy)), members_(stage, contentFolder, logMember), serve_(serve)
+                const WideString& copyName, const WideString& logMember, WindowsServed& serve)
+        : copy_(std::move(copy)), members_(stage, contentFolder, copyName, logMember), serve_(serve)
     {
     }
 
@@ -128,7 +128,7 @@ public:
     std::string Problem(const archives::ArchiveRead& read)
     {
         copy_.reset();
-        if (!read.problem.empty()) return "it cannot be read whole: " + read.problem;
+        if (!read.problem.empty()) return read.problem;
         if (std::string problem = members_.Problem(); !problem.empty()) return problem;
         if (!copied_) return "it could not be copied into the target: " + win32::SystemErrorText(copyError_);
         return {};
@@ -297,7 +297,8 @@ private:
         const WideString copyPath = archive.folder.wide + win32::AnsiToWide(archive.name);
         std::unique_ptr<win32::OutputFile> copy = win32::CreateOutputFile(copyPath, win32::OutputCreation::New);
         if (!copy) return "it could not be copied into the target: " + win32::SystemErrorText(win32::GetLastError());
-        CheckedCopy checked(std::move(copy), archive.folder.wide, contentFolder_, logMember_, serve_);
+        CheckedCopy checked(std::move(copy), archive.folder.wide, contentFolder_, win32::AnsiToWide(archive.name), logMember_,
+                            serve_);
         const archives::ArchiveRead read = archives::ReadArchive(source, checked);
         std::string problem = checked.Problem(read);
         fingerprint.bytes = read.bytes;

@@ -61,7 +61,7 @@ bool PrivateArea::HoldsJournal(const FolderPaths& target)
     return win32::GetFileAttributesW(JournalIn(target)) != win32::InvalidFileAttributes;
 }
 
-PrivateArea::PrivateArea(const FolderPaths& target) : path_(target.text + Name + "\\"), pathW_(PathIn(target))
+PrivateArea::PrivateArea(const FolderPaths& target) : target_(target), pathW_(PathIn(target))
 {
     made_ = win32::CreateDirectoryW(pathW_);
     // The dot hides it on Linux hosts; the attribute on Windows.
@@ -78,11 +78,13 @@ PrivateArea::~PrivateArea()
     }
 }
 
-FolderPaths PrivateArea::StageFolder(std::size_t archive) const
+FolderPaths PrivateArea::StageFolderIn(const FolderPaths& target, std::size_t archive)
 {
     const std::string number = std::to_string(archive + 1);
-    return {path_ + number + "\\", pathW_ + win32::AnsiToWide(number) + u"\\"};
+    return {target.text + Name + "\\" + number + "\\", PathIn(target) + win32::AnsiToWide(number) + u"\\"};
 }
+
+FolderPaths PrivateArea::StageFolder(std::size_t archive) const { return StageFolderIn(target_, archive); }
 
 bool PrivateArea::MakeStageFolder(std::size_t archive) const { return win32::CreateDirectoryW(StageFolder(archive).wide); }
 

@@ -36,6 +36,7 @@ public:
 
     // The folder in which the archive numbered `archive` (from 0) is copied and unpacked, ending
     // in "\", in both forms; made by MakeStageFolder.
+    static FolderPaths StageFolderIn(const FolderPaths& target, std::size_t archive);
     FolderPaths StageFolder(std::size_t archive) const;
     bool MakeStageFolder(std::size_t archive) const;
     // Where the commit moves what it replaces, ending in "\"; made by MakeAsideFolder.
@@ -51,7 +52,7 @@ public:
     void Keep() { kept_ = true; }
 
 private:
-    std::string path_;
+    FolderPaths target_;
     WideString pathW_;
     bool made_ = false;
     bool kept_ = false;

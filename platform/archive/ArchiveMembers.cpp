@@ -1,5 +1,9 @@
-// ReadArchive: libarchive reads each header, then the member's data to its end.
+// ReadArchive: libarchive reads each header, then the member's data to its end, TarHeaders the same bytes beside it.
 #include "archive/ArchiveMembers.h"
+
+#include "archive/MemberText.h"
+#include "archive/NotPlainTar.h"
+#include "archive/TarHeaders.h"
 
 #include "win32/CodePage.h"
 #include "win32/ErrorText.h"
@@ -11,6 +15,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cwchar>
 #include <memory>
@@ -35,24 +40,17 @@ constexpr char TarReaderOptions[] = "tar:hdrcharset=UTF-8";
 // Every byte of the archive is read: blocks larger than libarchive's default of 10 KiB spare calls.
 constexpr std::size_t BlockSize = 128 * 1024;
 
-// The formats of the tar that unpacks the archives, so that an archive it could not unpack is
-// known before anything is touched. The Windows setup's bin\tar.exe is bsdtar, built with this
-// same libarchive, and reads every format it reads; the tar of a Linux host is GNU tar, which reads
-// tar formats alone (ustar, pax, GNU, v7), in whichever compression.
-void SupportTheFormatsOfTar(struct archive* reader)
-{
-#if defined(_WIN32)
-    archive_read_support_format_all(reader);
-#else
-    archive_read_support_format_tar(reader);
-#endif
-}
+constexpr char NotWhole[] = "it cannot be read whole: ";
 
+// Why libarchive could not read on, as the install log says it.
 std::string ProblemOf(struct archive* reader, const char* otherwise)
 {
     const char* words = archive_error_string(reader);
-    return words != nullptr ? words : otherwise;
+    return NotWhole + std::string(words != nullptr ? words : otherwise);
 }
+
+// Why the file could not be read, by the last error.
+std::string ReadFailure() { return NotWhole + win32::SystemErrorText(win32::GetLastError()); }
 
 // A name of an entry (its path, or the path a hard link names) through libarchive's three
 // spellings of it. Where names are characters, libarchive's own (read as TarReaderOptions say);
@@ -93,21 +91,10 @@ Member MemberOf(struct archive_entry* entry)
     return Member{path(entry), kind, size, kind == MemberKind::HardLink ? linkTarget(entry) : WideString()};
 }
 
-// Hands `reader` the zeros of a hole in a sparse member's data, from `from` up to `to`.
-void HandZeros(MemberReader& reader, std::uint64_t from, std::uint64_t to)
-{
-    static constexpr std::uint8_t Zeros[4096] = {};
-    while (from < to) {
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof Zeros, to - from));
-        reader.Data(Zeros, size);
-        from += size;
-    }
-}
-
-// Reads the data of the member whose header was read last, `memberSize` bytes, block by block, to its
-// end: libarchive checks what the format lets it check (a cut-off stream, a damaged compressed
-// block). False, with the reader's error, when the data cannot be read whole.
-bool ReadData(struct archive* archive, MemberReader& reader, std::uint64_t memberSize)
+// Reads the data of the member whose header was read last, block by block, to its end: libarchive
+// checks what the format lets it check (a cut-off stream). False, with the reader's error, when the
+// data cannot be read whole; TarHeaders lets no sparse member through, so the data comes in one run.
+bool ReadData(struct archive* archive, MemberReader& reader)
 {
     std::uint64_t handed = 0;
     for (;;) {
@@ -115,36 +102,95 @@ bool ReadData(struct archive* archive, MemberReader& reader, std::uint64_t membe
         std::size_t size = 0;
         la_int64_t offset = 0;
         const int status = archive_read_data_block(archive, &block, &size, &offset);
-        if (status == ARCHIVE_EOF) {
-            HandZeros(reader, handed, memberSize);
-            return true;
-        }
+        if (status == ARCHIVE_EOF) return true;
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return false;
-        HandZeros(reader, handed, static_cast<std::uint64_t>(offset));
+        if (static_cast<std::uint64_t>(offset) != handed) {
+            archive_set_error(archive, EINVAL, "a member's data has a hole");
+            return false;
+        }
         reader.Data(static_cast<const std::uint8_t*>(block), size);
-        handed = static_cast<std::uint64_t>(offset) + size;
+        handed += size;
         reader.Progress();
     }
 }
 
-// The archive file as libarchive asks for it, block by block, each block shown to the reader.
+// The archive file as libarchive asks for it, block by block, each block shown to the reader and to
+// the headers' own reading, which so runs ahead of libarchive's by a block at most.
 struct FileSource {
     win32::host::ReadingFile& file;
     MemberReader& reader;
+    TarHeaders headers;
     std::vector<std::uint8_t> block = std::vector<std::uint8_t>(BlockSize);
+    // The file's first bytes, which tell a compression.
+    std::array<std::uint8_t, 16> start{};
+    std::size_t startSize = 0;
+
+    // The next block of the file, handed on; its size, or -1 with the last error set.
+    std::ptrdiff_t Read()
+    {
+        const std::ptrdiff_t read = file.Read(block.data(), block.size());
+        if (read < 0) return read;
+        const auto size = static_cast<std::size_t>(read);
+        const std::size_t kept = std::min(start.size() - startSize, size);
+        std::copy_n(block.data(), kept, start.data() + startSize);
+        startSize += kept;
+        reader.FileBytes(block.data(), size);
+        headers.Add(block.data(), size);
+        if (size == 0) headers.Finish();
+        return read;
+    }
+
+    // Reads what libarchive left after the archive's end: the headers' reading refuses anything
+    // but zeros there, and the reader sees every byte of the file. False, with the last error set,
+    // when the file cannot be read.
+    bool ReadToTheEnd()
+    {
+        std::ptrdiff_t read = 0;
+        while (headers.Problem().empty() && (read = Read()) > 0) reader.Progress();
+        headers.Finish();
+        return read >= 0;
+    }
 };
 
 la_ssize_t ReadBlock(struct archive* archive, void* source, const void** buffer)
 {
     auto& from = *static_cast<FileSource*>(source);
-    const std::ptrdiff_t read = from.file.Read(from.block.data(), from.block.size());
+    const std::ptrdiff_t read = from.Read();
     if (read < 0) {
         archive_set_error(archive, EIO, "%s", win32::SystemErrorText(win32::GetLastError()).c_str());
         return -1;
     }
-    from.reader.FileBytes(from.block.data(), static_cast<std::size_t>(read));
     *buffer = from.block.data();
     return read;
+}
+
+constexpr char ReadDifferently[] = "tar programs would read it differently: libarchive reads ";
+
+// Why libarchive's reading of a member, `member`, is not that of the headers' own; empty when
+// they agree.
+std::string DifferenceFrom(TarHeaders& headers, const Member& member)
+{
+    const std::optional<Member> own = headers.Next();
+    if (!own) {
+        if (!headers.Problem().empty()) return headers.Problem();
+        return ReadDifferently + MemberText(member) + ", which its headers do not hold";
+    }
+    if (*own == member) return {};
+    return ReadDifferently + MemberText(member) + " where its headers hold " + MemberText(*own);
+}
+
+// Why libarchive stopped after it had read the first header, or none: the headers' own reason
+// where their reading stopped at the same member, which names the construct; libarchive's
+// otherwise. Where it recognised no format at all, the compression the file begins with.
+std::string FailureOf(struct archive* archive, FileSource& source, bool anyHeader, const char* otherwise)
+{
+    if (!anyHeader) {
+        std::string compressed = CompressionProblem(source.start.data(), source.startSize);
+        return compressed.empty() ? ProblemOf(archive, otherwise) : compressed;
+    }
+    const std::optional<Member> waiting = source.headers.Next();
+    if (!waiting && !source.headers.Problem().empty()) return source.headers.Problem();
+    return ProblemOf(archive, otherwise);
 }
 
 }  // namespace
@@ -160,7 +206,7 @@ ArchiveRead ReadArchive(const WideString& path, MemberReader& reader)
     const auto host = win32::host::HostPathOf(path);
     const auto status = host ? win32::host::StatusOf(*host, win32::host::Links::Followed) : std::nullopt;
     if (!status) {
-        read.problem = win32::SystemErrorText(win32::GetLastError());
+        read.problem = ReadFailure();
         return read;
     }
     read.bytes = status->size;
@@ -171,39 +217,61 @@ ArchiveRead ReadArchive(const WideString& path, MemberReader& reader)
         return file.has_value();
     });
     if (!opened) {
-        read.problem = win32::SystemErrorText(win32::GetLastError());
+        read.problem = ReadFailure();
         return read;
     }
-    FileSource source{*file, reader};
+    FileSource source{*file, reader, {}};
     // Declared after the source, so that it goes first: libarchive leaves the file to its owner.
     const Reader archive(archive_read_new(), &archive_read_free);
     if (!archive) {
-        read.problem = "no memory to read it";
+        read.problem = NotWhole + std::string("no memory to read it");
         return read;
     }
-    archive_read_support_filter_all(archive.get());
-    SupportTheFormatsOfTar(archive.get());
+    // No filter: a compressed file is named by its first bytes, and nothing is decompressed (or
+    // handed to an outside program, as libarchive would without the library). Every format, so
+    // that one that is no tar can be named.
+    archive_read_support_format_all(archive.get());
     if (NamesAreCharacters && archive_read_set_options(archive.get(), TarReaderOptions) != ARCHIVE_OK) {
         read.problem = ProblemOf(archive.get(), "its names cannot be read as UTF-8");
         return read;
     }
+    // The open reads the first block and picks the format.
     if (archive_read_open(archive.get(), &source, nullptr, &ReadBlock, nullptr) != ARCHIVE_OK) {
-        read.problem = ProblemOf(archive.get(), "it cannot be opened");
+        read.problem = FailureOf(archive.get(), source, false, "it is no archive libarchive knows");
         return read;
     }
     archive_entry* entry = nullptr;
     int next = ARCHIVE_OK;
+    bool anyHeader = false;
     while ((next = archive_read_next_header(archive.get(), &entry)) == ARCHIVE_OK || next == ARCHIVE_WARN) {
+        if (!anyHeader) {
+            anyHeader = true;
+            read.problem = FormatProblem(archive_format(archive.get()), archive_format_name(archive.get()));
+            if (!read.problem.empty()) return read;
+        }
         reader.Progress();
         const Member member = MemberOf(entry);
+        read.problem = DifferenceFrom(source.headers, member);
+        if (!read.problem.empty()) return read;
         if (!reader.Header(member)) return read;
-        if (!ReadData(archive.get(), reader, member.size)) {
-            read.problem = ProblemOf(archive.get(), "its data cannot be read");
+        if (!ReadData(archive.get(), reader)) {
+            read.problem = FailureOf(archive.get(), source, true, "its data cannot be read");
             return read;
         }
         reader.DataEnd();
     }
-    if (next != ARCHIVE_EOF) read.problem = ProblemOf(archive.get(), "it ends before its last member");
+    if (next != ARCHIVE_EOF) {
+        read.problem = FailureOf(archive.get(), source, anyHeader, "it ends before its last member");
+        return read;
+    }
+    if (!source.ReadToTheEnd()) {
+        read.problem = ReadFailure();
+    } else if (const std::optional<Member> more = source.headers.Next()) {
+        read.problem = "tar programs would read it differently: libarchive ends before " + MemberText(*more) +
+                       ", which its headers hold";
+    } else {
+        read.problem = source.headers.Problem();
+    }
     return read;
 }
 

@@ -24,8 +24,9 @@ using Sink = std::function<void(const TarMember&)>;
 const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 
 // A hostile pack: its members, given the host paths of drive E: and of the target folder, and
-// whether the checks before the backup refuse it whole (a name Windows cannot hold, a link or a
-// file where the layout needs a folder), or the run goes to its end.
+// whether the checks before the backup refuse it whole (a name Windows cannot hold, a symbolic
+// link, a hard link to anything but an earlier file, a file where the layout needs a folder), or
+// the run goes to its end.
 struct HostileCase {
     const char* label;
     void (*members)(const Sink& add, const std::string& outside, const std::string& target);
@@ -189,8 +190,8 @@ TEST_P(HostilePack, ChangesNothingOutsideAndLosesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Packs, HostilePack,
     testing::Values(HostileCase{"absoluteNames", AbsoluteNames, true}, HostileCase{"dotDotNames", DotDotNames, true},
-                    HostileCase{"linkOutThenWriteThrough", LinkOutThenWriteThrough, false},
-                    HostileCase{"hardLinksOut", HardLinksOut, false}, HostileCase{"linkLoops", LinkLoops, false},
+                    HostileCase{"linkOutThenWriteThrough", LinkOutThenWriteThrough, true},
+                    HostileCase{"hardLinksOut", HardLinksOut, true}, HostileCase{"linkLoops", LinkLoops, true},
                     HostileCase{"nested3000Deep", DeepNesting, false},
                     HostileCase{"twoDeepBranchesBesideTheContent", TwoDeepBranchesBesideTheContent, false},
                     HostileCase{"hundredThousandMembers", HundredThousandMembers, false},

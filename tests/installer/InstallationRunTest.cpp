@@ -543,58 +543,56 @@ INSTANTIATE_TEST_SUITE_P(
                            {{"Leaf.jpg", "big leaf"}, {"shapes/leaf.jpg", "leaf shape"}}}),
     testing_support::NamedByLabel());
 
-// A pack maker may ship a compressed archive under a .tar name. Linux's tar unpacks it, and it
-// installs; one cut off in its compressed stream, after its first headers, is known before anything
-// is touched. The Windows build's libarchive and tar.exe read no gzip (they are built without zlib):
-// there such a pack is refused before anything is touched, as tar.exe could not unpack it.
-TEST_F(InstallationRun, ACompressedArchiveNamedTarInstallsWhereTarReadsItAndACutOffOneIsRefused)
-{
-    OldInstallation(Library, OldJpegFiles);
-    fixtures::SetupFolder& setup = Setup();
-    setup.AddArchive("pack.tar", Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg",
-                                                                 std::string(300000, 'B'))}));
-    fixtures::Gzip(setup.Folder() / "pack.tar");
-    const std::string compressed = ReadFile(setup.Folder() / "pack.tar");
-    const auto ExpectRefused = [&] {
-        const testing_support::TreeSnapshot before = Snapshot(D().Root());
-        const Texts boxes = Run();
-        ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-        EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
-        EXPECT_EQ(Snapshot(D().Root()), before);
-    };
+// A pack maker may ship a compressed archive or a zip under a .tar name. GNU tar on Linux reads
+// gzip, which the Windows build's tar.exe (built without zlib) does not; tar.exe reads zip, which GNU
+// tar does not. A pack that installs on one host installs on the other: each is refused on both,
+// whole or cut off, before anything is touched, with what it is.
+struct NotPlainTarCase {
+    const char* label;
+    void (*write)(const fs::path& archive);
+    std::string reason;
+};
 
-#if defined(_WIN32)
-    ExpectRefused();
-#else
-    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
-    EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg")), "A rose");
-    RememberTargetAsOld(Library);
-#endif
-    // Cut in the large design, near the end of the stream: every header before it reads.
-    testing_support::WriteFile(setup.Folder() / "pack.tar", compressed.substr(0, compressed.size() - 5000));
-    ExpectRefused();
+void GzippedPack(const fs::path& archive)
+{
+    fixtures::MakeArchive(
+        archive,
+        Join(fixtures::Pack("A"), {File("mx5300alfa/services/tamborels/designs/big.jpg", std::string(300000, 'B'))}));
+    fixtures::Gzip(archive);
 }
 
-// A zip archive under a .tar name. The Windows setup's tar.exe is bsdtar, which reads zip as the
-// checks' libarchive does, and it installs; Linux's GNU tar reads tar formats alone, so there it is
-// refused before anything is touched, where tar would fail on it after the backup.
-TEST_F(InstallationRun, AZipNamedTarInstallsWhereTarReadsZipAndIsRefusedWhereItDoesNot)
+void GzippedPackCutOff(const fs::path& archive)
+{
+    GzippedPack(archive);
+    fs::resize_file(archive, fs::file_size(archive) - 5000);
+}
+
+void ZippedPack(const fs::path& archive) { fixtures::StoredZip(archive, fixtures::Pack("Z")); }
+
+class NotPlainTar : public InstallationRun, public testing::WithParamInterface<NotPlainTarCase> {};
+
+TEST_P(NotPlainTar, IsRefusedOnEveryHostBeforeAnythingIsTouched)
 {
     OldInstallation(Library, OldJpegFiles);
-    fixtures::StoredZip(Setup().Folder() / "pack.tar", fixtures::Pack("Z"));
+    GetParam().write(Setup().Folder() / "pack.tar");
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    const Texts boxes = Run();
+    EXPECT_EQ(Run(), Texts{Refused("pack.tar", GetParam().reason)});
 
-#if defined(_WIN32)
-    EXPECT_EQ(boxes, (Texts{LibraryBackupText, Finished}));
-    EXPECT_EQ(PlacedContents(D().Host(Library)), fixtures::LibraryContent("Z"));
-#else
-    ASSERT_EQ(boxes.size(), 1U) << testing::PrintToString(boxes);
-    EXPECT_TRUE(boxes[0].starts_with("Error extracting Tar file: pack.tar\nIt cannot be read whole: ")) << boxes[0];
     EXPECT_EQ(Snapshot(D().Root()), before);
-#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, NotPlainTar,
+    testing::Values(NotPlainTarCase{"gzip", GzippedPack,
+                                    "It is not an uncompressed tar archive but a gzip-compressed file: make it with "
+                                    "tar, uncompressed."},
+                    NotPlainTarCase{"gzipCutOff", GzippedPackCutOff,
+                                    "It is not an uncompressed tar archive but a gzip-compressed file: make it with "
+                                    "tar, uncompressed."},
+                    NotPlainTarCase{"zip", ZippedPack,
+                                    "It is not a tar archive but a zip archive: make it with tar, uncompressed."}),
+    testing_support::NamedByLabel());
 
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
 {
@@ -835,52 +833,66 @@ TEST_F(InstallationRun, ALinkInTheTargetNamedLikeThePacksTopFolderCannotRedirect
                               {{Library + "/mx5300alfa", "-> " + outside.Root().string()}}));
 }
 
-// What an archive unpacks beside the content it installs goes with its unpacking folder, so a link
-// among it cannot lead a later archive outside.
-TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
+// A symbolic link installs nowhere: tar.exe needs a privilege to make one, and a link beside the
+// content, or in its place in the services layout, could lead the next archive outside. The pack is
+// refused before anything is touched, whichever archive the run would come to first.
+struct LinkedPackCase {
+    const char* label;
+    bool libraryLayout;
+    void (*write)(const fs::path& archive, const std::string& outside);
+    std::string link;  // the member the refusal names
+};
+
+void LinkBesideTheContent(const fs::path& archive, const std::string& outside)
 {
-    TAMBORELS_NEEDS_LINKS();
-    const TempDrive outside('E');
-    fixtures::Write(outside.Root(), {File("victim.txt", "outside")});
-    fs::create_directories(D().Host(Library));
-    fixtures::SetupFolder& setup = Setup();
-    setup.AddArchive("one.tar", {File("placeholder", "")});
-    setup.AddArchive("two.tar", {File("placeholder", "")});
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
-    ASSERT_EQ(order.size(), 2u);
-    setup.AddArchive(order[0], Join(fixtures::Pack("first"), {Link("escape", outside.Root().string())}));
-    setup.AddArchive(order[1], Join(fixtures::Pack("second"), {File("escape/victim.txt", "overwritten")}));
-    const testing_support::TreeSnapshot before = Snapshot(outside.Root());
-
-    EXPECT_EQ(Run(), Texts{Finished});
-
-    EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_EQ(DriveD(), Under(Library, Merge(fixtures::LibraryContent("first"), fixtures::LibraryContent("second"))));
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "first rose"));
+        add(fixtures::TarSymbolicLink("escape", outside));
+    });
 }
 
-TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
+void DesignsLinkOutside(const fs::path& archive, const std::string& outside)
 {
-    TAMBORELS_NEEDS_LINKS();
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/cover.jpg", "cover"));
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs",
+                                      outside + "/services/tamborels/designs"));
+    });
+}
+
+class LinkedPack : public InstallationRun, public testing::WithParamInterface<LinkedPackCase> {};
+
+TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
+{
+    const LinkedPackCase& c = GetParam();
     const TempDrive outside('E');
     fixtures::Write(outside.Root(), fixtures::Pack("outside"));
-    fs::create_directories(D().Host(Services));
+    const std::string target = c.libraryLayout ? Library : Services;
+    fs::create_directories(D().Host(target));
     fixtures::SetupFolder& setup = Setup();
     setup.AddArchive("one.tar", {File("placeholder", "")});
     setup.AddArchive("two.tar", {File("placeholder", "")});
     const Texts order = ArchivesInFolderOrder(setup.Folder());
     ASSERT_EQ(order.size(), 2u);
-    // The link comes first, whichever name the folder delivers first; the next pack follows it.
-    setup.AddArchive(order[0], DesignsIsALink(outside.Host("mx5300alfa").string()));
-    setup.AddArchive(order[1], fixtures::Pack("next"));
+    c.write(setup.Folder() / order[0], outside.Host("mx5300alfa").string());
+    setup.AddArchive(order[1], Join(fixtures::Pack("next"), {File("escape/victim.txt", "overwritten")}));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    // The next pack's designs cannot arrive where the link stands: that archive is reported.
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
+    EXPECT_EQ(Run(),
+              Texts{Refused(order[0], "Its member " + c.link +
+                                          " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+                                          "privilege to make one, and a link could lead the content outside its "
+                                          "folder.")});
 
-    // The link went into the target as a link; the next pack's designs were not written through it.
     EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_TRUE(fs::is_symlink(D().Host(Services + "/designs")));
+    EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, nothing was unpacked";
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedPack,
+                         testing::Values(LinkedPackCase{"besideTheContent", true, LinkBesideTheContent, "escape"},
+                                         LinkedPackCase{"designsInTheServicesLayout", false, DesignsLinkOutside,
+                                                        "mx5300alfa/services/tamborels/designs"}),
+                         testing_support::NamedByLabel());
 
 // A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts
 // no program. It installs where the volume has a short name for the unpacking folder; where it has
@@ -914,8 +926,9 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
     }
 }
 
-// Member names that Windows cannot hold, read before anything is touched: such a pack is refused
-// whole, by the same rule on every host, so that a pack that installs here installs on Windows too.
+// Member names that Windows cannot hold (nor any host two files of one name in one folder), read
+// before anything is touched: such a pack is refused whole, by the same rule on every host, so that
+// a pack that installs here installs on Windows too.
 struct MemberNamesCase {
     const char* label;
     std::vector<std::string> designs;  // names below the designs folder, beside rose.jpg
@@ -951,7 +964,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MemberNamesCase{"plain", {"tulip.jpg", "shapes/leaf.jpg"}, true},
                     MemberNamesCase{"nearlyADevice", {"auxiliary.jpg", "con-tour.png"}, true},
                     MemberNamesCase{"outsideCodePage1252", {"\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.jpg"}, true},
-                    MemberNamesCase{"sameNameTwice", {"tulip.jpg", "tulip.jpg"}, true},
+                    MemberNamesCase{"sameNameTwice", {"tulip.jpg", "tulip.jpg"}, false},
                     MemberNamesCase{"deviceAux", {"aux.jpg"}, false},
                     MemberNamesCase{"deviceConInAFolder", {"CON/leaf.png"}, false},
                     MemberNamesCase{"deviceCom1", {"com1.jpg"}, false},
@@ -960,8 +973,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberNamesCase{"consoleInput", {"CONIN$"}, false},
                     MemberNamesCase{"consoleOutputWithAnExtension", {"conout$.txt"}, false},
                     MemberNamesCase{"trailingDot", {"name."}, false},
-                    MemberNamesCase{"trailingBlank", {"name "}, false},
-                    MemberNamesCase{"colon", {"a:b.jpg"}, false},
+                    MemberNamesCase{"trailingBlank", {"name "}, false}, MemberNamesCase{"colon", {"a:b.jpg"}, false},
                     MemberNamesCase{"questionMark", {"what?.jpg"}, false},
                     MemberNamesCase{"controlCharacter", {"new\nline.jpg"}, false},
                     MemberNamesCase{"differOnlyInCase", {"Tulip.jpg", "tulip.jpg"}, false},

@@ -1,4 +1,4 @@
-// PackMembersCheck: the members whose names Windows would take for one are refused, on every host.
+// PackMembersCheck: names Windows would take for one, paths that come twice, links and the archive's own copy are refused, on every host.
 #include "PackMembers.h"
 
 #include "win32/CodePage.h"
@@ -6,20 +6,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
+using archives::Member;
+using archives::MemberKind;
+
 const WideString Designs = u"mx5300alfa/services/tamborels/designs/";
+const std::string DesignsText = "mx5300alfa/services/tamborels/designs/";
 
-archives::Member FileMember(const WideString& path) { return {Designs + path, archives::MemberKind::File, 1, {}}; }
+Member FileMember(const WideString& path) { return {path, MemberKind::File, 1, {}}; }
+Member FolderMember(const WideString& path) { return {path, MemberKind::Folder, 0, {}}; }
+Member LinkMember(const WideString& path) { return {path, MemberKind::SymbolicLink, 0, {}}; }
+Member HardLinkMember(const WideString& path, const WideString& target)
+{
+    return {path, MemberKind::HardLink, 0, target};
+}
 
-// The problem of a pack of two files, `one` and `other`, below the designs folder.
-std::string ProblemOfTwo(const WideString& one, const WideString& other)
+// The problem of a pack of `members`, the archive pack.tar, in the library layout.
+std::string ProblemOf(const std::vector<Member>& members)
 {
     PackMembersCheck check(u"D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking\\",
-                           u"mx5300alfa\\services\\tamborels\\designs\\");
-    check.Add(FileMember(one));
-    check.Add(FileMember(other));
+                           u"mx5300alfa\\services\\tamborels\\designs\\", u"pack.tar");
+    for (const Member& member : members) {
+        if (!check.Add(member)) break;
+    }
     return check.Problem();
 }
 
@@ -48,7 +60,124 @@ TEST(PackMembers, NamesThatDifferOnlyInCaseAreRefusedInEveryScript)
                            : "its member " + win32::WideToAnsi(Designs + c.other) + " holds " +
                                  win32::WideToAnsi(c.twin) + " where another holds " + win32::WideToAnsi(c.known) +
                                  ": Windows takes names that differ only in case for one";
-        EXPECT_EQ(ProblemOfTwo(c.one, c.other), expected) << c.label;
+        EXPECT_EQ(ProblemOf({FileMember(Designs + c.one), FileMember(Designs + c.other)}), expected) << c.label;
+    }
+}
+
+// A hard link installs only where it names a file that tar has made before it, as the archive
+// spells that file's path: a chain of hard links ends at one. A symbolic link installs nowhere.
+TEST(PackMembers, OnlyHardLinksToEarlierFilesOfTheArchiveAreContent)
+{
+    const std::string noFile =
+        ", which is no file before it in the archive: a hard link may name only a file that "
+        "comes before it";
+    const struct {
+        const char* label;
+        std::vector<Member> members;
+        std::string problem;  // empty where the pack installs
+    } cases[] = {
+        {"a hard link to an earlier file",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", Designs + u"rose.jpg")},
+         ""},
+        {"a chain of hard links",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"one.jpg", Designs + u"rose.jpg"),
+          HardLinkMember(Designs + u"two.jpg", Designs + u"one.jpg")},
+         ""},
+        {"a target spelt from ./",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", u"./" + Designs + u"rose.jpg")},
+         ""},
+        {"a hard link to a folder",
+         {FolderMember(Designs + u"shapes/"), HardLinkMember(Designs + u"copy.jpg", Designs + u"shapes")},
+         "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "shapes" + noFile},
+        {"a hard link to a folder that a path makes",
+         {FileMember(Designs + u"shapes/leaf.jpg"), HardLinkMember(Designs + u"copy.jpg", Designs + u"shapes")},
+         "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "shapes" + noFile},
+        {"a hard link to a later file",
+         {HardLinkMember(Designs + u"copy.jpg", Designs + u"rose.jpg"), FileMember(Designs + u"rose.jpg")},
+         "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "rose.jpg" + noFile},
+        {"a hard link to itself",
+         {HardLinkMember(Designs + u"copy.jpg", Designs + u"copy.jpg")},
+         "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "copy.jpg" + noFile},
+        {"a hard link to the archive's own copy",
+         {HardLinkMember(Designs + u"copy.jpg", u"pack.tar")},
+         "its member " + DesignsText + "copy.jpg is a hard link to pack.tar" + noFile},
+        {"a hard link to a file in another case",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", Designs + u"Rose.jpg")},
+         "its member " + DesignsText + "copy.jpg is a hard link to " + DesignsText + "Rose.jpg" + noFile},
+        {"a hard link to an absolute path",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", u"/" + Designs + u"rose.jpg")},
+         "its member " + DesignsText + "copy.jpg is a hard link to /" + DesignsText + "rose.jpg" + noFile},
+        {"a hard link out of the folder",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", u"../Outside/victim.txt")},
+         "its member " + DesignsText + "copy.jpg is a hard link to ../Outside/victim.txt" + noFile},
+        {"a symbolic link",
+         {FileMember(Designs + u"rose.jpg"), LinkMember(Designs + u"link.jpg")},
+         "its member " + DesignsText +
+             "link.jpg is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+             "privilege to make one, and a link could lead the content outside its folder"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProblemOf(c.members), c.problem) << c.label;
+}
+
+// tar would replace a file that comes twice, or fail where a file and a folder meet; a folder may
+// come again as a folder.
+TEST(PackMembers, APathComesOnceButAFoldersAgainAsAFolder)
+{
+    const std::string twice = " comes twice in the archive";
+    const std::string replaced = ": tar would replace the one with the other, or fail";
+    const struct {
+        const char* label;
+        std::vector<Member> members;
+        std::string problem;  // empty where the pack installs
+    } cases[] = {
+        {"a folder twice, and after a path that makes it",
+         {FileMember(Designs + u"shapes/leaf.jpg"), FolderMember(Designs + u"shapes/"),
+          FolderMember(u"./" + Designs + u"shapes")},
+         ""},
+        {"a file twice",
+         {FileMember(Designs + u"rose.jpg"), FileMember(Designs + u"rose.jpg")},
+         "its member " + DesignsText + "rose.jpg" + twice + replaced},
+        {"a file twice, once from ./",
+         {FileMember(Designs + u"rose.jpg"), FileMember(u"./" + Designs + u"rose.jpg")},
+         "its member ./" + DesignsText + "rose.jpg" + twice + replaced},
+        {"a file after a hard link of its name",
+         {FileMember(Designs + u"rose.jpg"), HardLinkMember(Designs + u"copy.jpg", Designs + u"rose.jpg"),
+          FileMember(Designs + u"copy.jpg")},
+         "its member " + DesignsText + "copy.jpg" + twice + replaced},
+        {"a folder after a file of its name",
+         {FileMember(Designs + u"shapes"), FolderMember(Designs + u"shapes/")},
+         "its member " + DesignsText + "shapes/" + twice + replaced},
+        {"a file where a path made a folder",
+         {FileMember(Designs + u"shapes/leaf.jpg"), FileMember(Designs + u"shapes")},
+         "its member " + DesignsText + "shapes" + twice + ", as a folder before" + replaced},
+        {"a path below a file",
+         {FileMember(Designs + u"shapes"), FileMember(Designs + u"shapes/leaf.jpg")},
+         "its member " + DesignsText + "shapes/leaf.jpg lies below " + DesignsText +
+             "shapes, which the archive holds as no folder: tar would fail there"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProblemOf(c.members), c.problem) << c.label;
+}
+
+// The archive's copy lies in tar's working folder beside what it unpacks: a member whose first name
+// is the copy's, in any case, would write over the archive tar is reading, or make a folder of it.
+TEST(PackMembers, NoMemberLandsOnTheArchivesOwnCopy)
+{
+    const std::string lands = ", which lies beside the members where tar unpacks them";
+    const struct {
+        const char* label;
+        Member member;
+        std::string problem;  // empty where the pack installs
+    } cases[] = {
+        {"the copy's name", FileMember(u"pack.tar"),
+         "its member pack.tar would land on the archive's own copy, pack.tar" + lands},
+        {"in capitals", FileMember(u"./PACK.TAR"),
+         "its member ./PACK.TAR would land on the archive's own copy, PACK.TAR" + lands},
+        {"a folder of its name", FileMember(u"Pack.tar/rose.jpg"),
+         "its member Pack.tar/rose.jpg would land on the archive's own copy, Pack.tar" + lands},
+        {"the name deeper down", FileMember(Designs + u"pack.tar"), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProblemOf({FileMember(Designs + u"rose.jpg"), c.member}), c.problem) << c.label;
     }
 }
 
