@@ -103,6 +103,7 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
     }
     anyInTopFolder_ = anyInTopFolder_ || path.onContentPath > 0;
     anyInContent_ = anyInContent_ || (path.onContentPath == contentPath_.size() && path.names > contentPath_.size());
+    lastNumber_ = path.number;
     return {};
 }
 
@@ -188,15 +189,21 @@ std::string PackMembersCheck::EntryProblem(const archives::Member& member, const
     return {};
 }
 
-bool PackMembersCheck::NamesAFile(const WideString& target) const
+std::uint32_t PackMembersCheck::NumberOf(const WideString& path) const
 {
-    if (target.empty() || target.front() == u'/') return false;
+    if (path.empty() || path.front() == u'/') return FolderNames::Top;
     std::uint32_t number = FolderNames::Top;
-    for (const WideString& name : NamesOf(target)) {
+    for (const WideString& name : NamesOf(path)) {
         const std::optional<FolderNames::Found> found = names_.Find(number, UpperCase(name), name);
-        if (!found || !found->spelledAlike) return false;
+        if (!found || !found->spelledAlike) return FolderNames::Top;
         number = found->number;
     }
+    return number;
+}
+
+bool PackMembersCheck::NamesAFile(const WideString& target) const
+{
+    const std::uint32_t number = NumberOf(target);
     return number != FolderNames::Top && holds_[number] == Holds::File;
 }
 

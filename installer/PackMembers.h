@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The members of one archive, checked one at a time as the archive is read, against the rule of
@@ -54,6 +55,15 @@ public:
     // empty when there is none.
     const std::string& LogMember() const { return logMember_; }
 
+    // The names met so far, each numbered by its folder: the number of the last member added, of
+    // the path `path` ("/"-separated, as members spell it; FolderNames::Top where it is no member's
+    // or folder's), and how many numbers there are.
+    std::uint32_t LastNumber() const { return lastNumber_; }
+    std::uint32_t NumberOf(const WideString& path) const;
+    std::size_t NameCount() const { return names_.Count(); }
+    // The names themselves, for whoever holds the tree against the disk once the archive was read.
+    FolderNames TakeNames() { return std::move(names_); }
+
 private:
     // What the names of a path gave, name by name: for a member's folder (all but its last name),
     // worked out once for the members that follow in the same folder, as an archive lists them.
@@ -87,6 +97,7 @@ private:
     WideString logPath_;                   // the member that the log's place takes, in capitals
     std::string logMember_;
     FolderNames names_;
+    std::uint32_t lastNumber_ = FolderNames::Top;
     std::vector<Holds> holds_;  // by name's number
     WideString folderSpelt_;  // the last member's path up to its last name, as the archive spells it
     Folder folder_;           // what that folder's names gave

@@ -26,14 +26,6 @@ void CommitPlan::RemoveFolder(const WideString& folder, std::u16string_view name
 
 void CommitPlan::Pause() { steps_.push_back({}); }
 
-void CommitPlan::Reserve(std::size_t steps)
-{
-    // Most names a pack holds are a few tens of units, stored a byte a unit.
-    constexpr std::size_t NameBytes = 24;
-    steps_.reserve(steps);
-    names_.reserve(steps * NameBytes);
-}
-
 WideString CommitPlan::EntryOf(const CommitStep& step) const
 {
     WideString path = folders_[step.folder];
@@ -52,12 +44,14 @@ namespace {
 
 // The bit of a name's length that says its units take two bytes each.
 constexpr std::uint16_t WideName = 0x8000;
+// The size of each piece of the names: a name of the longest, 255 units of two bytes, fits.
+constexpr std::size_t NamesPiece = 64 * 1024;
 
 }  // namespace
 
 WideString CommitPlan::NameOf(std::uint32_t number) const
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(names_.data() + number);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(names_[number / NamesPiece].data() + number % NamesPiece);
     const std::uint16_t length = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
     const std::size_t size = length & ~WideName;
     WideString name(size, u'\0');
@@ -77,15 +71,18 @@ std::uint32_t CommitPlan::FolderNumber(const WideString& folder)
 
 std::uint32_t CommitPlan::NameNumber(std::u16string_view name)
 {
-    const auto number = static_cast<std::uint32_t>(names_.size());
     bool narrow = true;
     for (const char16_t unit : name) narrow = narrow && unit < 0x100;
+    const std::size_t bytes = 2 + name.size() * (narrow ? 1 : 2);
+    if (names_.empty() || names_.back().size() + bytes > NamesPiece) names_.emplace_back().reserve(NamesPiece);
+    std::string& piece = names_.back();
+    const auto number = static_cast<std::uint32_t>((names_.size() - 1) * NamesPiece + piece.size());
     const auto length = static_cast<std::uint16_t>(name.size() | (narrow ? 0 : WideName));
-    names_ += static_cast<char>(length & 0xFF);
-    names_ += static_cast<char>(length >> 8);
+    piece += static_cast<char>(length & 0xFF);
+    piece += static_cast<char>(length >> 8);
     for (const char16_t unit : name) {
-        names_ += static_cast<char>(unit & 0xFF);
-        if (!narrow) names_ += static_cast<char>(unit >> 8);
+        piece += static_cast<char>(unit & 0xFF);
+        if (!narrow) piece += static_cast<char>(unit >> 8);
     }
     return number;
 }

@@ -54,15 +54,16 @@ public:
     std::uint32_t NameNumber(std::u16string_view name);
     // A step as a journal gives it back, its numbers already the plan's.
     void Add(const CommitStep& step) { steps_.push_back(step); }
-    // Room for about `steps` steps of one name each, so that a plan of many steps grows in one go.
-    void Reserve(std::size_t steps);
+    // Room for about `steps` steps, so that a plan of many steps grows in one go.
+    void Reserve(std::size_t steps) { steps_.reserve(steps); }
 
 private:
     std::vector<WideString> folders_;
     std::unordered_map<WideString, std::uint32_t> folderNumbers_;
     // Each name as two bytes of its length in units, the highest bit set where its units take two
     // bytes each, then its units: a byte a unit where every unit fits one, as most names' do, and no
-    // allocation of its own per name.
-    std::string names_;
+    // allocation of its own per name. In pieces of a fixed size, so that a plan of a hundred
+    // thousand names never holds its names twice while it grows; a name's number is its place.
+    std::vector<std::string> names_;
     std::vector<CommitStep> steps_;
 };

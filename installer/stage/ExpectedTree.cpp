@@ -27,32 +27,32 @@ FolderNames::Found ExpectedTree::Meet(std::uint32_t folder, std::u16string_view 
     return found;
 }
 
-std::uint32_t ExpectedTree::NumberOf(const WideString& path)
+void ExpectedTree::Add(const archives::Member& member, std::uint32_t number, std::uint32_t linkTarget,
+                       std::size_t names)
 {
-    std::uint32_t number = FolderNames::Top;
-    for (const WideString& name : NamesOf(path)) number = Meet(number, name).number;
-    return number;
-}
-
-void ExpectedTree::Add(const archives::Member& member)
-{
-    const std::uint32_t number = NumberOf(member.path);
+    // The folders on the way to a member, named by no member of their own, are folders.
+    if (names > expected_.size()) expected_.resize(names);
     if (number == FolderNames::Top) return;
     Expected& expected = expected_[number - 1];
     switch (member.kind) {
     case archives::MemberKind::Folder: expected.kind = Kind::Folder; return;
     case archives::MemberKind::File:
-        expected = {member.size, Kind::File};
+        // No archive holds a file of 2^61 bytes; one that says so is held against what tar left all the same.
+        expected.size = member.size & ((std::uint64_t{1} << 61) - 1);
+        expected.kind = Kind::File;
         return;
     case archives::MemberKind::HardLink: {
         // Unpacked, a hard link is one more name of the file it names, which came before it.
-        const Expected named = expected_[NumberOf(member.linkTarget) - 1];
-        expected_[number - 1] = named.kind == Kind::File ? Expected{named.size, Kind::File} : Expected{0, Kind::Other};
+        const bool namesAFile = linkTarget != FolderNames::Top && expected_[linkTarget - 1].kind == Kind::File;
+        expected.size = namesAFile ? expected_[linkTarget - 1].size : 0;
+        expected.kind = namesAFile ? Kind::File : Kind::Other;
         return;
     }
     default: expected.kind = Kind::Other; return;
     }
 }
+
+void ExpectedTree::Adopt(FolderNames names) { names_ = std::move(names); }
 
 std::string ExpectedTree::PathOf(std::uint32_t number) const
 {

@@ -111,7 +111,9 @@ public:
     {
         contentBytes_ += BytesOnDisk(member);
         if (!members_.Add(member)) return false;
-        tree_.Add(member);
+        const std::uint32_t linkTarget =
+            member.kind == archives::MemberKind::HardLink ? members_.NumberOf(member.linkTarget) : FolderNames::Top;
+        tree_.Add(member, members_.LastNumber(), linkTarget, members_.NameCount());
         return true;
     }
     void FileBytes(const std::uint8_t* bytes, std::size_t size) override
@@ -137,7 +139,12 @@ public:
     const std::string& LogMember() const { return members_.LogMember(); }
     std::uint64_t ContentBytes() const { return contentBytes_; }
     Sha256::Digest Digest() { return hash_.Finish(); }
-    ExpectedTree& Tree() { return tree_; }
+    // The tree the members make, with the checks' names: taken once, when the archive was read.
+    ExpectedTree TakeTree()
+    {
+        tree_.Adopt(members_.TakeNames());
+        return std::move(tree_);
+    }
 
 private:
     std::unique_ptr<win32::OutputFile> copy_;
@@ -304,11 +311,11 @@ private:
         fingerprint.bytes = read.bytes;
         fingerprint.sha256 = checked.Digest();
         needed_.content += checked.ContentBytes();
+        archive.tree = checked.TakeTree();
         // The members with the folders on their way, the copy and its folder.
-        needed_.entries += checked.Tree().Entries() + 2;
-        pack_.entries += checked.Tree().Entries();
+        needed_.entries += archive.tree.Entries() + 2;
+        pack_.entries += archive.tree.Entries();
         if (!checked.LogMember().empty() && !logRefusal) logRefusal = LogRefusal(*log_, archive.name, checked.LogMember());
-        archive.tree = std::move(checked.Tree());
         return problem;
     }
 
