@@ -33,7 +33,7 @@ std::optional<FolderView> FolderView::Read(const WideString& folder)
     FolderView view;
     win32::FindHandle search;
     win32::TSearchRec entry;
-    bool found = win32::FindFirst(folder + u"*", win32::faAnyFile, search, entry);
+    bool found = win32::FindFirstKinds(folder + u"*", win32::faAnyFile, search, entry);
     if (!found && win32::GetLastError() != win32::ErrorFileNotFound) return std::nullopt;
     for (; found; found = win32::FindNext(search, entry)) {
         if (entry.Name != u"." && entry.Name != u"..") view.Add(std::move(entry.Name), entry.Attr);

@@ -25,15 +25,21 @@ bool IsRealFolder(win32::DWORD attributes)
            (attributes & win32::faReparsePoint) == 0;
 }
 
+// What a listing must tell of each entry: every bit of its attribute word, which the backup keeps
+// for a folder it makes again, or only its kind (win32::FindFirstKinds), for the names alone.
+enum class Tells { Attributes, Kinds };
+
 // Calls `visit` with each entry of `folder` that `pattern` takes, with its attributes, "." and ".."
-// left out, as the folder lists them; folders too unless `files`. Stops at the first visit that
+// left out, as the folder lists them; folders too unless `filesOnly`. Stops at the first visit that
 // gives a problem, and gives it.
 template <class Visit>
-std::string EachEntry(const WideString& folder, const WideString& pattern, win32::DWORD mask, bool filesOnly, Visit visit)
+std::string EachEntry(const WideString& folder, const WideString& pattern, win32::DWORD mask, bool filesOnly,
+                      Tells tells, Visit visit)
 {
     win32::FindHandle search;
     win32::TSearchRec entry;
-    for (bool found = win32::FindFirst(folder + pattern, mask, search, entry); found; found = win32::FindNext(search, entry)) {
+    const auto first = tells == Tells::Kinds ? win32::FindFirstKinds : win32::FindFirst;
+    for (bool found = first(folder + pattern, mask, search, entry); found; found = win32::FindNext(search, entry)) {
         if (entry.Name == u"." || entry.Name == u"..") continue;
         if (filesOnly && (entry.Attr & win32::faDirectory) != 0) continue;
         if (std::string problem = visit(FolderView::Entry{std::move(entry.Name), entry.Attr}); !problem.empty()) {
@@ -111,7 +117,7 @@ private:
     std::string PlanBackup(FolderView& targetView)
     {
         std::vector<WideString> jpegFiles;
-        EachEntry(target_.wide, u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile, true,
+        EachEntry(target_.wide, u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile, true, Tells::Kinds,
                   [&](FolderView::Entry entry) {
                       jpegFiles.push_back(std::move(entry.name));
                       return std::string();
@@ -188,8 +194,9 @@ private:
     std::string MergeIntoBackup(const WideString& from, const FolderView::Entry& folder, const WideString& into, FolderView view)
     {
         const WideString source = from + folder.name + u"\\";
-        std::string problem = EachEntry(source, u"*", win32::faAnyFile, false,
-                                        [&](const FolderView::Entry& entry) { return IntoBackup(source, entry, into, view); });
+        std::string problem =
+            EachEntry(source, u"*", win32::faAnyFile, false, Tells::Attributes,
+                      [&](const FolderView::Entry& entry) { return IntoBackup(source, entry, into, view); });
         if (!problem.empty()) return problem;
         result_.plan.RemoveFolder(from, folder.name, folder.attributes);
         return {};
@@ -199,7 +206,7 @@ private:
     // folder from moving with.
     void TryEachFileIn(const WideString& folder, std::uint32_t step)
     {
-        EachEntry(folder, u"*", win32::faAnyFile, false, [&](const FolderView::Entry& entry) {
+        EachEntry(folder, u"*", win32::faAnyFile, false, Tells::Kinds, [&](const FolderView::Entry& entry) {
             if (IsRealFolder(entry.attributes)) {
                 TryEachFileIn(folder + entry.name + u"\\", step);
             } else {
@@ -222,7 +229,7 @@ private:
     // names are all different, case aside: none of them needs to be added to the view.
     std::string PlanPlacement(const WideString& from, const WideString& into, FolderView& view)
     {
-        return EachEntry(from, u"*", win32::faAnyFile, false, [&](const FolderView::Entry& entry) {
+        return EachEntry(from, u"*", win32::faAnyFile, false, Tells::Kinds, [&](const FolderView::Entry& entry) {
             const FolderView::Entry* existing = view.Find(entry.name);
             const bool folder = IsRealFolder(entry.attributes);
             if (existing && folder && existing->IsRealFolder()) {
@@ -266,7 +273,7 @@ private:
 std::vector<WideString> ReceiptsIn(const WideString& target)
 {
     std::vector<WideString> names;
-    EachEntry(target, ReceiptPattern, win32::faAnyFile, true, [&](FolderView::Entry entry) {
+    EachEntry(target, ReceiptPattern, win32::faAnyFile, true, Tells::Kinds, [&](FolderView::Entry entry) {
         names.push_back(std::move(entry.name));
         return std::string();
     });

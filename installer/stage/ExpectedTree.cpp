@@ -72,7 +72,7 @@ std::string ExpectedTree::DifferenceIn(const WideString& folder, const WideStrin
         folders.pop_back();
         win32::FindHandle search;
         win32::TSearchRec entry;
-        for (bool found = win32::FindFirst(path + u"*", win32::faAnyFile, search, entry); found;
+        for (bool found = win32::FindFirstKinds(path + u"*", win32::faAnyFile, search, entry); found;
              found = win32::FindNext(search, entry)) {
             if (entry.Name == u"." || entry.Name == u".." || (number == FolderNames::Top && entry.Name == copy)) continue;
             const FolderNames::Found met = Meet(number, entry.Name);

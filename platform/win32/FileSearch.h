@@ -28,6 +28,7 @@ public:
 private:
     friend bool FindFirst(const WideString&, DWORD, FindHandle&, TSearchRec&);
     friend bool FindFirstFolders(const WideString&, DWORD, FindHandle&, TSearchRec&);
+    friend bool FindFirstKinds(const WideString&, DWORD, FindHandle&, TSearchRec&);
     friend bool FindNext(FindHandle&, TSearchRec&);
     friend void FindClose(FindHandle&);
     std::unique_ptr<Search> search_;
@@ -54,6 +55,14 @@ bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handl
 // faDirectory. Here the types the host's folder listing gives pass over plain files
 // without reading their attributes.
 bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
+
+// FindFirst for a walk that needs of each entry only its kind and size: its attribute word holds
+// the bits that the entry's own status gives (folder, link, read-only; on Linux hidden for a name
+// that begins with a dot), not those that Linux keeps beside the entry (hidden, system, archive,
+// in an extended attribute), which a walk of many thousand entries would read one by one. The mask
+// must take hidden and system entries alike (faHidden and faSysFile in it): otherwise it fails with
+// ErrorInvalidParameter. On Windows, whose listing carries every bit, it is FindFirst.
+bool FindFirstKinds(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // The next entry, or false when there are no more.
 bool FindNext(FindHandle& handle, TSearchRec& entry);

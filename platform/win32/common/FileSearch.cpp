@@ -43,12 +43,13 @@ bool IsDriveRoot(std::u16string_view folder)
 class FindHandle::Search {
 public:
     Search(Path folder, std::u16string_view pattern, DWORD mask, std::vector<host::ListedEntry> entries,
-           bool foldersOnly, bool driveRoot)
+           bool foldersOnly, bool kindsOnly, bool driveRoot)
         : folder_(std::move(folder)),
           pattern_(pattern),
           mask_(mask),
           entries_(std::move(entries)),
           foldersOnly_(foldersOnly),
+          kindsOnly_(kindsOnly),
           position_(driveRoot ? 2 : 0)
     {
     }
@@ -77,7 +78,8 @@ private:
         const Path path = host::Join(folder_, listed.name);
         const auto status = host::StatusOf(path);
         if (!status) return false;  // gone since the folder was read
-        return Pass(std::move(name), host::AttributesOf(path, *status), SizeOf(*status), entry);
+        const DWORD attributes = kindsOnly_ ? host::OwnAttributesOf(path, *status) : host::AttributesOf(path, *status);
+        return Pass(std::move(name), attributes, SizeOf(*status), entry);
     }
 
     // "." (`which` 0) and ".." (1) are the listed folder and its real parent, reached through every
@@ -112,6 +114,7 @@ private:
     DWORD mask_;
     std::vector<host::ListedEntry> entries_;
     bool foldersOnly_;
+    bool kindsOnly_;
     std::size_t position_;  // 0 and 1 stand for "." and "..", which a drive's root lacks
 };
 
@@ -123,9 +126,11 @@ FindHandle::~FindHandle() = default;
 namespace {
 
 // Fills `entry` with the first entry found; a folder search that goes on is left in `search`.
-bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnly,
+bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnly, bool kindsOnly,
                  std::unique_ptr<FindHandle::Search>& search, TSearchRec& entry)
 {
+    // Without the stored bits, the mask could not tell a hidden or system entry from another.
+    if (kindsOnly && (attributeMask & (faHidden | faSysFile)) != (faHidden | faSysFile)) return Fail(ErrorInvalidParameter);
     const auto [folder, last] = SplitPattern(pattern);
     if (last.empty()) return Fail(ErrorFileNotFound);
 
@@ -153,7 +158,7 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
     auto entries = host::ListFolder(*path);
     if (!entries) return false;
     auto started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(*entries), foldersOnly,
-                                                        IsDriveRoot(folder));
+                                                        kindsOnly, IsDriveRoot(folder));
     if (!started->Next(entry)) return Fail(ErrorFileNotFound);
     search = std::move(started);
     return true;
@@ -164,13 +169,19 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
 bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry)
 {
     FindClose(handle);
-    return StartSearch(pattern, attributeMask, false, handle.search_, entry);
+    return StartSearch(pattern, attributeMask, false, false, handle.search_, entry);
 }
 
 bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry)
 {
     FindClose(handle);
-    return StartSearch(pattern, attributeMask, true, handle.search_, entry);
+    return StartSearch(pattern, attributeMask, true, false, handle.search_, entry);
+}
+
+bool FindFirstKinds(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry)
+{
+    FindClose(handle);
+    return StartSearch(pattern, attributeMask, false, true, handle.search_, entry);
 }
 
 bool FindNext(FindHandle& handle, TSearchRec& entry)

@@ -75,6 +75,9 @@ std::optional<Kind> TargetKindOf(const Path& path);
 
 // The Win32 attribute word of the entry at `path` whose status is `status`.
 DWORD AttributesOf(const Path& path, const EntryStatus& status);
+// The same word without the bits a host keeps beside the entry (Linux's extended attribute):
+// what the status alone tells.
+DWORD OwnAttributesOf(const Path& path, const EntryStatus& status);
 
 struct ListedEntry {
     Path name;

@@ -53,7 +53,7 @@ bool StoreAttributes(const std::string& hostPath, DWORD bits)
     return ::lsetxattr(hostPath.c_str(), DosAttributeName, value, static_cast<std::size_t>(length), 0) == 0;
 }
 
-DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::string_view name)
+DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::string_view name, Stored stored)
 {
     DWORD attributes = 0;
     if (S_ISLNK(status.st_mode)) {
@@ -63,7 +63,7 @@ DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::
     } else {
         if (S_ISDIR(status.st_mode)) attributes |= faDirectory;
         if (IsReadOnly(status)) attributes |= faReadOnly;
-        attributes |= StoredAttributes(hostPath);
+        if (stored == Stored::Read) attributes |= StoredAttributes(hostPath);
     }
     // "." and ".." name no entry of their own but a folder and its parent: Wine hides neither.
     if (name.starts_with('.') && name != "." && name != "..") attributes |= faHidden;

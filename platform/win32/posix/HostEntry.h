@@ -25,7 +25,10 @@ bool StoreAttributes(const std::string& hostPath, DWORD bits);
 
 // The attribute word of the entry at `hostPath` whose status is `status` and whose
 // Windows name is `name` (which decides the hidden bit of a dot name other than "." and "..").
-DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::string_view name);
+// Whether AttributesOf reads the bits stored beside the entry, or leaves them out.
+enum class Stored { Read, LeftOut };
+DWORD AttributesOf(const std::string& hostPath, const struct stat& status, std::string_view name,
+                   Stored stored = Stored::Read);
 
 bool IsReadOnly(const struct stat& status);
 

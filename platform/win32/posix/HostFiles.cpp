@@ -135,6 +135,11 @@ DWORD AttributesOf(const Path& path, const EntryStatus& status)
     return posix::AttributesOf(path, status.native, posix::HostBaseName(path));
 }
 
+DWORD OwnAttributesOf(const Path& path, const EntryStatus& status)
+{
+    return posix::AttributesOf(path, status.native, posix::HostBaseName(path), posix::Stored::LeftOut);
+}
+
 // Whether an entry of this listed type (DT_DIR, DT_LNK, ... or DT_UNKNOWN where the host does not
 // say) may be a folder: a folder, a link (to one, perhaps), or an entry of no type given.
 bool MayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; }

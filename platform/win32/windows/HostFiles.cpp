@@ -181,6 +181,8 @@ std::optional<Kind> TargetKindOf(const Path& path)
 
 DWORD AttributesOf(const Path&, const EntryStatus& status) { return windows::AttributeWord(status.attributes); }
 
+DWORD OwnAttributesOf(const Path& path, const EntryStatus& status) { return AttributesOf(path, status); }
+
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     WIN32_FIND_DATAW found{};

@@ -1,6 +1,7 @@
 // Folder searches: patterns, attribute masks, "." and ".." first, exact look-ups, no descriptor held.
 #include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
+#include "win32/LastError.h"
 #include "ParamLabel.h"
 
 #include "Links.h"
@@ -278,6 +279,30 @@ TEST_F(FileSearch, ReportsTheSizeOfEachFile)
     EXPECT_EQ(entry.Size, 70000u);
     ASSERT_TRUE(FindFirst(drive.Windows("pack\\designs"), faAnyFile, handle, entry));
     EXPECT_EQ(entry.Size, 0u);
+}
+
+// A walk for kinds and sizes alone gets the same entries, folders and sizes as FindFirst; only the
+// bits a host keeps beside an entry may be missing, and a mask that would sift by them is refused.
+TEST_F(FileSearch, FindFirstKindsGivesEachEntrysKindAndSize)
+{
+    const auto listed = [&](Start start) {
+        std::map<std::u16string, std::pair<DWORD, std::uint64_t>> entries;
+        FindHandle handle;
+        TSearchRec entry;
+        for (bool found = start(drive.Windows("pack\\*"), faAnyFile, handle, entry); found; found = FindNext(handle, entry)) {
+            entries[entry.Name] = {entry.Attr & (faDirectory | faReparsePoint), entry.Size};
+        }
+        return entries;
+    };
+    EXPECT_EQ(listed(FindFirstKinds), listed(FindFirst));
+    EXPECT_EQ(listed(FindFirstKinds).size(), Found({u".", u"..", u"a.jpg", u"B.JPG", u"c.jpeg", u"noext", u"secret.jpg",
+                                                    u"sys.jpg", u"designs", u"hiddenDir", u"dirLink"})
+                                                 .size());
+
+    FindHandle handle;
+    TSearchRec entry;
+    EXPECT_FALSE(FindFirstKinds(drive.Windows("pack\\*"), faDirectory, handle, entry));
+    EXPECT_EQ(GetLastError(), ErrorInvalidParameter);
 }
 
 TEST_F(FileSearch, FailsCleanlyOnBadPatterns)
