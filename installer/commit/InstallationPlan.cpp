@@ -168,8 +168,12 @@ private:
         const bool folder = IsRealFolder(entry.attributes);
         if (folder && existing && existing->IsRealFolder()) return MergeIntoBackup(from, entry, into + existing->name + u"\\");
         if (existing) {
+            // An older backup that steps aside is the user's too: a holder of it would stop the commit.
             const WideString aside = FreeNumberedName(into, existing->name, view);
-            result_.plan.Rename(into, existing->name, into, aside);
+            if (existing->IsRealFolder()) {
+                TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+            }
+            MoveUsers(into, existing->name, into, aside);
             const win32::DWORD attributes = existing->attributes;
             view.Remove(existing->name);
             view.Add(aside, attributes);

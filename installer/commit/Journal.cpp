@@ -135,10 +135,12 @@ bool IsSingleName(std::u16string_view name)
     return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"\\/:") == std::u16string_view::npos;
 }
 
-// Whether the relative folder `folder` (ending in "\\") lies in one of `tops`, through names alone.
+// Whether the relative folder `folder` (ending in "\\") lies in one of `tops`, through names alone;
+// the base itself (empty) is one, where only a top folder may be made (CanStepIn).
 bool LiesInTops(std::u16string_view folder, const std::vector<WideString>& tops)
 {
-    if (folder.empty() || folder.back() != u'\\') return false;
+    if (folder.empty()) return true;
+    if (folder.back() != u'\\') return false;
     std::vector<std::u16string_view> names;
     for (std::size_t start = 0; start < folder.size();) {
         const std::size_t end = folder.find(u'\\', start);
@@ -150,6 +152,22 @@ bool LiesInTops(std::u16string_view folder, const std::vector<WideString>& tops)
     }
     for (const WideString& top : tops) {
         if (UpperCase(WideString(names.front())) == UpperCase(top)) return true;
+    }
+    return false;
+}
+
+// Whether `step` keeps to what the setup does in the base folder, numbered `base` (none where the
+// journal names no such folder): it makes one of `tops` there, the backup folder, and nothing else.
+bool KeepsToTheBase(const CommitStep& step, const CommitPlan& plan, std::optional<std::uint32_t> base,
+                    const std::vector<WideString>& tops)
+{
+    if (!base) return true;
+    if (step.kind == CommitStep::Kind::Rename && step.toFolder == *base) return false;
+    if (step.kind == CommitStep::Kind::Pause || step.folder != *base) return true;
+    if (step.kind != CommitStep::Kind::MakeFolder) return false;
+    const WideString name = UpperCase(plan.NameOf(step.name));
+    for (const WideString& top : tops) {
+        if (name == UpperCase(top)) return true;
     }
     return false;
 }
@@ -231,6 +249,7 @@ JournalRead ReadJournal(const WideString& journal, const WideString& base, const
         return read;
     }
     CommitPlan plan;
+    std::optional<std::uint32_t> baseFolder;
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size(); ++number) {
         const std::size_t end = text.find(Line, start);
@@ -248,10 +267,11 @@ JournalRead ReadJournal(const WideString& journal, const WideString& base, const
         const std::size_t folders = plan.Folders().size();
         if (number > 0 && fields[0] == u"F" && fields.size() == 2 && plan.Steps().empty() &&
             LiesInTops(fields[1], tops) && plan.FolderNumber(base + WideString(fields[1])) == folders) {
+            if (fields[1].empty()) baseFolder = static_cast<std::uint32_t>(folders);
             continue;
         }
         const std::optional<CommitStep> step = number == 0 || fields[0] == u"F" ? std::nullopt : StepOf(fields, plan);
-        if (!step) {
+        if (!step || !KeepsToTheBase(*step, plan, baseFolder, tops)) {
             read.problem = "The journal " + name + " holds a line the setup did not write (line " +
                            std::to_string(number + 1) + ")";
             return read;

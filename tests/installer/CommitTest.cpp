@@ -34,13 +34,17 @@ const WideString Receipt = u"tamborels-pack-fedcba9876543210.receipt";
 // holds names the new one brings, a file the pack replaces, an earlier receipt, and the pack staged
 // in the private folder as a run leaves it before its commit.
 struct StagedTarget {
-    StagedTarget()
+    // With `olderBackup`, the backup folder is there already and holds names the new backup brings;
+    // without, the commit makes it.
+    explicit StagedTarget(bool olderBackup = true)
     {
         fixtures::Write(drive_.Host("Lib"), {File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                              File("Masks/square.png", "old square"), File("Masks/fine/star.png", "old star"),
                                              File("sub/keep.txt", "the user's"), File("shapes/Leaf.jpg", "old leaf"),
                                              File("tamborels-pack-0123456789abcdef.receipt", "an earlier pack")});
-        fixtures::Write(drive_.Host("Lib_OLD"), {File("old.jpg", "older jpeg"), File("Masks/square.png", "older square")});
+        if (olderBackup) {
+            fixtures::Write(drive_.Host("Lib_OLD"), {File("old.jpg", "older jpeg"), File("Masks/square.png", "older square")});
+        }
         fixtures::Write(drive_.Host(Area), {File("1/content/rose.jpg", "new rose"), File("1/content/shapes/leaf.jpg", "new leaf"),
                                             File("1/content/shapes/new.jpg", "new shape"), File("1/content/Masks/m.png", "new mask"),
                                             File("receipt", "the new pack")});
@@ -110,13 +114,19 @@ TEST(CommitOfAStagedPack, MadeWholeLeavesTheNewInstallation)
     EXPECT_TRUE(plan.hadMasks);
 }
 
+// The two shapes of a target: a backup folder with an older backup in it, and none yet.
+class CommitOverABackup : public testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Backups, CommitOverABackup, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& item) { return item.param ? "olderBackup" : "noBackupYet"; });
+
 // After each step, an undo brings back the old installation byte for byte.
-TEST(CommitOfAStagedPack, UndoneAfterAnyStepLeavesTheOldInstallation)
+TEST_P(CommitOverABackup, UndoneAfterAnyStepLeavesTheOldInstallation)
 {
-    const std::size_t steps = StagedTarget().Planned().plan.Size();
+    const std::size_t steps = StagedTarget(GetParam()).Planned().plan.Size();
     for (std::size_t made = 0; made <= steps; ++made) {
         SCOPED_TRACE("undone after " + std::to_string(made) + " of " + std::to_string(steps) + " steps");
-        StagedTarget fresh;
+        StagedTarget fresh(GetParam());
         const InstallationPlan plan = fresh.Planned();
         Commit commit(plan.plan, PrivateArea::UndoMarkIn(fresh.target_), 0, Commit::Pauses::Skipped);
         ASSERT_FALSE(commit.MakeThrough(made).has_value());
@@ -129,20 +139,20 @@ TEST(CommitOfAStagedPack, UndoneAfterAnyStepLeavesTheOldInstallation)
 
 // Killed after any step, the next run finishes the commit: the new installation, as one run leaves
 // it, and no private folder.
-TEST(CommitOfAStagedPack, KilledAfterAnyStepIsFinishedByTheNextRun)
+TEST_P(CommitOverABackup, KilledAfterAnyStepIsFinishedByTheNextRun)
 {
     TreeSnapshot installed;
     {
-        StagedTarget whole;
+        StagedTarget whole(GetParam());
         const InstallationPlan plan = whole.Planned();
         Commit commit(plan.plan, PrivateArea::UndoMarkIn(whole.target_), 0, Commit::Pauses::Skipped);
         ASSERT_FALSE(commit.MakeThrough(plan.plan.Size()).has_value());
         installed = whole.UsersTree();
     }
-    const std::size_t steps = StagedTarget().Planned().plan.Size();
+    const std::size_t steps = StagedTarget(GetParam()).Planned().plan.Size();
     for (std::size_t made = 0; made <= steps; ++made) {
         SCOPED_TRACE("killed after " + std::to_string(made) + " of " + std::to_string(steps) + " steps");
-        StagedTarget fresh;
+        StagedTarget fresh(GetParam());
         const InstallationPlan plan = fresh.Planned();
         Commit(plan.plan, PrivateArea::UndoMarkIn(fresh.target_), 0, Commit::Pauses::Skipped).MakeThrough(made);
 
@@ -156,12 +166,12 @@ TEST(CommitOfAStagedPack, KilledAfterAnyStepIsFinishedByTheNextRun)
 }
 
 // Killed while an undo went back, after any step: the next run goes on undoing, to the old installation.
-TEST(CommitOfAStagedPack, KilledWhileUndoingIsUndoneByTheNextRun)
+TEST_P(CommitOverABackup, KilledWhileUndoingIsUndoneByTheNextRun)
 {
-    const std::size_t steps = StagedTarget().Planned().plan.Size();
+    const std::size_t steps = StagedTarget(GetParam()).Planned().plan.Size();
     for (std::size_t made = 1; made <= steps; ++made) {
         SCOPED_TRACE("undo stopped after " + std::to_string(made) + " of " + std::to_string(steps) + " steps");
-        StagedTarget fresh;
+        StagedTarget fresh(GetParam());
         const InstallationPlan plan = fresh.Planned();
         Commit commit(plan.plan, PrivateArea::UndoMarkIn(fresh.target_), 0, Commit::Pauses::Skipped);
         ASSERT_FALSE(commit.MakeThrough(made).has_value());
@@ -230,6 +240,7 @@ TEST(CommitOfAStagedPack, AJournalIsFollowedOnlyWhenWholeAndTheSetupsOwn)
         return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     };
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"F\tLib\\", "F\tLib\\..\\..\\"},
+                                   {"F\tLib\\", "F\t\nF\tLib\\"},
                                    {"F\tLib\\", "F\tElsewhere\\"},
                                    {"\tsquare.png", "\t..\\square.png"},
                                    {"\nR\t", "\nQ\t"}}) {
