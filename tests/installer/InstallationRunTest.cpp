@@ -2,10 +2,12 @@
 #include "InstallationRunFixture.h"
 
 #include "Attributes.h"
+#include "FileHolder.h"
 #include "Gzip.h"
 #include "HostileTar.h"
 #include "Links.h"
 #include "ParamLabel.h"
+#include "Wine.h"
 #include "Zip.h"
 
 #include "win32/FaultSeam.h"
@@ -14,6 +16,7 @@
 #include "win32/LastError.h"
 #include "win32/ShortPathName.h"
 #include "win32/CodePage.h"
+#include "win32/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -180,15 +183,16 @@ TEST_F(InstallationRun, HiddenAndSystemJpegFilesAreBackedUpToo)
     EXPECT_EQ(testing_support::BesideArchive(backedUp), win32::faSysFile);
 }
 
-// A JPEG file that cannot make room in the backup stays, while "Masks" moved: the pack would
-// overwrite it, so nothing is installed.
-TEST_F(InstallationRun, AJpegFileHeldBackWhileMasksMovedStopsTheInstallation)
+// An older backup that cannot step aside for a JPEG file of the same name: the commit stops there,
+// what it made is undone, and nothing of the old content or the pack has moved.
+TEST_F(InstallationRun, AnOlderBackupThatCannotStepAsideStopsTheRunWithNothingChanged)
 {
     // No numbered name of this one fits beside it: 255 bytes are as long as a name can be.
     const std::string longName = std::string(251, 'n') + ".jpg";
     OldInstallation(Library, Join({File(longName, "the user's long one"), File("old.jpg", "old jpeg")}, OldMasks));
     fixtures::Write(D().Host(LibraryBackup), {File(longName, "an older long one")});
     Setup().AddArchive("pack.tar", {File("mx5300alfa/services/tamborels/designs/" + longName, "the pack's")});
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
     // The box names the older one, which cannot step aside, in the system's words.
     const Texts boxes = Run();
@@ -196,10 +200,10 @@ TEST_F(InstallationRun, AJpegFileHeldBackWhileMasksMovedStopsTheInstallation)
     EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
                                      "D:\\Mervadex\\Library\\Tamborels_OLD\\" + longName + ": "))
         << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(".\nNothing was changed.")) << boxes[0];
 
-    EXPECT_EQ(ReadFile(D().Host(Library + "/" + longName)), "the user's long one");
-    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/" + longName)), "an older long one");
-    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/Masks/square.png")), "old square mask") << "Masks did move";
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(Snapshot(D().Root()), before) << "the user's long one, the older one and Masks all where they were";
 }
 
 // Targets that would put the backup inside the target, or the installation into a drive's root.
@@ -298,15 +302,20 @@ void MemberPathTooLong(const fs::path& archive)
 
 class FailingTar : public InstallationRun, public testing::WithParamInterface<FailingTarCase> {};
 
-TEST_P(FailingTar, IsReportedAndNothingOfItsArchiveIsPlaced)
+// tar unpacks in private before anything of the user's moves: its failure refuses the whole pack,
+// and the old content stays where it is.
+TEST_P(FailingTar, RefusesThePackWithNothingChanged)
 {
     OldInstallation(Library, OldJpegFiles);
     fixtures::SetupFolder& setup = Setup();
     GetParam().make(setup.Folder() / "broken.tar");
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), (Texts{LibraryBackupText, "Error extracting Tar file: broken.tar", Finished}));
+    // GNU tar ends with a code of its own; where a tar leaves what it could, that is not what the checks read.
+    EXPECT_TRUE(IsRefusal(Run(), "broken.tar", "Tar "));
 
-    EXPECT_EQ(DriveD(), Merge(Under(LibraryBackup, AsFiles(OldJpegFiles)), {{Library, "<empty folder>"}}));
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
@@ -330,19 +339,27 @@ TEST_F(InstallationRun, AnInstallationLeavesOneHiddenReceiptOfItsOwnThatNoBackup
     EXPECT_EQ(ReceiptsOf(fixtures::Contents(D().Host(LibraryBackup))), Files{}) << "a receipt went into the backup";
 }
 
-// A run that ends without the pack in place leaves no receipt: one that failed after its backup
-// began removed the earlier one; one refused before anything was touched kept it, with the pack it names.
-TEST_F(InstallationRun, OnlyARunThatChangedNothingKeepsTheEarlierReceipt)
+// A run that ends without the pack in place keeps the earlier receipt, with the pack it names: one
+// refused before anything moved, and one whose commit stopped and was undone, which had taken the
+// receipt aside with its first step.
+TEST_F(InstallationRun, ARunThatEndsWithoutThePackInPlaceKeepsTheEarlierReceipt)
 {
     const struct {
         const char* how;
         void (*make)(const fs::path& archive);
-        Texts boxes;
-        bool receiptKept;
+        int renamesMade;  // the commit's renames before the one that fails; none: no rename fails
+        SetupExitCode ending;
+        std::string boxStart;
     } cases[] = {
-        {"tar fails", MemberPathTooLong, {LibraryBackupText, "Error extracting Tar file: broken.tar", Finished}, false},
+        {"tar fails", MemberPathTooLong, -1, SetupExitCode::PackRefused, "Error extracting Tar file: broken.tar\nTar "},
         {"the pack is refused", [](const fs::path& archive) { fixtures::MakeArchive(archive, {File("other/x.jpg", "x")}); },
-         {Refused("broken.tar", "It holds no folder mx5300alfa.")}, true},
+         -1, SetupExitCode::PackRefused, Refused("broken.tar", "It holds no folder mx5300alfa.")},
+        {"the commit stops in the backup",
+         [](const fs::path& archive) { fixtures::MakeArchive(archive, fixtures::Pack("A")); }, 1,
+         SetupExitCode::BackupIncomplete, "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"},
+        {"the commit stops in the placement",
+         [](const fs::path& archive) { fixtures::MakeArchive(archive, fixtures::Pack("A")); }, 4,
+         SetupExitCode::BackupIncomplete, "The pack could not be put in place in D:\\Mervadex\\Library\\Tamborels\\\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -350,47 +367,74 @@ TEST_F(InstallationRun, OnlyARunThatChangedNothingKeepsTheEarlierReceipt)
         fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
         fixtures::SetupFolder& setup = Setup(c.how);
         c.make(setup.Folder() / "broken.tar");
+        if (c.renamesMade >= 0) win32::FailCallsAfter(win32::FileService::Move, c.renamesMade, 1, win32::ErrorWriteProtect);
 
-        EXPECT_EQ(Run(), c.boxes);
+        const Texts boxes = Run();
+        win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
 
-        const Files kept{{Library + "/" + EarlierReceipt, "an earlier pack"}};
-        EXPECT_EQ(ReceiptsOnD(), c.receiptKept ? kept : Files{});
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().starts_with(c.boxStart)) << boxes.back();
+        EXPECT_EQ(Report.Ending(), c.ending);
+        EXPECT_EQ(ReceiptsOnD(), (Files{{Library + "/" + EarlierReceipt, "an earlier pack"}}));
         fs::remove_all(D().Host(Library));
         fs::remove_all(D().Host(LibraryBackup));
     }
 }
 
-// What stays in the target stays true: a receipt that cannot be removed stops the run before its backup.
-TEST_F(InstallationRun, AnEarlierReceiptThatCannotGoStopsTheRunBeforeAnythingIsMoved)
+// What stays in the target stays true: the earlier receipt goes aside with the commit's first step,
+// and where it cannot, the commit stops before anything else has moved.
+TEST_F(InstallationRun, AnEarlierReceiptThatCannotGoAsideStopsTheRunWithNothingChanged)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
     fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
-    win32::FailNextCalls(win32::FileService::Delete, 1, win32::ErrorWriteProtect);
+    win32::FailNextCalls(win32::FileService::Move, 1, win32::ErrorWriteProtect);
 
     const Texts boxes = Run();
-    win32::FailNextCalls(win32::FileService::Delete, 0, 0);
+    win32::FailNextCalls(win32::FileService::Move, 0, 0);
 
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_TRUE(boxes[0].starts_with("The earlier receipt could not be removed: D:\\Mervadex\\Library\\Tamborels\\" +
-                                     EarlierReceipt + ": "))
-        << boxes[0];
-    EXPECT_TRUE(boxes[0].ends_with(". Remove it, then start the setup again. Nothing was installed.")) << boxes[0];
+    EXPECT_EQ(boxes, Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                           "D:\\Mervadex\\Library\\Tamborels\\" + EarlierReceipt + ": " +
+                           win32::SystemErrorText(win32::ErrorWriteProtect) + ".\nNothing was changed."});
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-// Content that cannot take its place in the target: the archive is reported, and what stands in
-// its way stays as it was.
-TEST_F(InstallationRun, AFolderInTheWayOfThePacksFileIsReportedAndKept)
+// Content that cannot take its place in the target without losing what the user keeps there: a
+// folder where the pack places a file, a file where it places a folder. Found before anything moves;
+// the box names it and says what to do.
+struct InTheWayCase {
+    const char* label;
+    Entry inTheWay;
+    std::string told;
+};
+
+class InTheWay : public InstallationRun, public testing::WithParamInterface<InTheWayCase> {};
+
+TEST_P(InTheWay, StopsTheRunWithNothingChanged)
 {
-    OldInstallation(Library, {File("rose.jpg/notes.txt", "the user's folder named like a design")});
+    OldInstallation(Library, Join(OldJpegFiles, {GetParam().inTheWay}));
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: pack.tar", Finished}));
+    EXPECT_EQ(Run(), Texts{"The setup cannot install into D:\\Mervadex\\Library\\Tamborels\\: "
+                           "D:\\Mervadex\\Library\\Tamborels\\" + GetParam().told +
+                           ". Move it elsewhere, then start the setup again. Nothing was changed."});
 
-    EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg/notes.txt")), "the user's folder named like a design");
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(Snapshot(D().Root()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OfTheOtherKind, InTheWay,
+    testing::Values(InTheWayCase{"aFolderWhereThePackPlacesAFile",
+                                 File("rose.jpg/notes.txt", "the user's folder named like a design"),
+                                 "rose.jpg is a folder where the pack places the file rose.jpg"},
+                    InTheWayCase{"aFileWhereThePackPlacesAFolder",
+                                 File("shapes", "the user's file named like a folder of designs"),
+                                 "shapes is a file or a link where the pack places the folder shapes"}),
+    testing_support::NamedByLabel());
 
 TEST_F(InstallationRun, AFileOfOneArchiveWhereTheNextHasAFolderReportsTheNext)
 {
@@ -403,9 +447,11 @@ TEST_F(InstallationRun, AFileOfOneArchiveWhereTheNextHasAFolderReportsTheNext)
     setup.AddArchive(order[0], {File("mx5300alfa/services/tamborels/designs/shapes", "a file named shapes")});
     setup.AddArchive(order[1], fixtures::Pack("next"));
 
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
+    EXPECT_EQ(Run(), Texts{Refused(order[1], "It holds mx5300alfa\\services\\tamborels\\designs\\shapes as a folder "
+                                             "where an archive before it holds a file.")});
 
-    EXPECT_EQ(ReadFile(D().Host(Library + "/shapes")), "a file named shapes");
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(DriveD(), (Files{{Library, "<empty folder>"}})) << "neither archive is installed";
 }
 
 TEST_F(InstallationRun, OfTwoArchivesTheLaterOneWinsASharedFile)
@@ -714,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArchiveNameCase{"backslashesBeforeAQuote", "a\\\\\" b.tar"}),
     testing_support::NamedByLabel());
 
-TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
+TEST_F(InstallationRun, AFileWhereTheBackupFolderBelongsStopsTheRunWithNothingChanged)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
     // A file holds the backup folder's name: no folder can be made there, nothing moved into it.
@@ -724,28 +770,43 @@ TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
 
     const Texts boxes = Run();
 
-    // The second line names the backup folder that cannot be made, in the system's words.
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
-                                     "D:\\Mervadex\\Library\\Tamborels_OLD\\: "))
-        << boxes[0];
+    // Found as the commit is planned, before anything moves.
+    EXPECT_EQ(boxes, Texts{"The setup cannot install into D:\\Mervadex\\Library\\Tamborels\\: "
+                           "D:\\Mervadex\\Library\\Tamborels_OLD\\ is a file where the backup folder belongs. Nothing "
+                           "was changed."});
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-// A JPEG file that another program holds for good: the box names it, says why it stayed and what
-// to do, below the message the user knows.
-TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedInTheBoxWithWhatToDo)
+// A JPEG file that another program holds for good: found as the files are tried, before anything
+// moves. The box names it, the program that holds it where the system can tell, and what to do.
+TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedWithItsHolderBeforeAnythingMoves)
 {
-    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    OldInstallation(Library, {File("rose.jpg", "old rose"), File("Masks/square.png", "old square mask")});
+    // Not remembered as old content: nobody can read it while it is held; it is read once let go.
+    fixtures::Write(D().Host(Library), {File("cover.jpg", "old cover")});
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
-    win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
+    testing_support::FileHolder holder(D().Host(Library + "/cover.jpg"), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+    // Linux renames a file that another program holds: the seam refuses it as Windows would.
+    if (!testing_support::HoldersKeepFilesInPlace()) {
+        win32::FailNextCalls(win32::FileService::MoveCheck, 1000, win32::ErrorSharingViolation);
+    }
+    const DriveState before = StateOf(D().Root());
 
     const Texts boxes = Run();
+    win32::FailNextCalls(win32::FileService::MoveCheck, 0, win32::ErrorSuccess);
 
-    win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
-    EXPECT_EQ(boxes, Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\nD:\\Mervadex\\"
-                           "Library\\Tamborels\\cover.jpg is in use by another program. Close that program, then "
-                           "start the setup again."});
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string held = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                             "D:\\Mervadex\\Library\\Tamborels\\cover.jpg is in use by another program";
+    const std::string whatToDo = ". Close that program, then start the setup again.\nNothing was changed.";
+    const std::string named = held + " (" + testing_support::HolderProgramName() + ")" + whatToDo;
+    // Wine's Restart Manager names no holder.
+    const bool unnamedUnderWine = testing_support::UnderWine() && boxes[0] == held + whatToDo;
+    if (!unnamedUnderWine) EXPECT_EQ(boxes[0], named);
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(StateOf(D().Root()), before);
+    holder.Release();
     EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
 }
 
@@ -835,9 +896,10 @@ TEST_F(InstallationRun, ALinkInTheTargetNamedLikeThePacksTopFolderCannotRedirect
                               {{Library + "/mx5300alfa", "-> " + outside.Root().string()}}));
 }
 
-// What an archive unpacks beside the content it installs goes with its unpacking folder, so a link
-// among it cannot lead a later archive outside.
-TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
+// A link that an archive holds beside the content it installs: what tar made of it is not what the
+// checks could hold it to, so the pack is refused whole, and a later archive that would write
+// through the link writes nothing outside.
+TEST_F(InstallationRun, AnArchiveWithALinkBesideItsContentIsRefusedAndNothingOutsideIsReached)
 {
     TAMBORELS_NEEDS_LINKS();
     const TempDrive outside('E');
@@ -852,13 +914,16 @@ TEST_F(InstallationRun, WhatAnArchiveLeavesBesideItsContentGoesWithIt)
     setup.AddArchive(order[1], Join(fixtures::Pack("second"), {File("escape/victim.txt", "overwritten")}));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    EXPECT_EQ(Run(), Texts{Finished});
+    EXPECT_TRUE(IsRefusal(Run(), order[0], ""));
 
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
     EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_EQ(DriveD(), Under(Library, Merge(fixtures::LibraryContent("first"), fixtures::LibraryContent("second"))));
+    EXPECT_EQ(DriveD(), (Files{{Library, "<empty folder>"}}));
 }
 
-TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
+// An archive whose designs folder is a link, before one that brings designs: the pack is refused
+// whole, and nothing is written through the link.
+TEST_F(InstallationRun, AnArchiveWhoseDesignsAreALinkIsRefusedAndTheNextOneReachesNothingOutside)
 {
     TAMBORELS_NEEDS_LINKS();
     const TempDrive outside('E');
@@ -874,12 +939,11 @@ TEST_F(InstallationRun, ALinkFromOneArchiveDoesNotLeadTheNextOneOutside)
     setup.AddArchive(order[1], fixtures::Pack("next"));
     const testing_support::TreeSnapshot before = Snapshot(outside.Root());
 
-    // The next pack's designs cannot arrive where the link stands: that archive is reported.
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
+    EXPECT_TRUE(IsRefusal(Run(), order[0], ""));
 
-    // The link went into the target as a link; the next pack's designs were not written through it.
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
     EXPECT_EQ(Snapshot(outside.Root()), before);
-    EXPECT_TRUE(fs::is_symlink(D().Host(Services + "/designs")));
+    EXPECT_EQ(DriveD(), (Files{{Services, "<empty folder>"}})) << "no link went into the target";
 }
 
 // A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts
