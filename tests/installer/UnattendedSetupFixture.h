@@ -43,13 +43,14 @@ inline const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_O
 inline const std::string LogSwitch = "/LOG=S:\\setup.log";
 inline const BoxAnswer Ok = BoxAnswer::Press(mrOk);
 inline const std::string NotReady =
-    "the target was not ready (old content not backed up, the target folder could not be locked, or the unpacking "
-    "folder blocked); nothing installed";
+    "the target was not ready (a file in use or in the way, the target folder could not be locked, or the setup's "
+    "private folder blocked); nothing changed";
 inline const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                     File("Masks/square.png", "old mask")};
 inline const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 inline const std::string PackRefused =
-    "the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed";
+    "the pack cannot be installed (an archive failed the checks, or tar the unpacking, before anything was changed); "
+    "nothing changed";
 
 inline std::vector<Entry> Join(std::vector<Entry> first, const std::vector<Entry>& second)
 {

@@ -40,19 +40,22 @@ TEST_F(UnattendedSetup, AVerySilentRunInstallsWithNoWindowAndLogsEachStep)
     EXPECT_EQ(started.boxes, Texts{}) << "no box may wait in a silent run";
     EXPECT_FALSE(started.mainWindowShown);
     EXPECT_FALSE(started.progressWindowShown);
-    // The space the pack needs and the space free: figures of this machine's drive.
+    // The space the pack needs and the space free, before the copies and once the archives are read,
+    // and its files and folders where the volume limits them: figures of this machine's drive.
     const std::regex space(R"(The pack needs \d+ bytes on drive D:, and \d+ are free to this user)");
-    const auto spaceLine = std::find_if(started.log.begin(), started.log.end(),
-                                        [&](const std::string& line) { return std::regex_match(line, space); });
-    ASSERT_NE(spaceLine, started.log.end());
-    *spaceLine = "The pack needs … on drive D:";
-    ExpectLog(started, words,
+    const std::regex entries(R"(The pack needs \d+ files and folders on drive D:, and it takes \d+ more)");
+    Started told = started;
+    std::erase_if(told.log, [&](const std::string& line) { return std::regex_match(line, entries); });
+    for (std::string& line : told.log) {
+        if (std::regex_match(line, space)) line = "The pack needs … on drive D:";
+    }
+    ExpectLog(told, words,
               {"Target folder: " + LibraryText + " (the designs only)", "Backup folder: " + LibraryBackupText,
-               "Archives in S:\\setup\\: pack.tar", "The pack needs … on drive D:",
-               "Backed up 2 of 2 JPEG files to " + LibraryBackupText,
-               "Backed up the folder Masks to " + LibraryBackupText,
-               "Message: Old Tamborels have been copied to " + LibraryBackupText, "Archive pack.tar: installed",
-               "Message: Installation finished!"},
+               "Archives in S:\\setup\\: pack.tar", "The pack needs … on drive D:", "The pack needs … on drive D:",
+               "Archive pack.tar: unpacked in " + LibraryText + ".tamborels-unpacking\\1\\ as the checks read it",
+               "Backed up 2 JPEG files to " + LibraryBackupText, "Backed up the folder Masks to " + LibraryBackupText,
+               "Message: Old Tamborels have been copied to " + LibraryBackupText,
+               "The pack is in place in " + LibraryText, "Message: Installation finished!"},
               0, "installed");
     EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
                               fixtures::Under(Library + "_OLD", AsFiles(OldContent))));
@@ -74,9 +77,11 @@ protected:
     ~SilentFailure() override { win32::ReportFreeSpace(std::nullopt); }
 };
 
-// An archive `name` of the setup folder: rose.jpg and `designs` (each holding its own name) below the designs folder.
+// An archive `name` of the setup folder, which has its tar: rose.jpg and `designs` (each holding its
+// own name) below the designs folder.
 void PackWithDesigns(const UnattendedSetup& run, const std::string& name, const Texts& designs)
 {
+    if (!fs::exists(run.SetupFolder() / "bin")) fixtures::SetupFolder{run.SetupFolder()};
     fixtures::WriteTar(run.SetupFolder() / name, [&](const auto& add) {
         add(fixtures::TarFile(Designs + "rose.jpg", "rose"));
         for (const std::string& design : designs) add(fixtures::TarFile(Designs + design, design));
@@ -111,7 +116,7 @@ TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
     const int seen = vcl::ExitCodeAsSeen(c.exitCode);
     EXPECT_EQ(started.exitCode, seen);
     EXPECT_EQ(started.boxes, Texts{});
-    for (const std::string& line : c.logged) EXPECT_TRUE(Contains(started.log, line)) << line;
+    for (const std::string& line : c.logged) EXPECT_TRUE(Contains(started.log, line)) << line << " in " << testing::PrintToString(started.log);
     ASSERT_FALSE(started.log.empty());
     EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(seen) + ": " + c.meaning);
     if (c.exitCode != 4) {
@@ -134,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist; nothing changed",
                       {"Target folder: D:\\Nowhere\\ (the whole content)",
                        "Message: Installation directory does not exist!"}},
-        FailedRunCase{"backupCannotComplete",
+        FailedRunCase{"aFileWhereTheBackupFolderBelongs",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, {File("old.jpg", "old jpeg")});
                           // A file where the backup folder must go: nothing can move into it.
@@ -142,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                           run.AddPack("pack.tar", "A");
                       },
                       {"/VERYSILENT"}, 3, NotReady,
-                      {"Backed up 0 of 1 JPEG files to " + LibraryBackupText,
-                       "Message: Old Tamborels could not be moved to " + LibraryBackupText}},
+                      {"Message: The setup cannot install into " + LibraryText + ": " + LibraryBackupText +
+                       " is a file where the backup folder belongs. Nothing was changed."}},
         FailedRunCase{"anotherInstallationRunning",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
@@ -333,21 +338,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
+                          // The setup folder with its tar, which is proven startable before any archive is read.
+                          const fixtures::SetupFolder setup(run.SetupFolder());
                           testing_support::MakeLink(run.SetupFolder() / "gone.tar", run.SetupFolder() / "lost.tar");
                       },
                       {"/VERYSILENT"}, 7, PackRefused,
                       {"Archive lost.tar: refused before anything was touched, it cannot be read whole: The system "
                        "cannot find the file specified (error 2)"},
-                      true},
-        FailedRunCase{"aCopyThatFails",
-                      [](UnattendedSetup& run) {
-                          fs::create_directories(run.D().Host(Library));
-                          run.AddPack("pack.tar", "A");
-                          win32::FailNextCalls(win32::FileService::Copy, 1, win32::ErrorDiskFull);
-                      },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive pack.tar: not installed, it could not be copied from S:\\setup\\: There is not enough "
-                       "space on the disk (error 112)"}}),
+                      true}),
     testing_support::NamedByLabel());
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
@@ -852,7 +850,7 @@ class HeldFile : public UnattendedSetup {
 protected:
     ~HeldFile() override
     {
-        for (const auto service : {win32::FileService::Move, win32::FileService::Read}) {
+        for (const auto service : {win32::FileService::Move, win32::FileService::MoveCheck, win32::FileService::Read}) {
             win32::FailNextCalls(service, 0, win32::ErrorSuccess);
         }
     }
@@ -898,7 +896,9 @@ TEST_F(HeldFile, IsWaitedForWithEachRetryLoggedAndTheWindowsServed)
                               fixtures::Under(Library + "_OLD", {{"cover.jpg", "old cover"}})));
 }
 
-TEST_F(HeldFile, HeldForGoodFailsAsBeforeAndIsNamedInTheLog)
+// A holder that comes only once the files were tried, as the commit moves them: the commit stops at
+// that file, once its schedule is waited out, and what it made is undone.
+TEST_F(HeldFile, HeldForGoodOnlyAsTheCommitMovesItIsUndoneAndNamedInTheLog)
 {
     OldInstallation(Library, {File("cover.jpg", "old cover")});
     AddPack("pack.tar", "A");
@@ -909,8 +909,10 @@ TEST_F(HeldFile, HeldForGoodFailsAsBeforeAndIsNamedInTheLog)
 
     EXPECT_EQ(started.exitCode, 3);
     EXPECT_EQ(Retries(started, coverRetry), std::size(win32::HeldFilePauses));
-    EXPECT_TRUE(Contains(started.log, "Message: Old Tamborels could not be moved to " + LibraryBackupText));
-    EXPECT_EQ(DriveD(), Merge(before, {{Library + "_OLD", "<empty folder>"}}));
+    EXPECT_EQ(WhyNotMoved(started),
+              LibraryText + "cover.jpg is in use by another program. Close that program, then start the setup again.");
+    EXPECT_TRUE(Contains(started.log, "Nothing was changed."));
+    EXPECT_EQ(DriveD(), before) << "the backup folder the commit made is gone again";
 }
 
 // A second program that holds a JPEG file open and shares nothing: Windows moves no such file.
@@ -968,14 +970,15 @@ TEST_F(HeldFile, AnOlderBackupHeldByAProgramIsWaitedForOnceAndNamed)
 }
 
 // Twelve JPEG files held for good, as a program that keeps a whole folder open holds them: the run
-// waits out the schedule of the first one only, each later file gets one try, and the run ends as
-// before, naming the first file that stayed and why.
-TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
+// waits out the schedule of the first one only, and ends with nothing changed, naming the first file
+// that stayed and why.
+TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunWithNothingChanged)
 {
     std::vector<Entry> covers;
     for (int i = 1; i <= 12; ++i) covers.push_back(File("cover" + std::to_string(100 + i) + ".jpg", "old cover"));
     OldInstallation(Library, covers);
     AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
     win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
 
     const Started started = Start({"/VERYSILENT", LogSwitch});
@@ -988,7 +991,7 @@ TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
     EXPECT_EQ(retries.size(), 7u);
     const std::string first = retries.front().substr(0, retries.front().find(" is in use"));
     EXPECT_EQ(WhyNotMoved(started), first + " is in use by another program. Close that program, then start the setup again.");
-    EXPECT_TRUE(Contains(started.log, "Backed up 0 of 12 JPEG files to " + LibraryBackupText));
+    EXPECT_EQ(DriveD(), before);
 }
 
 // The archive is opened as every file is: a program that holds it a moment is waited out, and one
@@ -1026,7 +1029,7 @@ TEST_P(HeldArchive, IsWaitedForAsEveryFileIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Holds, HeldArchive,
-    testing::Values(HeldArchiveCase{"forAMoment", 3, 0, 3, "Archive pack.tar: installed"},
+    testing::Values(HeldArchiveCase{"forAMoment", 3, 0, 3, "The pack is in place in " + LibraryText},
                     HeldArchiveCase{"forGood", 1000, 7, 7,
                                     "Archive pack.tar: refused before anything was touched, it cannot be read whole: "
                                     "The process cannot access the file because it is being used by another process "
