@@ -38,11 +38,14 @@ protected:
         KeepLog();
     }
 
-    // The log's lines, the space that this machine's drive has left in words of its own.
+    // The log's lines, the space that this machine's drive has left in words of its own; the files
+    // and folders the pack takes, which only a volume that limits them tells, left out.
     Texts Logged() const
     {
         Texts lines = LogLines();
         const std::regex space(R"(The pack needs \d+ bytes on drive D:, and \d+ are free to this user)");
+        const std::regex entries(R"(The pack needs \d+ files and folders on drive D:, and it takes \d+ more)");
+        std::erase_if(lines, [&](const std::string& line) { return std::regex_match(line, entries); });
         for (std::string& line : lines) {
             if (std::regex_match(line, space)) line = "The pack needs … on drive D:";
         }
@@ -79,8 +82,10 @@ TEST_F(TarInPrivate, ATarThatFailsIsNamedAndNothingIsChanged)
 
     EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
     EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0);
+    // A message of several lines takes a line of the log for each.
     EXPECT_EQ(Logged(), Joined(Beginning(), {"Archive pack.tar: refused before anything was touched, tar ended with exit code 2",
-                                             "Message: " + Refused("pack.tar", "Tar ended with exit code 2."),
+                                             "Message: Error extracting Tar file: pack.tar", "Tar ended with exit code 2.",
+                                             "Nothing was changed.",
                                              "Exit code 7: " + std::string(MeaningOf(SetupExitCode::PackRefused))}));
     EXPECT_EQ(DriveD(), before);
 }
