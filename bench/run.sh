@@ -82,31 +82,26 @@ for n in "${sizes[@]}"; do
       diff "$base/after-installer" "$base/after-shell" | head -20 || true
     fi
 
-    # The program, the same program without the checks before anything is touched, and the script, in
-    # paired rounds, interleaved, the drive recreated and synced untimed before each run; the machine's
-    # load read before and after.
-    unchecked=("$bin/bench_install_unchecked" 'S:\tamborels-setup')
+    # The program, tar alone unpacking the same pack on the same drive, and the script, in paired rounds,
+    # interleaved, the drive recreated and synced untimed before each run; the machine's load read
+    # before and after.
+    scratch=$base/D/tar-alone
+    tar_alone=(tar -C "$scratch" -xf "$setup/pack.tar")
     cut -d' ' -f1-3 /proc/loadavg >"$out/load-$layout-$n.txt"
-    python3 "$here/paired.py" "$(rounds_for "$n")" "${prepare[*]} && sync" "$out/install-$layout-$n.json" \
-      tamborels "${installer[0]} '${installer[1]}'" unchecked "${unchecked[0]} '${unchecked[1]}'" shell "${shell[*]}"
+    python3 "$here/paired.py" "$(rounds_for "$n")" "${prepare[*]} && mkdir -p $scratch && sync" \
+      "$out/install-$layout-$n.json" \
+      tamborels "${installer[0]} '${installer[1]}'" tar "${tar_alone[*]}" shell "${shell[*]}"
     cut -d' ' -f1-3 /proc/loadavg >>"$out/load-$layout-$n.txt"
 
-    # The checks before anything is touched, alone (every archive read to its end, tar's start, the
-    # space), beside a read of the archive's bytes and tar's own listing of its members.
     if [[ $layout == library ]]; then
-      "${prepare[@]}"
-      hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --export-json "$out/preflight-$n.json" \
-        -n preflight "$bin/bench_preflight 'S:\' 'D:\Mervadex\Library\Tamborels\' library pack.tar" \
-        -n read "cat $setup/pack.tar" -n listing "tar -tf $setup/pack.tar"
-
-      # /VERIFY of the pack in place (the real program beside the archive), beside the checks alone,
-      # which read the archive once: verifying reads it once too and every file of the target.
+      # /VERIFY of the pack in place (the real program beside the archive), beside tar's own listing of
+      # the archive: verifying reads it once too, and every file of the target.
       "${prepare[@]}"
       "${installer[@]}"
       cp "$bin/tamborels-setup" "$bin/libTavrelLib10.so" "$setup/"
       hyperfine -N --warmup 1 --runs "$(runs_for "$n")" --export-json "$out/verify-$n.json" \
         -n verify "$setup/tamborels-setup /VERIFY" \
-        -n preflight "$bin/bench_preflight 'S:\' 'D:\Mervadex\Library\Tamborels\' library pack.tar"
+        -n listing "tar -tf $setup/pack.tar"
     fi
     rm -rf "$base"
   done

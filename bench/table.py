@@ -57,32 +57,35 @@ print("# Benchmarks\n")
 print((out / "machine.txt").read_text().strip())
 print()
 
-# Whole installations (run.sh, paired.py): the program, the program without the checks before anything
-# is touched, and the script, in paired rounds, interleaved.
-install_goal = 0.90
+# Whole installations (run.sh, paired.py): the program, tar alone unpacking the same pack on the same
+# drive, and the script, in paired rounds, interleaved.
+tar_goal, script_goal = 1.2, 0.75
 installs = sorted(out.glob("install-*-*.json"), key=lambda p: (p.stem.split("-")[1], int(p.stem.split("-")[2])))
 if installs:
-    print("Whole installations (a pack of n JPEG files and a Masks folder over an old installation of n/4 files),")
-    print("the program against `install.sh`, in paired rounds, interleaved, the drive recreated and synced")
-    print("untimed before each run; \"unchecked\" is the same program without the checks before anything is")
-    print("touched (`bench_install_unchecked`), to show what they cost. The load is the machine's load average")
-    print("(1, 5, 15 minutes) before and after the rounds.")
+    print("Whole installations (a pack of n JPEG files and a Masks folder over an old installation of n/4 files, no")
+    print("Masks among them, so no pause), the program against `tar xf` of the same pack alone on the same drive and")
+    print("against `install.sh`, in paired rounds, interleaved, the drive recreated and synced untimed before each")
+    print("run. The load is the machine's load average (1, 5, 15 minutes) before and after the rounds.")
     print()
-    print("| Layout | n | Rounds | Program, median s | Unchecked, median s | Script, median s "
-          "| Program / script, median of pairs (range) | Unchecked / script | Goal | Load before → after |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+    print("| Layout | n | Rounds | Program, median s | `tar xf`, median s | Script, median s "
+          "| Program / `tar xf`, median of pairs (range) | Goal | Program / script, median of pairs | Goal "
+          "| Load before → after |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
     for path in installs:
         _, layout, n = path.stem.split("-")
         times = json.loads(path.read_text())
-        ratios = sorted(t / s for t, s in zip(times["tamborels"], times["shell"]))
-        unchecked = statistics.median(u / s for u, s in zip(times["unchecked"], times["shell"]))
-        ratio = statistics.median(ratios)
-        mark = f"≤ {install_goal:g} " + ("✓" if ratio <= install_goal else "✗") if int(n) >= 10000 else "–"
+        over_tar = sorted(t / x for t, x in zip(times["tamborels"], times["tar"]))
+        over_script = statistics.median(t / s for t, s in zip(times["tamborels"], times["shell"]))
+        ratio = statistics.median(over_tar)
+        counted = int(n) >= 10000
+        tar_mark = (f"≤ {tar_goal:g} " + ("✓" if ratio <= tar_goal else "✗")) if counted else "–"
+        script_mark = (f"≤ {script_goal:g} " + ("✓" if over_script <= script_goal else "✗")) if counted else "–"
         load_file = out / f"load-{layout}-{n}.txt"
         load = " → ".join(load_file.read_text().split("\n")[:2]) if load_file.exists() else "–"
         median = lambda name: f"{statistics.median(times[name]):.3f}"
-        print(f"| {layout} | {int(n):,} | {len(ratios)} | {median('tamborels')} | {median('unchecked')} | "
-              f"{median('shell')} | {ratio:.2f} ({ratios[0]:.2f}–{ratios[-1]:.2f}) | {unchecked:.2f} | {mark} | {load} |")
+        print(f"| {layout} | {int(n):,} | {len(over_tar)} | {median('tamborels')} | {median('tar')} | "
+              f"{median('shell')} | {ratio:.2f} ({over_tar[0]:.2f}–{over_tar[-1]:.2f}) | {tar_mark} | "
+              f"{over_script:.2f} | {script_mark} | {load} |")
     print()
 
 print("Each ratio below is the mean time of the setup's code over that of its baseline, both measured in this")
@@ -97,36 +100,19 @@ for case, n, ours, theirs, tool in rows:
     mark = "" if goal is None else (f"≤ {goal:g} ✓" if ratio <= goal else f"≤ {goal:g} ✗")
     print(f"| {case} | {n:,} | {ms(ours)} | `{tool}` | {ms(theirs)} | {ratio:.2f} | {mark} | {ours / n * 1e6:.1f} |")
 
-preflight = sorted(out.glob("preflight-*.json"), key=lambda p: int(p.stem.split("-")[1]))
-if preflight:
-    print()
-    print("The checks before anything is touched, alone (library layout; every archive read to its end, headers and")
-    print("data, its names and layout checked, tar's start proven, the space compared), beside `cat` reading the")
-    print("archive's bytes once and `tar -tf` listing its members; the archive in the page cache, as the copy that")
-    print("follows needs it anyway:")
-    print()
-    print("| n | Checks (ms) | `cat` (ms) | `tar -tf` (ms) | Checks / (`cat` + `tar -tf`) |")
-    print("|---:|---:|---:|---:|---:|")
-    for path in preflight:
-        n = int(path.stem.split("-")[1])
-        results = {r["command"]: r["mean"] for r in json.loads(path.read_text())["results"]}
-        ours, read, listing = results["preflight"], results["read"], results["listing"]
-        print(f"| {n:,} | {ms(ours)} | {ms(read)} | {ms(listing)} | {ours / (read + listing):.2f} |")
-
 verify = sorted(out.glob("verify-*.json"), key=lambda p: int(p.stem.split("-")[1]))
 if verify:
     print()
     print("/VERIFY of the pack in place (library layout: every member read from the archive and compared with the")
-    print("target's file, byte for byte), beside the checks before anything is touched, which read the archive once")
-    print("(goal: at most about twice their time):")
+    print("target's file, byte for byte), beside `tar -tf`, which lists the archive's members once:")
     print()
-    print("| n | /VERIFY (ms) | Checks (ms) | /VERIFY / checks |")
+    print("| n | /VERIFY (ms) | `tar -tf` (ms) | /VERIFY / `tar -tf` |")
     print("|---:|---:|---:|---:|")
     for path in verify:
         n = int(path.stem.split("-")[1])
         results = {r["command"]: r["mean"] for r in json.loads(path.read_text())["results"]}
-        print(f"| {n:,} | {ms(results['verify'])} | {ms(results['preflight'])} | "
-              f"{results['verify'] / results['preflight']:.2f} |")
+        print(f"| {n:,} | {ms(results['verify'])} | {ms(results['listing'])} | "
+              f"{results['verify'] / results['listing']:.2f} |")
 
 memory = []
 for path in sorted(out.glob("memory-*-*.txt")):

@@ -204,6 +204,8 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         Report.Message(staged.refusal->message);
         return staged.refusal->code;
     }
+    // The checks' tables and the stage's are gone: their memory goes back before the plan takes its own.
+    win32::CompactProcessHeap();
     const std::optional<WideString> receipt = StageReceipt(staged, libraryTarget, area);
     if (!area.MakeAsideFolder()) {
         Report.Message("The setup cannot make its folder " + win32::WideToAnsi(area.AsideFolder()) + ": " +
@@ -211,7 +213,8 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         return SetupExitCode::BackupIncomplete;
     }
     PlannedInstallation planned =
-        PlanInstallation(targetFolder, backup, {staged.content, area.AsideFolder(), area.Receipt(), receipt.value_or(u"")});
+        PlanInstallation(targetFolder, backup,
+                         {staged.content, staged.entries, area.AsideFolder(), area.Receipt(), receipt.value_or(u"")});
     if (!planned.plan) {
         Report.Message(planned.problem);
         return SetupExitCode::BackupIncomplete;
@@ -220,7 +223,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // A file that stays held would stop the commit halfway: each is tried before the first step,
     // with the run's one wait for holders.
     if (const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan)) {
-        Report.Message(WhatStops(held->index < plan.backupEntries, backup, target) + "\n" + Described(held->failure) +
+        Report.Message(WhatStops(held->step < plan.backupEnd, backup, target) + "\n" + Described(held->failure) +
                        "\n" + NothingChanged);
         return SetupExitCode::BackupIncomplete;
     }
@@ -228,9 +231,6 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
         Report.Message(problem + ". " + NothingChanged);
         return SetupExitCode::BackupIncomplete;
     }
-    // The checks' tables and the stage's are gone: their memory goes back before the commit.
-    win32::CompactProcessHeap();
-
     Commit commit(plan.plan, area.UndoMark());
     // From here on an error that escapes the run is undone as it passes: the target is as it was.
     const UndoneUnlessComplete undoneOnTheWayOut(commit);

@@ -26,6 +26,14 @@ void CommitPlan::RemoveFolder(const WideString& folder, std::u16string_view name
 
 void CommitPlan::Pause() { steps_.push_back({}); }
 
+void CommitPlan::Reserve(std::size_t steps)
+{
+    // Most names a pack holds are a few tens of units, stored a byte a unit.
+    constexpr std::size_t NameBytes = 24;
+    steps_.reserve(steps);
+    names_.reserve(steps * NameBytes);
+}
+
 WideString CommitPlan::EntryOf(const CommitStep& step) const
 {
     WideString path = folders_[step.folder];
@@ -40,9 +48,24 @@ WideString CommitPlan::DestinationOf(const CommitStep& step) const
     return path;
 }
 
-std::u16string_view CommitPlan::NameOf(std::uint32_t number) const
+namespace {
+
+// The bit of a name's length that says its units take two bytes each.
+constexpr std::uint16_t WideName = 0x8000;
+
+}  // namespace
+
+WideString CommitPlan::NameOf(std::uint32_t number) const
 {
-    return std::u16string_view(names_).substr(number + 1, names_[number]);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(names_.data() + number);
+    const std::uint16_t length = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    const std::size_t size = length & ~WideName;
+    WideString name(size, u'\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        name[i] = (length & WideName) != 0 ? static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8))
+                                           : static_cast<char16_t>(bytes[2 + i]);
+    }
+    return name;
 }
 
 std::uint32_t CommitPlan::FolderNumber(const WideString& folder)
@@ -55,7 +78,14 @@ std::uint32_t CommitPlan::FolderNumber(const WideString& folder)
 std::uint32_t CommitPlan::NameNumber(std::u16string_view name)
 {
     const auto number = static_cast<std::uint32_t>(names_.size());
-    names_ += static_cast<char16_t>(name.size());
-    names_ += name;
+    bool narrow = true;
+    for (const char16_t unit : name) narrow = narrow && unit < 0x100;
+    const auto length = static_cast<std::uint16_t>(name.size() | (narrow ? 0 : WideName));
+    names_ += static_cast<char>(length & 0xFF);
+    names_ += static_cast<char>(length >> 8);
+    for (const char16_t unit : name) {
+        names_ += static_cast<char>(unit & 0xFF);
+        if (!narrow) names_ += static_cast<char>(unit >> 8);
+    }
     return number;
 }

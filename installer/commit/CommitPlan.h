@@ -47,18 +47,22 @@ public:
 
     // The folders the plan names, by number, and its names.
     const std::vector<WideString>& Folders() const { return folders_; }
-    std::u16string_view NameOf(std::uint32_t number) const;
+    WideString NameOf(std::uint32_t number) const;
 
     // The numbers of a folder and a name, given for them afresh where the plan has none yet.
     std::uint32_t FolderNumber(const WideString& folder);
     std::uint32_t NameNumber(std::u16string_view name);
     // A step as a journal gives it back, its numbers already the plan's.
     void Add(const CommitStep& step) { steps_.push_back(step); }
+    // Room for about `steps` steps of one name each, so that a plan of many steps grows in one go.
+    void Reserve(std::size_t steps);
 
 private:
     std::vector<WideString> folders_;
     std::unordered_map<WideString, std::uint32_t> folderNumbers_;
-    // Each name as its length in units, then its units: no allocation of its own per name.
-    std::u16string names_;
+    // Each name as two bytes of its length in units, the highest bit set where its units take two
+    // bytes each, then its units: a byte a unit where every unit fits one, as most names' do, and no
+    // allocation of its own per name.
+    std::string names_;
     std::vector<CommitStep> steps_;
 };

@@ -1,4 +1,4 @@
-// FolderView: a folder's listing by upper-case name, so that two spellings of one name meet as they do on NTFS.
+// FolderView: a folder's listing looked up in upper case, so that two spellings of one name meet as they do on NTFS.
 #include "FolderView.h"
 
 #include "MemberNames.h"
@@ -9,6 +9,23 @@
 bool FolderView::Entry::IsRealFolder() const
 {
     return (attributes & win32::faDirectory) != 0 && (attributes & win32::faReparsePoint) == 0;
+}
+
+std::size_t FolderView::UpperCaseHash::operator()(std::u16string_view name) const
+{
+    // FNV-1a over the upper-case units.
+    std::size_t hash = 0xCBF29CE484222325ULL;
+    for (const char16_t unit : name) hash = (hash ^ UpperCaseUnit(unit)) * 0x100000001B3ULL;
+    return hash;
+}
+
+bool FolderView::UpperCaseEqual::operator()(std::u16string_view a, std::u16string_view b) const
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperCaseUnit(a[i]) != UpperCaseUnit(b[i])) return false;
+    }
+    return true;
 }
 
 std::optional<FolderView> FolderView::Read(const WideString& folder)
@@ -26,14 +43,17 @@ std::optional<FolderView> FolderView::Read(const WideString& folder)
 
 const FolderView::Entry* FolderView::Find(std::u16string_view name) const
 {
-    const auto found = byUpperName_.find(UpperCase(WideString(name)));
-    return found == byUpperName_.end() ? nullptr : &found->second;
+    const auto found = entries_.find(name);
+    return found == entries_.end() ? nullptr : &*found;
 }
 
-void FolderView::Remove(std::u16string_view name) { byUpperName_.erase(UpperCase(WideString(name))); }
+void FolderView::Remove(std::u16string_view name)
+{
+    if (const auto found = entries_.find(name); found != entries_.end()) entries_.erase(found);
+}
 
 void FolderView::Add(WideString name, win32::DWORD attributes)
 {
-    WideString upper = UpperCase(name);
-    byUpperName_.insert_or_assign(std::move(upper), Entry{std::move(name), attributes});
+    Remove(name);
+    entries_.insert(Entry{std::move(name), attributes});
 }

@@ -25,18 +25,22 @@ bool IsRealFolder(win32::DWORD attributes)
            (attributes & win32::faReparsePoint) == 0;
 }
 
-// The names of the entries of `folder` that `pattern` takes, with their attributes; folders left
-// out unless `folders`.
-std::vector<FolderView::Entry> Listed(const WideString& folder, const WideString& pattern, win32::DWORD mask, bool folders)
+// Calls `visit` with each entry of `folder` that `pattern` takes, with its attributes, "." and ".."
+// left out, as the folder lists them; folders too unless `files`. Stops at the first visit that
+// gives a problem, and gives it.
+template <class Visit>
+std::string EachEntry(const WideString& folder, const WideString& pattern, win32::DWORD mask, bool filesOnly, Visit visit)
 {
-    std::vector<FolderView::Entry> entries;
     win32::FindHandle search;
     win32::TSearchRec entry;
     for (bool found = win32::FindFirst(folder + pattern, mask, search, entry); found; found = win32::FindNext(search, entry)) {
         if (entry.Name == u"." || entry.Name == u"..") continue;
-        if (folders || (entry.Attr & win32::faDirectory) == 0) entries.push_back({std::move(entry.Name), entry.Attr});
+        if (filesOnly && (entry.Attr & win32::faDirectory) != 0) continue;
+        if (std::string problem = visit(FolderView::Entry{std::move(entry.Name), entry.Attr}); !problem.empty()) {
+            return problem;
+        }
     }
-    return entries;
+    return {};
 }
 
 // The volume that holds `path`, or the nearest folder above it that exists.
@@ -64,6 +68,8 @@ public:
     {
         std::optional<FolderView> targetView = FolderView::Read(target_.wide);
         if (!targetView) return Refused(target_.wide, "it cannot be read");
+        // A step for each staged entry and for each entry of the target that the backup takes.
+        result_.plan.Reserve(staged_.entries + targetView->Size());
 
         for (const WideString& receipt : ReceiptsIn(target_.wide)) {
             Aside(target_.wide, receipt);
@@ -71,7 +77,6 @@ public:
         }
         if (std::string problem = PlanBackup(*targetView); !problem.empty()) return {std::nullopt, std::move(problem)};
         result_.backupEnd = result_.plan.Size();
-        result_.backupEntries = result_.usersEntries.size();
 
         if (std::string problem = PlanPlacement(staged_.content, target_.wide, *targetView); !problem.empty()) {
             return {std::nullopt, std::move(problem)};
@@ -93,14 +98,24 @@ private:
     // The user's entry `folder``name` goes into the private folder, from where an undo brings it back.
     void Aside(const WideString& folder, const WideString& name)
     {
-        result_.plan.Rename(folder, name, staged_.aside, WideString(u"entry") + win32::AnsiToWide(std::to_string(++asides_)));
-        result_.usersEntries.push_back(folder + name);
+        MoveUsers(folder, name, staged_.aside, WideString(u"entry") + win32::AnsiToWide(std::to_string(++asides_)));
+    }
+
+    // A rename of the user's entry, which is tried for holders before the commit begins.
+    void MoveUsers(const WideString& folder, const WideString& name, const WideString& toFolder, const WideString& toName)
+    {
+        result_.usersSteps.push_back(static_cast<std::uint32_t>(result_.plan.Size()));
+        result_.plan.Rename(folder, name, toFolder, toName);
     }
 
     std::string PlanBackup(FolderView& targetView)
     {
-        const std::vector<FolderView::Entry> jpegFiles =
-            Listed(target_.wide, u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile, false);
+        std::vector<WideString> jpegFiles;
+        EachEntry(target_.wide, u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile, true,
+                  [&](FolderView::Entry entry) {
+                      jpegFiles.push_back(std::move(entry.name));
+                      return std::string();
+                  });
         const WideString masks = target_.wide + u"Masks";
         const win32::DWORD masksAttributes = win32::GetFileAttributesW(masks);
         const bool hadMasks = (masksAttributes & win32::faDirectory) != 0 && masksAttributes != win32::InvalidFileAttributes;
@@ -121,9 +136,14 @@ private:
             return Refused(backup_.wide, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
         }
 
-        for (const FolderView::Entry& jpeg : jpegFiles) {
-            if (std::string problem = IntoBackup(target_.wide, jpeg, backup_.wide, backupView); !problem.empty()) return problem;
-            targetView.Remove(jpeg.name);
+        for (WideString& jpeg : jpegFiles) {
+            const FolderView::Entry* entry = targetView.Find(jpeg);
+            // Listed twice, once for the JPEG files, once whole: gone in between, it is no longer ours to move.
+            if (!entry) return Refused(target_.wide + jpeg, "went while the setup read the folder").problem;
+            const FolderView::Entry file = *entry;
+            if (std::string problem = IntoBackup(target_.wide, file, backup_.wide, backupView); !problem.empty()) return problem;
+            targetView.Remove(jpeg);
+            WideString().swap(jpeg);
         }
         if (hadMasks) {
             result_.plan.Pause();
@@ -153,9 +173,8 @@ private:
             result_.plan.MakeFolder(into, entry.name, entry.attributes);
             return MergeIntoBackup(from, entry, into + entry.name + u"\\", FolderView());
         }
-        result_.usersEntries.push_back(from + entry.name);
-        if (folder) TryEachFileIn(from + entry.name + u"\\");
-        result_.plan.Rename(from, entry.name, into, entry.name);
+        if (folder) TryEachFileIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+        MoveUsers(from, entry.name, into, entry.name);
         return {};
     }
 
@@ -169,23 +188,25 @@ private:
     std::string MergeIntoBackup(const WideString& from, const FolderView::Entry& folder, const WideString& into, FolderView view)
     {
         const WideString source = from + folder.name + u"\\";
-        for (const FolderView::Entry& entry : Listed(source, u"*", win32::faAnyFile, true)) {
-            if (std::string problem = IntoBackup(source, entry, into, view); !problem.empty()) return problem;
-        }
+        std::string problem = EachEntry(source, u"*", win32::faAnyFile, false,
+                                        [&](const FolderView::Entry& entry) { return IntoBackup(source, entry, into, view); });
+        if (!problem.empty()) return problem;
         result_.plan.RemoveFolder(from, folder.name, folder.attributes);
         return {};
     }
 
-    // Every file below `folder` is one a holder could keep the folder from moving with.
-    void TryEachFileIn(const WideString& folder)
+    // Every file below `folder`, which the step `step` moves whole, is one a holder could keep the
+    // folder from moving with.
+    void TryEachFileIn(const WideString& folder, std::uint32_t step)
     {
-        for (const FolderView::Entry& entry : Listed(folder, u"*", win32::faAnyFile, true)) {
+        EachEntry(folder, u"*", win32::faAnyFile, false, [&](const FolderView::Entry& entry) {
             if (IsRealFolder(entry.attributes)) {
-                TryEachFileIn(folder + entry.name + u"\\");
+                TryEachFileIn(folder + entry.name + u"\\", step);
             } else {
-                result_.usersEntries.push_back(folder + entry.name);
+                result_.usersFilesInside.push_back({folder + entry.name, step});
             }
-        }
+            return std::string();
+        });
     }
 
     // The first of name_001.ext, name_002.ext, ... that nothing in `view` holds.
@@ -197,20 +218,18 @@ private:
         }
     }
 
-    // Each entry of the staged folder `from` into `into`, whose entries `view` holds.
+    // Each entry of the staged folder `from` into `into`, whose entries `view` holds. The staged
+    // names are all different, case aside: none of them needs to be added to the view.
     std::string PlanPlacement(const WideString& from, const WideString& into, FolderView& view)
     {
-        for (const FolderView::Entry& entry : Listed(from, u"*", win32::faAnyFile, true)) {
+        return EachEntry(from, u"*", win32::faAnyFile, false, [&](const FolderView::Entry& entry) {
             const FolderView::Entry* existing = view.Find(entry.name);
             const bool folder = IsRealFolder(entry.attributes);
             if (existing && folder && existing->IsRealFolder()) {
                 const WideString inner = into + existing->name + u"\\";
                 std::optional<FolderView> innerView = FolderView::Read(inner);
                 if (!innerView) return Refused(inner, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
-                if (std::string problem = PlanPlacement(from + entry.name + u"\\", inner, *innerView); !problem.empty()) {
-                    return problem;
-                }
-                continue;
+                return PlanPlacement(from + entry.name + u"\\", inner, *innerView);
             }
             if (existing && folder) {
                 return Refused(into + existing->name, "is a file or a link where the pack places the folder " +
@@ -230,9 +249,8 @@ private:
                 view.Remove(replaced);
             }
             result_.plan.Rename(from, entry.name, into, entry.name);
-            view.Add(entry.name, entry.attributes);
-        }
-        return {};
+            return std::string();
+        });
     }
 
     const FolderPaths& target_;
@@ -248,7 +266,10 @@ private:
 std::vector<WideString> ReceiptsIn(const WideString& target)
 {
     std::vector<WideString> names;
-    for (FolderView::Entry& entry : Listed(target, ReceiptPattern, win32::faAnyFile, false)) names.push_back(std::move(entry.name));
+    EachEntry(target, ReceiptPattern, win32::faAnyFile, true, [&](FolderView::Entry entry) {
+        names.push_back(std::move(entry.name));
+        return std::string();
+    });
     return names;
 }
 
@@ -259,8 +280,12 @@ PlannedInstallation PlanInstallation(const FolderPaths& target, const FolderPath
 
 std::optional<HeldEntry> FirstEntryThatCannotMove(const InstallationPlan& plan)
 {
-    for (std::size_t i = 0; i < plan.usersEntries.size(); ++i) {
-        if (!win32::CanMoveNow(plan.usersEntries[i])) return HeldEntry{i, {plan.usersEntries[i], win32::GetLastError()}};
+    for (const std::uint32_t step : plan.usersSteps) {
+        const WideString entry = plan.plan.EntryOf(plan.plan.Steps()[step]);
+        if (!win32::CanMoveNow(entry)) return HeldEntry{step, {entry, win32::GetLastError()}};
+    }
+    for (const InstallationPlan::FileInside& file : plan.usersFilesInside) {
+        if (!win32::CanMoveNow(file.path)) return HeldEntry{file.step, {file.path, win32::GetLastError()}};
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 // What a run staged for its commit, in its private folder: every folder and name wide, folders ending in "\".
 struct StagedContent {
     WideString content;      // what the layout places: its entries go into the target
+    std::size_t entries = 0; // about how many entries the stage holds, for the plan's room
     WideString aside;        // where what the placement replaces goes, so that an undo can bring it back
     WideString receipt;      // the receipt, written whole
     WideString receiptName;  // the receipt's name in the target; empty where none could be written
@@ -26,11 +27,15 @@ struct InstallationPlan {
     std::size_t backupEnd = 0;
     int jpegFiles = 0;      // JPEG files lying directly in the target, hidden and system ones too
     bool hadMasks = false;  // a "Masks" folder there
-    // The user's entries that the commit moves or replaces, each file of a folder among them too:
-    // a program that holds one would stop the commit halfway, so each is tried first. Those before
-    // `backupEntries` are old content on its way to the backup (the earlier receipts among them).
-    std::vector<WideString> usersEntries;
-    std::size_t backupEntries = 0;
+    // The user's entries that the commit moves or replaces: a program that holds one would stop the
+    // commit halfway, so each is tried first. The renames that move them, by step, and each file
+    // inside a folder that goes whole, with the step that moves the folder.
+    std::vector<std::uint32_t> usersSteps;
+    struct FileInside {
+        WideString path;
+        std::uint32_t step;
+    };
+    std::vector<FileInside> usersFilesInside;
     bool HadOldContent() const { return jpegFiles > 0 || hadMasks; }
 };
 
@@ -57,10 +62,10 @@ PlannedInstallation PlanInstallation(const FolderPaths& target, const FolderPath
 std::vector<WideString> ReceiptsIn(const WideString& target);
 
 // The first of the user's entries that `plan` moves or replaces which a program holds so that it
-// cannot move (win32::CanMoveNow), a holder that lets go within the run's waits waited out; its
-// index and why. None when every one of them can move now.
+// cannot move (win32::CanMoveNow), a holder that lets go within the run's waits waited out: the step
+// that would move it, and why. None when every one of them can move now.
 struct HeldEntry {
-    std::size_t index;
+    std::size_t step;
     EntryFailure failure;
 };
 std::optional<HeldEntry> FirstEntryThatCannotMove(const InstallationPlan& plan);

@@ -305,6 +305,7 @@ private:
         needed_.content += checked.ContentBytes();
         // The members with the folders on their way, the copy and its folder.
         needed_.entries += checked.Tree().Entries() + 2;
+        pack_.entries += checked.Tree().Entries();
         if (!checked.LogMember().empty() && !logRefusal) logRefusal = LogRefusal(*log_, archive.name, checked.LogMember());
         archive.tree = std::move(checked.Tree());
         return problem;

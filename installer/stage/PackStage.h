@@ -20,8 +20,9 @@ struct StagedPack {
     // Each archive's fingerprint for the receipt, in the order they install.
     std::vector<ArchiveFingerprint> archives;
     // What the layout places, every archive's content in one tree (a later archive's file in
-    // place of an earlier one's), ending in "\".
+    // place of an earlier one's), ending in "\"; and how many entries all archives made.
     WideString content;
+    std::size_t entries = 0;
 };
 
 // Stages the archives `archives` of `setupFolder` (8-bit, ending in "\") for `target`, in the

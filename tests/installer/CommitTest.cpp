@@ -53,7 +53,7 @@ struct StagedTarget {
     InstallationPlan Planned() const
     {
         const PlannedInstallation planned =
-            PlanInstallation(target_, backup_, {u"D:\\Lib\\.tamborels-unpacking\\1\\content\\", u"D:\\Lib\\.tamborels-unpacking\\aside\\",
+            PlanInstallation(target_, backup_, {u"D:\\Lib\\.tamborels-unpacking\\1\\content\\", 4, u"D:\\Lib\\.tamborels-unpacking\\aside\\",
                                                 u"D:\\Lib\\.tamborels-unpacking\\receipt", Receipt});
         EXPECT_EQ(planned.problem, "");
         EXPECT_EQ(WriteJournal(planned.plan->plan, u"D:\\", PrivateArea::JournalIn(target_)), "");
@@ -248,13 +248,13 @@ TEST(CommitOfAStagedPack, AFolderOrFileInTheWayOfTheOtherKindStopsThePlan)
     fixtures::Write(staged.drive_.Host("Lib"), {File("rose.jpg/kept.txt", "a folder where the pack has a file")});
 
     const PlannedInstallation planned =
-        PlanInstallation(staged.target_, staged.backup_, {u"D:\\Lib\\.tamborels-unpacking\\1\\content\\", u"D:\\Lib\\.tamborels-unpacking\\aside\\",
+        PlanInstallation(staged.target_, staged.backup_, {u"D:\\Lib\\.tamborels-unpacking\\1\\content\\", 4, u"D:\\Lib\\.tamborels-unpacking\\aside\\",
                                             u"D:\\Lib\\.tamborels-unpacking\\receipt", Receipt});
 
     EXPECT_FALSE(planned.plan.has_value());
     EXPECT_EQ(planned.problem, "The setup cannot install into D:\\Lib\\: D:\\Lib\\rose.jpg is a folder where the pack "
                                "places the file rose.jpg. Move it elsewhere, then start the setup again. Nothing was changed.");
-    EXPECT_EQ(staged.UsersTree()["Lib/rose.jpg/kept.txt"].empty(), false);
+    EXPECT_EQ(testing_support::ReadFile(staged.drive_.Host("Lib/rose.jpg/kept.txt")), "a folder where the pack has a file");
 }
 
 }  // namespace

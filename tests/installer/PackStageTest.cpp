@@ -1,6 +1,8 @@
 // The pack staged in the private folder, called as the run calls it, with the setup's windows up.
 #include "PackStage.h"
 
+#include "HolderWait.h"
+
 #include "HostileTar.h"
 #include "Packs.h"
 #include "SetupWindows.h"
@@ -43,6 +45,8 @@ TEST(PackStage, ServesTheWindowsWhileItReadsAnArchive)
     archives.Add(u"pack.tar");
 
     const FolderPaths targetFolder = BothForms("D:\\Mervadex\\Library\\Tamborels\\");
+    // As in the run: under Wine the folder tar ran in stays held a moment after tar has ended.
+    const HolderWait waitingOutHolders;
     const PrivateArea area(targetFolder);
 
     const Clock::time_point start = Clock::now();
