@@ -123,7 +123,9 @@ inline void ExpectOldOrInstalled(int ending, bool unfinishedExpected, const Driv
         << "the run ended with " << ending << (unfinishedExpected ? ", where the test expects 4 (unfinished)" : "");
     const WideString area = target ? *target + win32::AnsiToWide(PrivateArea::Name) : WideString();
     if (ending == unfinished) {
-        if (target) EXPECT_TRUE(Exists(area + u"\\journal")) << "an unfinished run keeps its journal for the next one";
+        if (target) {
+            EXPECT_TRUE(Exists(area + u"\\journal")) << "an unfinished run keeps its journal for the next one";
+        }
         return;
     }
     if (ending != static_cast<int>(SetupExitCode::Installed)) {

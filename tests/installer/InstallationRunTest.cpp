@@ -24,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -642,6 +643,47 @@ TEST_F(InstallationRun, AZipNamedTarInstallsWhereTarReadsZipAndIsRefusedWhereItD
 #endif
 }
 
+// The files and folders the stage makes, held against the entries the volume still takes where it
+// limits them (the seam stands for a volume whose file table is nearly full): one short refuses the
+// pack before anything of the user's moves; just enough installs it.
+TEST_F(InstallationRun, ThePacksFilesAndFoldersMustFitTheEntriesTheVolumeStillTakes)
+{
+    struct Reported {
+        ~Reported() { win32::ReportFreeFileEntries(std::nullopt); }
+    } reported;
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+    const std::regex room("There is not enough room on drive D: for the pack's files: it needs (\\d+) more files and "
+                          "folders there, and the drive takes only (\\d+) more, whatever space is free. Remove files "
+                          "you no longer need from the drive, then start the setup again.\nNothing was changed.");
+    std::smatch told;
+
+    win32::ReportFreeFileEntries(0);
+    const Texts none = Run();
+    ASSERT_EQ(none.size(), 1u);
+    ASSERT_TRUE(std::regex_match(none[0], told, room)) << none[0];
+    const std::uint64_t needed = std::stoull(told[1]);
+    // Every member of the pack and each folder on the way to it, the copy and its folder.
+    EXPECT_GE(needed, 15u);
+    EXPECT_EQ(told[2], "0");
+    EXPECT_EQ(Report.Ending(), SetupExitCode::DiskFull);
+    EXPECT_EQ(Snapshot(D().Root()), before);
+
+    win32::ReportFreeFileEntries(needed - 1);
+    const Texts oneShort = Run();
+    ASSERT_EQ(oneShort.size(), 1u);
+    ASSERT_TRUE(std::regex_match(oneShort[0], told, room)) << oneShort[0];
+    EXPECT_EQ(told[1], std::to_string(needed));
+    EXPECT_EQ(told[2], std::to_string(needed - 1));
+    EXPECT_EQ(Report.Ending(), SetupExitCode::DiskFull);
+    EXPECT_EQ(Snapshot(D().Root()), before);
+
+    win32::ReportFreeFileEntries(needed);
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+    EXPECT_EQ(PlacedContents(D().Host(Library)), fixtures::LibraryContent("A"));
+}
+
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
@@ -803,7 +845,9 @@ TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedWithItsHolderBeforeAnythingMo
     const std::string named = held + " (" + testing_support::HolderProgramName() + ")" + whatToDo;
     // Wine's Restart Manager names no holder.
     const bool unnamedUnderWine = testing_support::UnderWine() && boxes[0] == held + whatToDo;
-    if (!unnamedUnderWine) EXPECT_EQ(boxes[0], named);
+    if (!unnamedUnderWine) {
+        EXPECT_EQ(boxes[0], named);
+    }
     EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(StateOf(D().Root()), before);
     holder.Release();

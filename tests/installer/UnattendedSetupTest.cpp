@@ -21,6 +21,8 @@
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <iterator>
 #include <stdexcept>
 
@@ -74,7 +76,11 @@ struct FailedRunCase {
 
 class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {
 protected:
-    ~SilentFailure() override { win32::ReportFreeSpace(std::nullopt); }
+    ~SilentFailure() override
+    {
+        win32::ReportFreeSpace(std::nullopt);
+        win32::ReportFreeFileEntries(std::nullopt);
+    }
 };
 
 // An archive `name` of the setup folder, which has its tar: rose.jpg and `designs` (each holding its
@@ -335,6 +341,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {"The pack needs ",
                        "Message: There is not enough space on drive D: for the pack: it needs ",
                        "Nothing was changed."}},
+        // A volume whose file table is nearly full, whatever space it has: the pack's files and folders do not fit.
+        FailedRunCase{"tooFewFileEntries",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::ReportFreeFileEntries(20);
+                      },
+                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"The pack needs ", "Message: There is not enough room on drive D: for the pack's files: it needs ",
+                       "Nothing was changed."}},
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
@@ -389,6 +405,87 @@ TEST_F(UnattendedSetup, OnAVolumeTooSmallForThePackNothingIsTouched)
     });
     if (!told) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
     EXPECT_EQ(*told, "112 untouched, 0, A rose");
+}
+#endif
+
+#if !defined(_WIN32)
+// What the test's code in a child process (InOwnFileSystem) returned, then each failure it met there,
+// which would be lost with the child otherwise.
+std::string WithItsFailures(const std::function<std::string()>& run)
+{
+    testing::TestPartResultArray results;
+    std::string told;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        told = run();
+    }
+    for (int i = 0; i < results.size(); ++i) {
+        const testing::TestPartResult& result = results.GetTestPartResult(i);
+        if (result.failed()) told += "\nfailed at " + std::to_string(result.line_number()) + ": " + result.message();
+    }
+    return told;
+}
+
+// A volume with few inodes left (a real tmpfs mounted with nr_inodes), whatever space it has: a pack
+// whose files and folders would not fit is refused with 112 before anything is touched; the same pack
+// installs where enough are left.
+TEST_F(UnattendedSetup, OnAVolumeShortOfInodesThePackIsRefusedBeforeAnythingIsTouched)
+{
+    fs::create_directories(D().Host("Mervadex"));
+    AddPack("pack.tar", "A");
+    const auto runOn = [&](const char* options) {
+        return testing_support::InOwnFileSystem(D().Host("Mervadex"), "tmpfs", 0, options, [&] {
+            return WithItsFailures([&] {
+                OldInstallation(Library, OldContent);
+                const std::map<std::string, std::string> before = DriveD();
+                const Started started = Start({"/VERYSILENT", LogSwitch});
+                const bool told = Contains(started.log, "Message: There is not enough room on drive D: for the pack's "
+                                                        "files: it needs ");
+                return std::to_string(started.exitCode) + (DriveD() == before ? " untouched" : " changed") +
+                       (told ? ", told" : "") + (fs::exists(D().Host(Library + "/rose.jpg")) ? ", installed" : "");
+            });
+        });
+    };
+
+    const std::optional<std::string> few = runOn("size=64m,nr_inodes=40");
+    if (!few) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
+    EXPECT_EQ(*few, "112 untouched, told");
+    EXPECT_EQ(runOn("size=64m,nr_inodes=2000"), "0 changed, installed");
+}
+
+// A volume that runs out as the stage copies the archive, though the checks before found room (another
+// program took it meanwhile; here the seams tell more space and entries than the volume has): the
+// drive is full, which no mending of the pack helps, so the run ends with 112, and nothing is touched.
+// Disabled until the stage tells a full volume from a pack that must be mended: it ends with 7 today.
+TEST_F(UnattendedSetup, DISABLED_AVolumeThatRunsOutAsTheStageCopiesEndsAsNotEnoughSpace)
+{
+    fs::create_directories(D().Host("Mervadex"));
+    fixtures::SetupFolder(SetupFolder()).AddArchive("big.tar", {File(Designs + "big.jpg", std::string(3 << 20, 'B'))});
+    const auto runOn = [&](const char* options) {
+        return testing_support::InOwnFileSystem(D().Host("Mervadex"), "tmpfs", 0, options, [&] {
+            return WithItsFailures([&] {
+                OldInstallation(Library, OldContent);
+                win32::ReportFreeSpace(std::uint64_t{1} << 40);
+                win32::ReportFreeFileEntries(1'000'000);
+                const std::map<std::string, std::string> before = DriveD();
+                const Started started = Start({"/VERYSILENT", LogSwitch});
+                const bool told = std::any_of(started.log.begin(), started.log.end(), [](const std::string& line) {
+                    return line.find("There is not enough space on the disk (error 112)") != std::string::npos;
+                });
+                return std::to_string(started.exitCode) + (DriveD() == before ? " untouched" : " changed") +
+                       (told ? ", told" : "");
+            });
+        });
+    };
+
+    // Too few bytes for the copy; too few inodes for the copy's folder; for the copy itself.
+    for (const char* options : {"size=1m", "size=64m,nr_inodes=9", "size=64m,nr_inodes=10"}) {
+        SCOPED_TRACE(options);
+        const std::optional<std::string> told = runOn(options);
+        if (!told) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
+        EXPECT_EQ(*told, "112 untouched, told");
+    }
 }
 #endif
 
