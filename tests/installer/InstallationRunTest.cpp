@@ -854,6 +854,37 @@ TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedWithItsHolderBeforeAnythingMo
     EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
 }
 
+// An older backup that another program holds for good, which must step aside for the new one: it is
+// one of the user's entries the commit moves, tried with them before the commit begins, and named.
+// Disabled until the entries that step aside in the backup folder are tried first too: today the
+// commit begins, waits for the holder at the step-aside, and undoes what it made.
+TEST_F(InstallationRun, DISABLED_AnOlderBackupHeldForGoodIsFoundBeforeTheCommitBegins)
+{
+    if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    // Not remembered as old content: nobody can read it while it is held; it is read once let go.
+    fixtures::Write(D().Host(LibraryBackup), {File("cover.jpg", "older cover")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    testing_support::FileHolder holder(D().Host(LibraryBackup + "/cover.jpg"),
+                                       {.sharesNothing = true, .letsGoAfter = std::nullopt});
+    bool committing = false;
+    WhileServed([&] { committing = committing || fs::exists(D().Host(Library + "/.tamborels-unpacking/journal")); });
+    const DriveState before = StateOf(D().Root());
+
+    const Texts boxes = Run();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string held = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                             "D:\\Mervadex\\Library\\Tamborels_OLD\\cover.jpg is in use by another program";
+    EXPECT_TRUE(boxes[0].starts_with(held)) << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(". Close that program, then start the setup again.\nNothing was changed.")) << boxes[0];
+    EXPECT_FALSE(committing) << "the commit began while the older backup was held, and waited for it there";
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(StateOf(D().Root()), before);
+    holder.Release();
+    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/cover.jpg")), "older cover");
+}
+
 TEST_F(InstallationRun, WithoutTheTarProgramNothingIsTouched)
 {
     OldInstallation(Library, OldJpegFiles);
