@@ -73,7 +73,7 @@ public:
     PlannedInstallation Plan()
     {
         std::optional<FolderView> targetView = FolderView::Read(target_.wide);
-        if (!targetView) return Refused(target_.wide, "it cannot be read");
+        if (!targetView) return {std::nullopt, Problem(target_.wide, "cannot be read: " + win32::SystemErrorText(win32::GetLastError()))};
         // A step for each staged entry and for each entry of the target that the backup takes.
         result_.plan.Reserve(staged_.entries + targetView->Size());
 
@@ -95,10 +95,11 @@ public:
     }
 
 private:
-    PlannedInstallation Refused(const WideString& entry, const std::string& why) const
+    // Why nothing can be planned: the entry and what of it stops the plan, in words for the user.
+    std::string Problem(const WideString& entry, const std::string& why) const
     {
-        return {std::nullopt, "The setup cannot install into " + target_.text + ": " + win32::WideToAnsi(entry) + " " +
-                                  why + ". Nothing was changed."};
+        return "The setup cannot install into " + target_.text + ": " + win32::WideToAnsi(entry) + " " + why +
+               ". Nothing was changed.";
     }
 
     // The user's entry `folder``name` goes into the private folder, from where an undo brings it back.
@@ -135,17 +136,17 @@ private:
             const WideString bare = WideExcludeTrailingBackslash(backup_.wide);
             result_.plan.MakeFolder(WideExtractFilePath(bare), WideExtractFileName(bare));
         } else if ((backupAttributes & win32::faDirectory) == 0) {
-            return Refused(backup_.wide, "is a file where the backup folder belongs").problem;
+            return Problem(backup_.wide, "is a file where the backup folder belongs");
         } else if (std::optional<FolderView> read = FolderView::Read(backup_.wide)) {
             backupView = std::move(*read);
         } else {
-            return Refused(backup_.wide, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
+            return Problem(backup_.wide, "cannot be read: " + win32::SystemErrorText(win32::GetLastError()));
         }
 
         for (WideString& jpeg : jpegFiles) {
             const FolderView::Entry* entry = targetView.Find(jpeg);
             // Listed twice, once for the JPEG files, once whole: gone in between, it is no longer ours to move.
-            if (!entry) return Refused(target_.wide + jpeg, "went while the setup read the folder").problem;
+            if (!entry) return Problem(target_.wide + jpeg, "went while the setup read the folder");
             const FolderView::Entry file = *entry;
             if (std::string problem = IntoBackup(target_.wide, file, backup_.wide, backupView); !problem.empty()) return problem;
             targetView.Remove(jpeg);
@@ -191,7 +192,7 @@ private:
     std::string MergeIntoBackup(const WideString& from, const FolderView::Entry& folder, const WideString& into)
     {
         std::optional<FolderView> view = FolderView::Read(into);
-        if (!view) return Refused(into, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
+        if (!view) return Problem(into, "cannot be read: " + win32::SystemErrorText(win32::GetLastError()));
         return MergeIntoBackup(from, folder, into, std::move(*view));
     }
 
@@ -239,20 +240,18 @@ private:
             if (existing && folder && existing->IsRealFolder()) {
                 const WideString inner = into + existing->name + u"\\";
                 std::optional<FolderView> innerView = FolderView::Read(inner);
-                if (!innerView) return Refused(inner, "cannot be read: " + win32::SystemErrorText(win32::GetLastError())).problem;
+                if (!innerView) return Problem(inner, "cannot be read: " + win32::SystemErrorText(win32::GetLastError()));
                 return PlanPlacement(from + entry.name + u"\\", inner, *innerView);
             }
             if (existing && folder) {
-                return Refused(into + existing->name, "is a file or a link where the pack places the folder " +
+                return Problem(into + existing->name, "is a file or a link where the pack places the folder " +
                                                           win32::WideToAnsi(entry.name) +
-                                                          ". Move it elsewhere, then start the setup again")
-                    .problem;
+                                                          ". Move it elsewhere, then start the setup again");
             }
             if (existing && existing->IsRealFolder()) {
-                return Refused(into + existing->name, "is a folder where the pack places the file " +
+                return Problem(into + existing->name, "is a folder where the pack places the file " +
                                                           win32::WideToAnsi(entry.name) +
-                                                          ". Move it elsewhere, then start the setup again")
-                    .problem;
+                                                          ". Move it elsewhere, then start the setup again");
             }
             if (existing) {
                 const WideString replaced = existing->name;

@@ -11,7 +11,6 @@
 #include "win32/OutputFile.h"
 
 #include <charconv>
-#include <cstring>
 #include <memory>
 
 namespace {

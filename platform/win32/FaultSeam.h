@@ -28,6 +28,12 @@ enum class FileService {
 // holder had made them fail; a count of 0 ends what is left of an earlier one.
 void FailNextCalls(FileService service, int count, DWORD error);
 
+// The next `skip` calls of `service` reach the host as usual, then the `count` calls after them fail
+// as FailNextCalls makes them fail: a step in the middle of a series, the later ones free again.
+// Every try counts, each retry that waits out a holder too. FailNextCalls(service, count, error) is
+// FailCallsAfter(service, 0, count, error); either ends what is left of an earlier one.
+void FailCallsAfter(FileService service, int skip, int count, DWORD error);
+
 // From now on GetDiskFreeSpaceExW reports `bytes` free to the caller, whatever the volume holds,
 // as a volume that is nearly full would; none gives the volume's own figures again.
 void ReportFreeSpace(std::optional<std::uint64_t> bytes);

@@ -1,6 +1,7 @@
 // The installation run's fixture: drives D: (targets) and S: (the setup folder), fresh windows for each run, and the checks every run must pass.
 #pragma once
 
+#include "DriveInvariant.h"
 #include "InstallLog.h"
 #include "Receipts.h"
 #include "SetupExitCode.h"
@@ -167,6 +168,12 @@ protected:
     void AnswerFirst(std::vector<BoxAnswer> answers) { firstAnswers_ = std::move(answers); }
     // From now on each run writes an install log; LogLines gives the last run's lines.
     void KeepLog() { logDrive_.emplace('Q'); }
+    // The next run must stop part-way with an undo that could not finish (exit 4), leaving the
+    // private folder and its journal; without this, a run that ends so fails the test.
+    void ExpectUnfinished() { unfinishedExpected_ = true; }
+    // The test itself changes the setup folder while the next run works (an archive replaced beside
+    // the program): the run's own check that it stays untouched is left to the test.
+    void SetupFolderChangesDuringTheRun() { setupChangedByTheTest_ = true; }
     // The lines of the last run's log, without their time stamps.
     Texts LogLines() const
     {
@@ -195,6 +202,9 @@ protected:
         }
         capture::calls.clear();
         const testing_support::TreeSnapshot setupBefore = Snapshot(setupDrive_.Root());
+        const DriveState driveBefore = DriveAsTheRunFindsIt();
+        const bool unfinishedExpected = std::exchange(unfinishedExpected_, false);
+        const bool setupChangedByTheTest = std::exchange(setupChangedByTheTest_, false);
         const Files archivesBefore = Archives();
         const std::map<std::string, bool> leftoversBefore = LeftoverNamesPresent();
         const Files receiptsBefore = ReceiptsOnD();
@@ -232,7 +242,7 @@ protected:
         // A target typed on S: is the setup folder or lies in it: only the archives must stay as they were.
         if (typed && typed->starts_with("S:")) {
             EXPECT_EQ(Archives(), archivesBefore) << "the archives beside the program are untouched";
-        } else {
+        } else if (!setupChangedByTheTest) {
             EXPECT_EQ(Snapshot(setupDrive_.Root()), setupBefore) << "the setup folder and its archives are untouched";
         }
         Texts texts;
@@ -244,9 +254,14 @@ protected:
             EXPECT_EQ(box.Buttons, question ? (Texts{"&Yes", "&No"}) : Texts{"OK"});
             texts.push_back(box.Text);
         }
+        EXPECT_TRUE(Report.Ending().has_value()) << "every run ends with its exit code";
+        const bool unfinished = Report.Ending() == SetupExitCode::Unfinished;
+        ExpectOldOrInstalled(static_cast<int>(Report.Ending().value_or(SetupExitCode::Installed)), unfinishedExpected,
+                             driveBefore, DriveAsTheRunFindsIt(), win32::AnsiToWide(FMain->TargetFolder()));
         ExpectNothingOldLost();
-        ExpectNoLeftovers(leftoversBefore);
-        ExpectReceiptsAsTheRunEnded(receiptsBefore, archivesBefore);
+        ExpectNoLeftovers(leftoversBefore, unfinished);
+        // A run that stopped part-way may have placed the receipt before the step that stopped it.
+        if (!unfinished) ExpectReceiptsAsTheRunEnded(receiptsBefore, archivesBefore);
         return texts;
     }
 
@@ -309,12 +324,30 @@ private:
         return present;
     }
 
-    // Nothing of the unpacking is left in a target: no such name that was not there before the run.
-    void ExpectNoLeftovers(const std::map<std::string, bool>& before) const
+    // Nothing of the unpacking is left in a target: no such name that was not there before the run,
+    // but the private folder of a run that stopped part-way (`unfinished`), which the next one takes up.
+    void ExpectNoLeftovers(const std::map<std::string, bool>& before, bool unfinished) const
     {
         for (const auto& [name, present] : LeftoverNamesPresent()) {
+            if (unfinished && name.ends_with(std::string("/") + PrivateArea::Name)) continue;
             EXPECT_FALSE(present && !before.at(name)) << name << " was left behind";
         }
+    }
+
+    // Drive D: and, where a known folder or its backup is reached through a link that leads off the
+    // drive, what lies where it leads: every place a run may change.
+    DriveState DriveAsTheRunFindsIt() const
+    {
+        DriveState state = StateOf(drive_.Root());
+        const fs::path root = fs::weakly_canonical(drive_.Root());
+        for (const std::string& folder : {Library, LibraryBackup, Services, ServicesBackup}) {
+            std::error_code error;
+            const fs::path real = fs::canonical(drive_.Host(folder), error);
+            const bool onTheDrive = !real.lexically_relative(root).string().starts_with("..");
+            if (error || onTheDrive) continue;
+            for (const auto& [path, entry] : StateOf(real)) state["(" + real.string() + ")/" + path] = entry;
+        }
+        return state;
     }
 
     // The text of the file `path` (a Windows path), read as the program reads.
@@ -362,6 +395,8 @@ private:
     std::string programFile_;
     std::optional<fixtures::SetupFolder> setup_;
     std::vector<OldFile> oldFiles_;
+    bool unfinishedExpected_ = false;
+    bool setupChangedByTheTest_ = false;
 };
 
 }  // namespace installer_testing

@@ -2,10 +2,12 @@
 #include "InstallationRunFixture.h"
 
 #include "Attributes.h"
+#include "FileHolder.h"
 #include "Gzip.h"
 #include "HostileTar.h"
 #include "Links.h"
 #include "ParamLabel.h"
+#include "Wine.h"
 #include "Zip.h"
 
 #include "win32/FaultSeam.h"
@@ -14,6 +16,7 @@
 #include "win32/LastError.h"
 #include "win32/ShortPathName.h"
 #include "win32/CodePage.h"
+#include "win32/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -180,15 +184,16 @@ TEST_F(InstallationRun, HiddenAndSystemJpegFilesAreBackedUpToo)
     EXPECT_EQ(testing_support::BesideArchive(backedUp), win32::faSysFile);
 }
 
-// A JPEG file that cannot make room in the backup stays, while "Masks" moved: the pack would
-// overwrite it, so nothing is installed.
-TEST_F(InstallationRun, AJpegFileHeldBackWhileMasksMovedStopsTheInstallation)
+// An older backup that cannot step aside for a JPEG file of the same name: the commit stops there,
+// what it made is undone, and nothing of the old content or the pack has moved.
+TEST_F(InstallationRun, AnOlderBackupThatCannotStepAsideStopsTheRunWithNothingChanged)
 {
     // No numbered name of this one fits beside it: 255 bytes are as long as a name can be.
     const std::string longName = std::string(251, 'n') + ".jpg";
     OldInstallation(Library, Join({File(longName, "the user's long one"), File("old.jpg", "old jpeg")}, OldMasks));
     fixtures::Write(D().Host(LibraryBackup), {File(longName, "an older long one")});
     Setup().AddArchive("pack.tar", {File("mx5300alfa/services/tamborels/designs/" + longName, "the pack's")});
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
     // The box names the older one, which cannot step aside, in the system's words.
     const Texts boxes = Run();
@@ -196,10 +201,10 @@ TEST_F(InstallationRun, AJpegFileHeldBackWhileMasksMovedStopsTheInstallation)
     EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
                                      "D:\\Mervadex\\Library\\Tamborels_OLD\\" + longName + ": "))
         << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(".\nNothing was changed.")) << boxes[0];
 
-    EXPECT_EQ(ReadFile(D().Host(Library + "/" + longName)), "the user's long one");
-    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/" + longName)), "an older long one");
-    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/Masks/square.png")), "old square mask") << "Masks did move";
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(Snapshot(D().Root()), before) << "the user's long one, the older one and Masks all where they were";
 }
 
 // Targets that would put the backup inside the target, or the installation into a drive's root.
@@ -298,15 +303,20 @@ void MemberPathTooLong(const fs::path& archive)
 
 class FailingTar : public InstallationRun, public testing::WithParamInterface<FailingTarCase> {};
 
-TEST_P(FailingTar, IsReportedAndNothingOfItsArchiveIsPlaced)
+// tar unpacks in private before anything of the user's moves: its failure refuses the whole pack,
+// and the old content stays where it is.
+TEST_P(FailingTar, RefusesThePackWithNothingChanged)
 {
     OldInstallation(Library, OldJpegFiles);
     fixtures::SetupFolder& setup = Setup();
     GetParam().make(setup.Folder() / "broken.tar");
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), (Texts{LibraryBackupText, "Error extracting Tar file: broken.tar", Finished}));
+    // GNU tar ends with a code of its own; where a tar leaves what it could, that is not what the checks read.
+    EXPECT_TRUE(IsRefusal(Run(), "broken.tar", "Tar "));
 
-    EXPECT_EQ(DriveD(), Merge(Under(LibraryBackup, AsFiles(OldJpegFiles)), {{Library, "<empty folder>"}}));
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"memberPathTooLong", MemberPathTooLong}),
@@ -330,19 +340,27 @@ TEST_F(InstallationRun, AnInstallationLeavesOneHiddenReceiptOfItsOwnThatNoBackup
     EXPECT_EQ(ReceiptsOf(fixtures::Contents(D().Host(LibraryBackup))), Files{}) << "a receipt went into the backup";
 }
 
-// A run that ends without the pack in place leaves no receipt: one that failed after its backup
-// began removed the earlier one; one refused before anything was touched kept it, with the pack it names.
-TEST_F(InstallationRun, OnlyARunThatChangedNothingKeepsTheEarlierReceipt)
+// A run that ends without the pack in place keeps the earlier receipt, with the pack it names: one
+// refused before anything moved, and one whose commit stopped and was undone, which had taken the
+// receipt aside with its first step.
+TEST_F(InstallationRun, ARunThatEndsWithoutThePackInPlaceKeepsTheEarlierReceipt)
 {
     const struct {
         const char* how;
         void (*make)(const fs::path& archive);
-        Texts boxes;
-        bool receiptKept;
+        int renamesMade;  // the commit's renames before the one that fails; none: no rename fails
+        SetupExitCode ending;
+        std::string boxStart;
     } cases[] = {
-        {"tar fails", MemberPathTooLong, {LibraryBackupText, "Error extracting Tar file: broken.tar", Finished}, false},
+        {"tar fails", MemberPathTooLong, -1, SetupExitCode::PackRefused, "Error extracting Tar file: broken.tar\nTar "},
         {"the pack is refused", [](const fs::path& archive) { fixtures::MakeArchive(archive, {File("other/x.jpg", "x")}); },
-         {Refused("broken.tar", "It holds no folder mx5300alfa.")}, true},
+         -1, SetupExitCode::PackRefused, Refused("broken.tar", "It holds no folder mx5300alfa.")},
+        {"the commit stops in the backup",
+         [](const fs::path& archive) { fixtures::MakeArchive(archive, fixtures::Pack("A")); }, 1,
+         SetupExitCode::BackupIncomplete, "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"},
+        {"the commit stops in the placement",
+         [](const fs::path& archive) { fixtures::MakeArchive(archive, fixtures::Pack("A")); }, 4,
+         SetupExitCode::BackupIncomplete, "The pack could not be put in place in D:\\Mervadex\\Library\\Tamborels\\\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -350,47 +368,74 @@ TEST_F(InstallationRun, OnlyARunThatChangedNothingKeepsTheEarlierReceipt)
         fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
         fixtures::SetupFolder& setup = Setup(c.how);
         c.make(setup.Folder() / "broken.tar");
+        if (c.renamesMade >= 0) win32::FailCallsAfter(win32::FileService::Move, c.renamesMade, 1, win32::ErrorWriteProtect);
 
-        EXPECT_EQ(Run(), c.boxes);
+        const Texts boxes = Run();
+        win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
 
-        const Files kept{{Library + "/" + EarlierReceipt, "an earlier pack"}};
-        EXPECT_EQ(ReceiptsOnD(), c.receiptKept ? kept : Files{});
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().starts_with(c.boxStart)) << boxes.back();
+        EXPECT_EQ(Report.Ending(), c.ending);
+        EXPECT_EQ(ReceiptsOnD(), (Files{{Library + "/" + EarlierReceipt, "an earlier pack"}}));
         fs::remove_all(D().Host(Library));
         fs::remove_all(D().Host(LibraryBackup));
     }
 }
 
-// What stays in the target stays true: a receipt that cannot be removed stops the run before its backup.
-TEST_F(InstallationRun, AnEarlierReceiptThatCannotGoStopsTheRunBeforeAnythingIsMoved)
+// What stays in the target stays true: the earlier receipt goes aside with the commit's first step,
+// and where it cannot, the commit stops before anything else has moved.
+TEST_F(InstallationRun, AnEarlierReceiptThatCannotGoAsideStopsTheRunWithNothingChanged)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
     fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
-    win32::FailNextCalls(win32::FileService::Delete, 1, win32::ErrorWriteProtect);
+    win32::FailNextCalls(win32::FileService::Move, 1, win32::ErrorWriteProtect);
 
     const Texts boxes = Run();
-    win32::FailNextCalls(win32::FileService::Delete, 0, 0);
+    win32::FailNextCalls(win32::FileService::Move, 0, 0);
 
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_TRUE(boxes[0].starts_with("The earlier receipt could not be removed: D:\\Mervadex\\Library\\Tamborels\\" +
-                                     EarlierReceipt + ": "))
-        << boxes[0];
-    EXPECT_TRUE(boxes[0].ends_with(". Remove it, then start the setup again. Nothing was installed.")) << boxes[0];
+    EXPECT_EQ(boxes, Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                           "D:\\Mervadex\\Library\\Tamborels\\" + EarlierReceipt + ": " +
+                           win32::SystemErrorText(win32::ErrorWriteProtect) + ".\nNothing was changed."});
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-// Content that cannot take its place in the target: the archive is reported, and what stands in
-// its way stays as it was.
-TEST_F(InstallationRun, AFolderInTheWayOfThePacksFileIsReportedAndKept)
+// Content that cannot take its place in the target without losing what the user keeps there: a
+// folder where the pack places a file, a file where it places a folder. Found before anything moves;
+// the box names it and says what to do.
+struct InTheWayCase {
+    const char* label;
+    Entry inTheWay;
+    std::string told;
+};
+
+class InTheWay : public InstallationRun, public testing::WithParamInterface<InTheWayCase> {};
+
+TEST_P(InTheWay, StopsTheRunWithNothingChanged)
 {
-    OldInstallation(Library, {File("rose.jpg/notes.txt", "the user's folder named like a design")});
+    OldInstallation(Library, Join(OldJpegFiles, {GetParam().inTheWay}));
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: pack.tar", Finished}));
+    EXPECT_EQ(Run(), Texts{"The setup cannot install into D:\\Mervadex\\Library\\Tamborels\\: "
+                           "D:\\Mervadex\\Library\\Tamborels\\" + GetParam().told +
+                           ". Move it elsewhere, then start the setup again. Nothing was changed."});
 
-    EXPECT_EQ(ReadFile(D().Host(Library + "/rose.jpg/notes.txt")), "the user's folder named like a design");
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(Snapshot(D().Root()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OfTheOtherKind, InTheWay,
+    testing::Values(InTheWayCase{"aFolderWhereThePackPlacesAFile",
+                                 File("rose.jpg/notes.txt", "the user's folder named like a design"),
+                                 "rose.jpg is a folder where the pack places the file rose.jpg"},
+                    InTheWayCase{"aFileWhereThePackPlacesAFolder",
+                                 File("shapes", "the user's file named like a folder of designs"),
+                                 "shapes is a file or a link where the pack places the folder shapes"}),
+    testing_support::NamedByLabel());
 
 TEST_F(InstallationRun, AFileOfOneArchiveWhereTheNextHasAFolderReportsTheNext)
 {
@@ -403,9 +448,11 @@ TEST_F(InstallationRun, AFileOfOneArchiveWhereTheNextHasAFolderReportsTheNext)
     setup.AddArchive(order[0], {File("mx5300alfa/services/tamborels/designs/shapes", "a file named shapes")});
     setup.AddArchive(order[1], fixtures::Pack("next"));
 
-    EXPECT_EQ(Run(), (Texts{"Error extracting Tar file: " + order[1], Finished}));
+    EXPECT_EQ(Run(), Texts{Refused(order[1], "It holds mx5300alfa\\services\\tamborels\\designs\\shapes as a folder "
+                                             "where an archive before it holds a file.")});
 
-    EXPECT_EQ(ReadFile(D().Host(Library + "/shapes")), "a file named shapes");
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(DriveD(), (Files{{Library, "<empty folder>"}})) << "neither archive is installed";
 }
 
 TEST_F(InstallationRun, OfTwoArchivesTheLaterOneWinsASharedFile)
@@ -594,6 +641,47 @@ INSTANTIATE_TEST_SUITE_P(
                                     "It is not a tar archive but a zip archive: make it with tar, uncompressed."}),
     testing_support::NamedByLabel());
 
+// The files and folders the stage makes, held against the entries the volume still takes where it
+// limits them (the seam stands for a volume whose file table is nearly full): one short refuses the
+// pack before anything of the user's moves; just enough installs it.
+TEST_F(InstallationRun, ThePacksFilesAndFoldersMustFitTheEntriesTheVolumeStillTakes)
+{
+    struct Reported {
+        ~Reported() { win32::ReportFreeFileEntries(std::nullopt); }
+    } reported;
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+    const std::regex room("There is not enough room on drive D: for the pack's files: it needs (\\d+) more files and "
+                          "folders there, and the drive takes only (\\d+) more, whatever space is free. Remove files "
+                          "you no longer need from the drive, then start the setup again.\nNothing was changed.");
+    std::smatch told;
+
+    win32::ReportFreeFileEntries(0);
+    const Texts none = Run();
+    ASSERT_EQ(none.size(), 1u);
+    ASSERT_TRUE(std::regex_match(none[0], told, room)) << none[0];
+    const std::uint64_t needed = std::stoull(told[1]);
+    // Every member of the pack and each folder on the way to it, the copy and its folder.
+    EXPECT_GE(needed, 15u);
+    EXPECT_EQ(told[2], "0");
+    EXPECT_EQ(Report.Ending(), SetupExitCode::DiskFull);
+    EXPECT_EQ(Snapshot(D().Root()), before);
+
+    win32::ReportFreeFileEntries(needed - 1);
+    const Texts oneShort = Run();
+    ASSERT_EQ(oneShort.size(), 1u);
+    ASSERT_TRUE(std::regex_match(oneShort[0], told, room)) << oneShort[0];
+    EXPECT_EQ(told[1], std::to_string(needed));
+    EXPECT_EQ(told[2], std::to_string(needed - 1));
+    EXPECT_EQ(Report.Ending(), SetupExitCode::DiskFull);
+    EXPECT_EQ(Snapshot(D().Root()), before);
+
+    win32::ReportFreeFileEntries(needed);
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+    EXPECT_EQ(PlacedContents(D().Host(Library)), fixtures::LibraryContent("A"));
+}
+
 TEST_F(InstallationRun, WithoutArchivesNothingOnDiskChanges)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
@@ -712,7 +800,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArchiveNameCase{"backslashesBeforeAQuote", "a\\\\\" b.tar"}),
     testing_support::NamedByLabel());
 
-TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
+TEST_F(InstallationRun, AFileWhereTheBackupFolderBelongsStopsTheRunWithNothingChanged)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
     // A file holds the backup folder's name: no folder can be made there, nothing moved into it.
@@ -722,29 +810,77 @@ TEST_F(InstallationRun, ABackupThatCannotCompleteInstallsNothing)
 
     const Texts boxes = Run();
 
-    // The second line names the backup folder that cannot be made, in the system's words.
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
-                                     "D:\\Mervadex\\Library\\Tamborels_OLD\\: "))
-        << boxes[0];
+    // Found as the commit is planned, before anything moves.
+    EXPECT_EQ(boxes, Texts{"The setup cannot install into D:\\Mervadex\\Library\\Tamborels\\: "
+                           "D:\\Mervadex\\Library\\Tamborels_OLD\\ is a file where the backup folder belongs. Nothing "
+                           "was changed."});
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
 
-// A JPEG file that another program holds for good: the box names it, says why it stayed and what
-// to do, below the message the user knows.
-TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedInTheBoxWithWhatToDo)
+// A JPEG file that another program holds for good: found as the files are tried, before anything
+// moves. The box names it, the program that holds it where the system can tell, and what to do.
+TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedWithItsHolderBeforeAnythingMoves)
 {
-    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    OldInstallation(Library, {File("rose.jpg", "old rose"), File("Masks/square.png", "old square mask")});
+    // Not remembered as old content: nobody can read it while it is held; it is read once let go.
+    fixtures::Write(D().Host(Library), {File("cover.jpg", "old cover")});
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
-    win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
+    testing_support::FileHolder holder(D().Host(Library + "/cover.jpg"), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+    // Linux renames a file that another program holds: the seam refuses it as Windows would.
+    if (!testing_support::HoldersKeepFilesInPlace()) {
+        win32::FailNextCalls(win32::FileService::MoveCheck, 1000, win32::ErrorSharingViolation);
+    }
+    const DriveState before = StateOf(D().Root());
+
+    const Texts boxes = Run();
+    win32::FailNextCalls(win32::FileService::MoveCheck, 0, win32::ErrorSuccess);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string held = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                             "D:\\Mervadex\\Library\\Tamborels\\cover.jpg is in use by another program";
+    const std::string whatToDo = ". Close that program, then start the setup again.\nNothing was changed.";
+    const std::string named = held + " (" + testing_support::HolderProgramName() + ")" + whatToDo;
+    // Wine's Restart Manager names no holder.
+    const bool unnamedUnderWine = testing_support::UnderWine() && boxes[0] == held + whatToDo;
+    if (!unnamedUnderWine) {
+        EXPECT_EQ(boxes[0], named);
+    }
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(StateOf(D().Root()), before);
+    holder.Release();
+    EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
+}
+
+// An older backup that another program holds for good, which must step aside for the new one: it is
+// one of the user's entries the commit moves, tried with them before the commit begins, and named.
+// Disabled until the entries that step aside in the backup folder are tried first too: today the
+// commit begins, waits for the holder at the step-aside, and undoes what it made.
+TEST_F(InstallationRun, DISABLED_AnOlderBackupHeldForGoodIsFoundBeforeTheCommitBegins)
+{
+    if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    // Not remembered as old content: nobody can read it while it is held; it is read once let go.
+    fixtures::Write(D().Host(LibraryBackup), {File("cover.jpg", "older cover")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    testing_support::FileHolder holder(D().Host(LibraryBackup + "/cover.jpg"),
+                                       {.sharesNothing = true, .letsGoAfter = std::nullopt});
+    bool committing = false;
+    WhileServed([&] { committing = committing || fs::exists(D().Host(Library + "/.tamborels-unpacking/journal")); });
+    const DriveState before = StateOf(D().Root());
 
     const Texts boxes = Run();
 
-    win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
-    EXPECT_EQ(boxes, Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\nD:\\Mervadex\\"
-                           "Library\\Tamborels\\cover.jpg is in use by another program. Close that program, then "
-                           "start the setup again."});
-    EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string held = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
+                             "D:\\Mervadex\\Library\\Tamborels_OLD\\cover.jpg is in use by another program";
+    EXPECT_TRUE(boxes[0].starts_with(held)) << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(". Close that program, then start the setup again.\nNothing was changed.")) << boxes[0];
+    EXPECT_FALSE(committing) << "the commit began while the older backup was held, and waited for it there";
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(StateOf(D().Root()), before);
+    holder.Release();
+    EXPECT_EQ(ReadFile(D().Host(LibraryBackup + "/cover.jpg")), "older cover");
 }
 
 TEST_F(InstallationRun, WithoutTheTarProgramNothingIsTouched)

@@ -44,6 +44,21 @@ public:
 #endif
     }
 
+    // From now on a gated_tar first has `tar` unpack the archive as the setup asked, then waits at
+    // the gate: what tar left is there for the test to change while the setup waits for tar.
+    void UnpackWith(const std::filesystem::path& tar) const
+    {
+        const std::u8string path = tar.u8string();
+        testing_support::WriteFile(drive_.Host("unpack-with"), std::string(path.begin(), path.end()));
+    }
+
+    // Ready for the next gated_tar: what the last one said and was told goes, what it unpacks with stays.
+    void Reset() const
+    {
+        std::filesystem::remove(drive_.Host("started"));
+        std::filesystem::remove(drive_.Host("open"));
+    }
+
     // Whether a gated_tar has said that it runs.
     bool Started() const { return std::filesystem::exists(drive_.Host("started")); }
     bool Opened() const { return std::filesystem::exists(drive_.Host("open")); }

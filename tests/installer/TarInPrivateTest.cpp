@@ -5,6 +5,7 @@
 
 #include "ParamLabel.h"
 #include "Processes.h"
+#include "SystemTar.h"
 
 #include "win32/FaultSeam.h"
 #include "win32/LastError.h"
@@ -38,11 +39,14 @@ protected:
         KeepLog();
     }
 
-    // The log's lines, the space that this machine's drive has left in words of its own.
+    // The log's lines, the space that this machine's drive has left in words of its own; the files
+    // and folders the pack takes, which only a volume that limits them tells, left out.
     Texts Logged() const
     {
         Texts lines = LogLines();
         const std::regex space(R"(The pack needs \d+ bytes on drive D:, and \d+ are free to this user)");
+        const std::regex entries(R"(The pack needs \d+ files and folders on drive D:, and it takes \d+ more)");
+        std::erase_if(lines, [&](const std::string& line) { return std::regex_match(line, entries); });
         for (std::string& line : lines) {
             if (std::regex_match(line, space)) line = "The pack needs … on drive D:";
         }
@@ -79,8 +83,10 @@ TEST_F(TarInPrivate, ATarThatFailsIsNamedAndNothingIsChanged)
 
     EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
     EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0);
+    // A message of several lines takes a line of the log for each.
     EXPECT_EQ(Logged(), Joined(Beginning(), {"Archive pack.tar: refused before anything was touched, tar ended with exit code 2",
-                                             "Message: " + Refused("pack.tar", "Tar ended with exit code 2."),
+                                             "Message: Error extracting Tar file: pack.tar", "Tar ended with exit code 2.",
+                                             "Nothing was changed.",
                                              "Exit code 7: " + std::string(MeaningOf(SetupExitCode::PackRefused))}));
     EXPECT_EQ(DriveD(), before);
 }
@@ -103,6 +109,110 @@ TEST_F(InstallationRun, AnArchiveHeldAsTheRunCopiesItIsWaitedFor)
         << testing::PrintToString(logged);
     EXPECT_EQ(DriveD(), Merge(Under(Library, fixtures::LibraryContent("A")),
                               Under(LibraryBackup, {{"cover.jpg", "old cover"}})));
+}
+
+// What tar left, changed while the setup waits for tar (after tar wrote it, before the setup holds it
+// against the checks): the pack is refused with 7, the difference told, and nothing of the user's moves.
+struct ChangedCase {
+    const char* label;
+    void (*change)(const fs::path& stage);  // the folder the archive was unpacked in
+    std::string told;
+};
+
+class ChangedBeforeTheComparison : public TarInPrivate, public testing::WithParamInterface<ChangedCase> {};
+
+TEST_P(ChangedBeforeTheComparison, RefusesThePackWithNothingChanged)
+{
+    OldInstallation(Library, Join(OldJpegFiles, OldMasks));
+    gate_.UnpackWith(fixtures::SystemTar());
+    const fs::path stage = D().Host(Library + "/.tamborels-unpacking/1");
+    WhileServed([&] {
+        if (!gate_.Started() || gate_.Opened()) return;
+        GetParam().change(stage);
+        gate_.Open(0);
+    });
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    EXPECT_EQ(Run(), Texts{Refused("pack.tar", "Tar did not unpack what the checks read: " + GetParam().told + ".")});
+
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+const std::string StagedDesigns = "mx5300alfa\\services\\tamborels\\designs\\";
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatTarLeft, ChangedBeforeTheComparison,
+    testing::Values(
+        ChangedCase{"aFileGone",
+                    [](const fs::path& stage) { fs::remove(stage / "mx5300alfa/services/tamborels/designs/rose.jpg"); },
+                    "tar did not leave " + StagedDesigns + "rose.jpg, which the archive holds"},
+        ChangedCase{"aFolderGone", [](const fs::path& stage) { fs::remove_all(stage / "mx5300alfa/services/tamborels/Masks"); },
+                    "tar did not leave mx5300alfa\\services\\tamborels\\Masks, which the archive holds"},
+        ChangedCase{"aFileGrown",
+                    [](const fs::path& stage) {
+                        testing_support::WriteFile(stage / "mx5300alfa/services/tamborels/designs/rose.jpg", "A rose, grown");
+                    },
+                    "tar left " + StagedDesigns + "rose.jpg with 13 bytes, where the archive holds 6"},
+        ChangedCase{"aFileAdded",
+                    [](const fs::path& stage) { testing_support::WriteFile(stage / "mx5300alfa/extra.jpg", "not in the pack"); },
+                    "tar left mx5300alfa\\extra.jpg, which no member of the archive names"},
+        ChangedCase{"aFolderForAFile",
+                    [](const fs::path& stage) {
+                        const fs::path rose = stage / "mx5300alfa/services/tamborels/designs/rose.jpg";
+                        fs::remove(rose);
+                        fs::create_directory(rose);
+                    },
+                    "tar left " + StagedDesigns + "rose.jpg as a folder, which the archive does not hold there"}),
+    testing_support::NamedByLabel());
+
+// Every file that tar leaves is held to the checks: whichever of the pack's files goes before the
+// comparison, the refusal names it.
+TEST_F(TarInPrivate, AnyFileOfThePackGoneBeforeTheComparisonIsNamed)
+{
+    gate_.UnpackWith(fixtures::SystemTar());
+    const fs::path stage = D().Host(Library + "/.tamborels-unpacking/1");
+    for (const Entry& member : fixtures::Pack("A")) {
+        SCOPED_TRACE(member.path);
+        WhileServed([&, gone = false]() mutable {
+            if (gone || !gate_.Started()) return;
+            gone = fs::remove(stage / member.path);
+            gate_.Open(0);
+        });
+        std::string named = member.path;
+        std::replace(named.begin(), named.end(), '/', '\\');
+
+        EXPECT_EQ(Run(), Texts{Refused("pack.tar", "Tar did not unpack what the checks read: tar did not leave " +
+                                                       named + ", which the archive holds.")});
+        gate_.Reset();
+    }
+}
+
+// The archive beside the program replaced while tar unpacks its copy: what installs is what the
+// checks read, and the receipt names that archive by its SHA-256, not the file that took its place.
+TEST_F(TarInPrivate, AnArchiveReplacedAfterItWasCopiedInstallsAsTheChecksReadIt)
+{
+    gate_.UnpackWith(fixtures::SystemTar());
+    const std::string checked = ReadFile(S().Host("setup/pack.tar"));
+    fixtures::MakeArchive(S().Host("other.tar.part"), fixtures::Pack("B"));
+    const std::string replacing = ReadFile(S().Host("other.tar.part"));
+    ASSERT_NE(replacing, checked);
+    SetupFolderChangesDuringTheRun();
+    WhileServed([&] {
+        if (!gate_.Started() || gate_.Opened()) return;
+        fs::rename(S().Host("other.tar.part"), S().Host("setup/pack.tar"));
+        gate_.Open(0);
+    });
+
+    EXPECT_EQ(Run(), Texts{Finished});
+
+    EXPECT_EQ(ReadFile(S().Host("setup/pack.tar")), replacing) << "the archive was replaced while tar ran";
+    EXPECT_EQ(DriveD(), Under(Library, fixtures::LibraryContent("A")));
+    const Files receipts = ReceiptsOnD();
+    ASSERT_EQ(receipts.size(), 1u);
+    const std::string& receipt = receipts.begin()->second;
+    EXPECT_NE(receipt.find("\n" + ArchiveLineStart(checked)), std::string::npos) << receipt;
+    EXPECT_EQ(receipt.find(ArchiveLineStart(replacing)), std::string::npos) << receipt;
 }
 
 // A close request while tar runs: the run goes on as it would, and ends as the request and its

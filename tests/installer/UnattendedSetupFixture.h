@@ -1,6 +1,7 @@
 // The setup started with switches on fresh windows, drives D: and S:, and what each start did: the fixture of the unattended tests.
 #pragma once
 
+#include "DriveInvariant.h"
 #include "Receipts.h"
 #include "SetupEntry.h"
 #include "SetupExitCode.h"
@@ -13,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,13 +43,14 @@ inline const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_O
 inline const std::string LogSwitch = "/LOG=S:\\setup.log";
 inline const BoxAnswer Ok = BoxAnswer::Press(mrOk);
 inline const std::string NotReady =
-    "the target was not ready (old content not backed up, the target folder could not be locked, or the unpacking "
-    "folder blocked); nothing installed";
+    "the target was not ready (a file in use or in the way, the target folder could not be locked, or the setup's "
+    "private folder blocked); nothing changed";
 inline const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                     File("Masks/square.png", "old mask")};
 inline const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 inline const std::string PackRefused =
-    "the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed";
+    "the pack cannot be installed (an archive failed the checks, or tar the unpacking, before anything was changed); "
+    "nothing changed";
 
 inline std::vector<Entry> Join(std::vector<Entry> first, const std::vector<Entry>& second)
 {
@@ -86,6 +90,9 @@ public:
     std::map<std::string, std::string> DriveD() const { return WithoutReceipts(fixtures::Contents(drive_.Root())); }
     const TempDrive& D() const { return drive_; }
     const fs::path& SetupFolder() const { return setupFolder_; }
+    // The next start must stop part-way with an undo that could not finish (exit 4), leaving the
+    // private folder and its journal; without this, a start that ends so fails the test.
+    void ExpectUnfinished() { unfinishedExpected_ = true; }
 
 protected:
     // Starts the setup with `words` on fresh windows; `whileRunning` runs when messages are first
@@ -96,6 +103,9 @@ protected:
         SetupWindows windows;
         windows.Driver().SetProgramFileName("S:\\setup\\tamborels-setup");
         for (const BoxAnswer& answer : answers) windows.Driver().Answer(answer);
+        const std::set<std::string> log = LogOnDriveD(words);
+        const installer_testing::DriveState before = installer_testing::StateOf(drive_.Root(), log);
+        const bool unfinishedExpected = std::exchange(unfinishedExpected_, false);
         Started started;
         windows.Driver().Post([&] {
             started.mainWindowShown = FMain->Visible();
@@ -110,6 +120,9 @@ protected:
         for (const vcl::headless::BoxRecord& box : windows.Driver().Boxes()) started.boxes.push_back(box.Text);
         started.messageRounds = windows.Driver().ProcessMessagesCount();
         started.log = LogLines();
+        installer_testing::ExpectOldOrInstalled(started.exitCode, unfinishedExpected, before,
+                                                installer_testing::StateOf(drive_.Root(), log),
+                                                win32::AnsiToWide(FMain->TargetFolder()));
         ExpectNothingOldLost();
         return started;
     }
@@ -133,6 +146,34 @@ private:
         std::string target, path, content;
     };
 
+    // Where on drive D: the /LOG of `words` writes, relative to the drive's root, and the file it
+    // leads to where it is a link: the run's own record, which is no change of the user's.
+    std::set<std::string> LogOnDriveD(const Texts& words) const
+    {
+        std::set<std::string> paths;
+        for (const std::string& word : words) {
+            std::string upper = word.substr(0, 5);
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper != "/LOG=") continue;
+            std::string path = word.substr(5);
+            std::erase(path, '"');
+            const std::string root = drive_.Root().string() + "/";
+            if (path.size() > 3 && (path[0] == 'D' || path[0] == 'd') && path[1] == ':' && path[2] == '\\') {
+                path = path.substr(3);
+            } else if (path.starts_with(root)) {
+                path = path.substr(root.size());
+            } else {
+                continue;
+            }
+            std::replace(path.begin(), path.end(), '\\', '/');
+            paths.insert(path);
+            std::error_code error;
+            const fs::path real = fs::canonical(drive_.Host(path), error);
+            if (!error) paths.insert(real.lexically_relative(fs::canonical(drive_.Root())).generic_string());
+        }
+        return paths;
+    }
+
     void ExpectNothingOldLost() const
     {
         for (const OldFile& old : oldFiles_) {
@@ -146,6 +187,7 @@ private:
     TempDrive setupDrive_{'S'};
     fs::path setupFolder_ = setupDrive_.Host("setup");
     std::vector<OldFile> oldFiles_;
+    bool unfinishedExpected_ = false;
 };
 
 // The log as a silent run writes it: its first line names the switches, its last the exit code.

@@ -21,6 +21,8 @@
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <iterator>
 #include <stdexcept>
 
@@ -40,19 +42,22 @@ TEST_F(UnattendedSetup, AVerySilentRunInstallsWithNoWindowAndLogsEachStep)
     EXPECT_EQ(started.boxes, Texts{}) << "no box may wait in a silent run";
     EXPECT_FALSE(started.mainWindowShown);
     EXPECT_FALSE(started.progressWindowShown);
-    // The space the pack needs and the space free: figures of this machine's drive.
+    // The space the pack needs and the space free, before the copies and once the archives are read,
+    // and its files and folders where the volume limits them: figures of this machine's drive.
     const std::regex space(R"(The pack needs \d+ bytes on drive D:, and \d+ are free to this user)");
-    const auto spaceLine = std::find_if(started.log.begin(), started.log.end(),
-                                        [&](const std::string& line) { return std::regex_match(line, space); });
-    ASSERT_NE(spaceLine, started.log.end());
-    *spaceLine = "The pack needs … on drive D:";
-    ExpectLog(started, words,
+    const std::regex entries(R"(The pack needs \d+ files and folders on drive D:, and it takes \d+ more)");
+    Started told = started;
+    std::erase_if(told.log, [&](const std::string& line) { return std::regex_match(line, entries); });
+    for (std::string& line : told.log) {
+        if (std::regex_match(line, space)) line = "The pack needs … on drive D:";
+    }
+    ExpectLog(told, words,
               {"Target folder: " + LibraryText + " (the designs only)", "Backup folder: " + LibraryBackupText,
-               "Archives in S:\\setup\\: pack.tar", "The pack needs … on drive D:",
-               "Backed up 2 of 2 JPEG files to " + LibraryBackupText,
-               "Backed up the folder Masks to " + LibraryBackupText,
-               "Message: Old Tamborels have been copied to " + LibraryBackupText, "Archive pack.tar: installed",
-               "Message: Installation finished!"},
+               "Archives in S:\\setup\\: pack.tar", "The pack needs … on drive D:", "The pack needs … on drive D:",
+               "Archive pack.tar: unpacked in " + LibraryText + ".tamborels-unpacking\\1\\ as the checks read it",
+               "Backed up 2 JPEG files to " + LibraryBackupText, "Backed up the folder Masks to " + LibraryBackupText,
+               "Message: Old Tamborels have been copied to " + LibraryBackupText,
+               "The pack is in place in " + LibraryText, "Message: Installation finished!"},
               0, "installed");
     EXPECT_EQ(DriveD(), Merge(fixtures::Under(Library, fixtures::LibraryContent("A")),
                               fixtures::Under(Library + "_OLD", AsFiles(OldContent))));
@@ -71,12 +76,18 @@ struct FailedRunCase {
 
 class SilentFailure : public UnattendedSetup, public testing::WithParamInterface<FailedRunCase> {
 protected:
-    ~SilentFailure() override { win32::ReportFreeSpace(std::nullopt); }
+    ~SilentFailure() override
+    {
+        win32::ReportFreeSpace(std::nullopt);
+        win32::ReportFreeFileEntries(std::nullopt);
+    }
 };
 
-// An archive `name` of the setup folder: rose.jpg and `designs` (each holding its own name) below the designs folder.
+// An archive `name` of the setup folder, which has its tar: rose.jpg and `designs` (each holding its
+// own name) below the designs folder.
 void PackWithDesigns(const UnattendedSetup& run, const std::string& name, const Texts& designs)
 {
+    if (!fs::exists(run.SetupFolder() / "bin")) fixtures::SetupFolder{run.SetupFolder()};
     fixtures::WriteTar(run.SetupFolder() / name, [&](const auto& add) {
         add(fixtures::TarFile(Designs + "rose.jpg", "rose"));
         for (const std::string& design : designs) add(fixtures::TarFile(Designs + design, design));
@@ -111,7 +122,7 @@ TEST_P(SilentFailure, EndsWithItsExitCodeAndSaysWhyInTheLog)
     const int seen = vcl::ExitCodeAsSeen(c.exitCode);
     EXPECT_EQ(started.exitCode, seen);
     EXPECT_EQ(started.boxes, Texts{});
-    for (const std::string& line : c.logged) EXPECT_TRUE(Contains(started.log, line)) << line;
+    for (const std::string& line : c.logged) EXPECT_TRUE(Contains(started.log, line)) << line << " in " << testing::PrintToString(started.log);
     ASSERT_FALSE(started.log.empty());
     EXPECT_EQ(started.log.back(), "Exit code " + std::to_string(seen) + ": " + c.meaning);
     if (c.exitCode != 4) {
@@ -134,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist; nothing changed",
                       {"Target folder: D:\\Nowhere\\ (the whole content)",
                        "Message: Installation directory does not exist!"}},
-        FailedRunCase{"backupCannotComplete",
+        FailedRunCase{"aFileWhereTheBackupFolderBelongs",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, {File("old.jpg", "old jpeg")});
                           // A file where the backup folder must go: nothing can move into it.
@@ -142,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                           run.AddPack("pack.tar", "A");
                       },
                       {"/VERYSILENT"}, 3, NotReady,
-                      {"Backed up 0 of 1 JPEG files to " + LibraryBackupText,
-                       "Message: Old Tamborels could not be moved to " + LibraryBackupText}},
+                      {"Message: The setup cannot install into " + LibraryText + ": " + LibraryBackupText +
+                       " is a file where the backup folder belongs. Nothing was changed."}},
         FailedRunCase{"anotherInstallationRunning",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
@@ -330,24 +341,27 @@ INSTANTIATE_TEST_SUITE_P(
                       {"The pack needs ",
                        "Message: There is not enough space on drive D: for the pack: it needs ",
                        "Nothing was changed."}},
+        // A volume whose file table is nearly full, whatever space it has: the pack's files and folders do not fit.
+        FailedRunCase{"tooFewFileEntries",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::ReportFreeFileEntries(20);
+                      },
+                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"The pack needs ", "Message: There is not enough room on drive D: for the pack's files: it needs ",
+                       "Nothing was changed."}},
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
+                          // The setup folder with its tar, which is proven startable before any archive is read.
+                          const fixtures::SetupFolder setup(run.SetupFolder());
                           testing_support::MakeLink(run.SetupFolder() / "gone.tar", run.SetupFolder() / "lost.tar");
                       },
                       {"/VERYSILENT"}, 7, PackRefused,
                       {"Archive lost.tar: refused before anything was touched, it cannot be read whole: The system "
                        "cannot find the file specified (error 2)"},
-                      true},
-        FailedRunCase{"aCopyThatFails",
-                      [](UnattendedSetup& run) {
-                          fs::create_directories(run.D().Host(Library));
-                          run.AddPack("pack.tar", "A");
-                          win32::FailNextCalls(win32::FileService::Copy, 1, win32::ErrorDiskFull);
-                      },
-                      {"/VERYSILENT"}, 4, "some archives could not be installed; the others were",
-                      {"Archive pack.tar: not installed, it could not be copied from S:\\setup\\: There is not enough "
-                       "space on the disk (error 112)"}}),
+                      true}),
     testing_support::NamedByLabel());
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
@@ -391,6 +405,87 @@ TEST_F(UnattendedSetup, OnAVolumeTooSmallForThePackNothingIsTouched)
     });
     if (!told) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
     EXPECT_EQ(*told, "112 untouched, 0, A rose");
+}
+#endif
+
+#if !defined(_WIN32)
+// What the test's code in a child process (InOwnFileSystem) returned, then each failure it met there,
+// which would be lost with the child otherwise.
+std::string WithItsFailures(const std::function<std::string()>& run)
+{
+    testing::TestPartResultArray results;
+    std::string told;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        told = run();
+    }
+    for (int i = 0; i < results.size(); ++i) {
+        const testing::TestPartResult& result = results.GetTestPartResult(i);
+        if (result.failed()) told += "\nfailed at " + std::to_string(result.line_number()) + ": " + result.message();
+    }
+    return told;
+}
+
+// A volume with few inodes left (a real tmpfs mounted with nr_inodes), whatever space it has: a pack
+// whose files and folders would not fit is refused with 112 before anything is touched; the same pack
+// installs where enough are left.
+TEST_F(UnattendedSetup, OnAVolumeShortOfInodesThePackIsRefusedBeforeAnythingIsTouched)
+{
+    fs::create_directories(D().Host("Mervadex"));
+    AddPack("pack.tar", "A");
+    const auto runOn = [&](const char* options) {
+        return testing_support::InOwnFileSystem(D().Host("Mervadex"), "tmpfs", 0, options, [&] {
+            return WithItsFailures([&] {
+                OldInstallation(Library, OldContent);
+                const std::map<std::string, std::string> before = DriveD();
+                const Started started = Start({"/VERYSILENT", LogSwitch});
+                const bool told = Contains(started.log, "Message: There is not enough room on drive D: for the pack's "
+                                                        "files: it needs ");
+                return std::to_string(started.exitCode) + (DriveD() == before ? " untouched" : " changed") +
+                       (told ? ", told" : "") + (fs::exists(D().Host(Library + "/rose.jpg")) ? ", installed" : "");
+            });
+        });
+    };
+
+    const std::optional<std::string> few = runOn("size=64m,nr_inodes=40");
+    if (!few) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
+    EXPECT_EQ(*few, "112 untouched, told");
+    EXPECT_EQ(runOn("size=64m,nr_inodes=2000"), "0 changed, installed");
+}
+
+// A volume that runs out as the stage copies the archive, though the checks before found room (another
+// program took it meanwhile; here the seams tell more space and entries than the volume has): the
+// drive is full, which no mending of the pack helps, so the run ends with 112, and nothing is touched.
+// Disabled until the stage tells a full volume from a pack that must be mended: it ends with 7 today.
+TEST_F(UnattendedSetup, DISABLED_AVolumeThatRunsOutAsTheStageCopiesEndsAsNotEnoughSpace)
+{
+    fs::create_directories(D().Host("Mervadex"));
+    fixtures::SetupFolder(SetupFolder()).AddArchive("big.tar", {File(Designs + "big.jpg", std::string(3 << 20, 'B'))});
+    const auto runOn = [&](const char* options) {
+        return testing_support::InOwnFileSystem(D().Host("Mervadex"), "tmpfs", 0, options, [&] {
+            return WithItsFailures([&] {
+                OldInstallation(Library, OldContent);
+                win32::ReportFreeSpace(std::uint64_t{1} << 40);
+                win32::ReportFreeFileEntries(1'000'000);
+                const std::map<std::string, std::string> before = DriveD();
+                const Started started = Start({"/VERYSILENT", LogSwitch});
+                const bool told = std::any_of(started.log.begin(), started.log.end(), [](const std::string& line) {
+                    return line.find("There is not enough space on the disk (error 112)") != std::string::npos;
+                });
+                return std::to_string(started.exitCode) + (DriveD() == before ? " untouched" : " changed") +
+                       (told ? ", told" : "");
+            });
+        });
+    };
+
+    // Too few bytes for the copy; too few inodes for the copy's folder; for the copy itself.
+    for (const char* options : {"size=1m", "size=64m,nr_inodes=9", "size=64m,nr_inodes=10"}) {
+        SCOPED_TRACE(options);
+        const std::optional<std::string> told = runOn(options);
+        if (!told) GTEST_SKIP() << "this host lets a test mount no file system (Linux needs the right to mount)";
+        EXPECT_EQ(*told, "112 untouched, told");
+    }
 }
 #endif
 
@@ -852,7 +947,7 @@ class HeldFile : public UnattendedSetup {
 protected:
     ~HeldFile() override
     {
-        for (const auto service : {win32::FileService::Move, win32::FileService::Read}) {
+        for (const auto service : {win32::FileService::Move, win32::FileService::MoveCheck, win32::FileService::Read}) {
             win32::FailNextCalls(service, 0, win32::ErrorSuccess);
         }
     }
@@ -898,7 +993,9 @@ TEST_F(HeldFile, IsWaitedForWithEachRetryLoggedAndTheWindowsServed)
                               fixtures::Under(Library + "_OLD", {{"cover.jpg", "old cover"}})));
 }
 
-TEST_F(HeldFile, HeldForGoodFailsAsBeforeAndIsNamedInTheLog)
+// A holder that comes only once the files were tried, as the commit moves them: the commit stops at
+// that file, once its schedule is waited out, and what it made is undone.
+TEST_F(HeldFile, HeldForGoodOnlyAsTheCommitMovesItIsUndoneAndNamedInTheLog)
 {
     OldInstallation(Library, {File("cover.jpg", "old cover")});
     AddPack("pack.tar", "A");
@@ -909,8 +1006,10 @@ TEST_F(HeldFile, HeldForGoodFailsAsBeforeAndIsNamedInTheLog)
 
     EXPECT_EQ(started.exitCode, 3);
     EXPECT_EQ(Retries(started, coverRetry), std::size(win32::HeldFilePauses));
-    EXPECT_TRUE(Contains(started.log, "Message: Old Tamborels could not be moved to " + LibraryBackupText));
-    EXPECT_EQ(DriveD(), Merge(before, {{Library + "_OLD", "<empty folder>"}}));
+    EXPECT_EQ(WhyNotMoved(started),
+              LibraryText + "cover.jpg is in use by another program. Close that program, then start the setup again.");
+    EXPECT_TRUE(Contains(started.log, "Nothing was changed."));
+    EXPECT_EQ(DriveD(), before) << "the backup folder the commit made is gone again";
 }
 
 // A second program that holds a JPEG file open and shares nothing: Windows moves no such file.
@@ -968,14 +1067,15 @@ TEST_F(HeldFile, AnOlderBackupHeldByAProgramIsWaitedForOnceAndNamed)
 }
 
 // Twelve JPEG files held for good, as a program that keeps a whole folder open holds them: the run
-// waits out the schedule of the first one only, each later file gets one try, and the run ends as
-// before, naming the first file that stayed and why.
-TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
+// waits out the schedule of the first one only, and ends with nothing changed, naming the first file
+// that stayed and why.
+TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunWithNothingChanged)
 {
     std::vector<Entry> covers;
     for (int i = 1; i <= 12; ++i) covers.push_back(File("cover" + std::to_string(100 + i) + ".jpg", "old cover"));
     OldInstallation(Library, covers);
     AddPack("pack.tar", "A");
+    const std::map<std::string, std::string> before = DriveD();
     win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorSharingViolation);
 
     const Started started = Start({"/VERYSILENT", LogSwitch});
@@ -988,7 +1088,7 @@ TEST_F(HeldFile, ManyHeldForGoodAreWaitedForOnceAndEndTheRunAsBefore)
     EXPECT_EQ(retries.size(), 7u);
     const std::string first = retries.front().substr(0, retries.front().find(" is in use"));
     EXPECT_EQ(WhyNotMoved(started), first + " is in use by another program. Close that program, then start the setup again.");
-    EXPECT_TRUE(Contains(started.log, "Backed up 0 of 12 JPEG files to " + LibraryBackupText));
+    EXPECT_EQ(DriveD(), before);
 }
 
 // The archive is opened as every file is: a program that holds it a moment is waited out, and one
@@ -1026,7 +1126,7 @@ TEST_P(HeldArchive, IsWaitedForAsEveryFileIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Holds, HeldArchive,
-    testing::Values(HeldArchiveCase{"forAMoment", 3, 0, 3, "Archive pack.tar: installed"},
+    testing::Values(HeldArchiveCase{"forAMoment", 3, 0, 3, "The pack is in place in " + LibraryText},
                     HeldArchiveCase{"forGood", 1000, 7, 7,
                                     "Archive pack.tar: refused before anything was touched, it cannot be read whole: "
                                     "The process cannot access the file because it is being used by another process "

@@ -5,7 +5,9 @@
 #include "TreeSnapshot.h"
 
 #include "win32/CodePage.h"
+#include "win32/FaultSeam.h"
 #include "win32/FolderLock.h"
+#include "win32/LastError.h"
 
 namespace {
 
@@ -213,6 +215,38 @@ TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
             EXPECT_TRUE(started.standardOutput.starts_with(c.lineStart)) << started.standardOutput;
         }
     }
+}
+
+// A run that stopped part-way and could not undo leaves its journal: the target holds neither
+// installation until the next run takes it up, so /VERIFY says not installed, and what to do, whatever
+// the target's files are; once the next run has installed, the pack is in place again.
+TEST_F(Verify, AnInterruptedInstallationIsNotInPlaceUntilTheSetupRunsAgain)
+{
+    AddPack("pack.tar", "A");
+    // The backup folder of an earlier installation with old content: the commit makes none.
+    fs::create_directories(D().Host(Library + "_OLD"));
+    Install();
+    // The second rename of a second installation fails, and the undo of the first fails too.
+    win32::FailCallsAfter(win32::FileService::Move, 1, 2, win32::ErrorWriteProtect);
+    ExpectUnfinished();
+    const Started stopped = Start({"/VERYSILENT"});
+    win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
+    ASSERT_EQ(stopped.exitCode, ExitCodeAsSeen(SetupExitCode::Unfinished));
+    ASSERT_TRUE(fs::exists(D().Host(Library + "/.tamborels-unpacking/journal")));
+
+    const Started interrupted = Verified();
+
+    const std::string told = "not installed: an installation was interrupted; run the setup again";
+    EXPECT_EQ(interrupted.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
+    EXPECT_EQ(interrupted.standardOutput, told + "\n");
+    ExpectLog(interrupted, VerifyWords, {"Verifying the pack in " + LibraryText + " (the designs only)", told},
+              ExitCodeAsSeen(SetupExitCode::NotInstalled), MeaningOf(SetupExitCode::NotInstalled));
+
+    const Started next = Start({"/VERYSILENT", LogSwitch});
+    ASSERT_EQ(next.exitCode, 0) << testing::PrintToString(next.log);
+    const Started again = Verified();
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.standardOutput.starts_with("installed: ")) << again.standardOutput;
 }
 
 // A deployment tool may ask while an installation runs: /VERIFY takes no lock that would stop it.
