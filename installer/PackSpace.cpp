@@ -86,6 +86,22 @@ std::optional<std::uint64_t> FreeSpaceOf(const FolderPaths& target)
     return std::nullopt;
 }
 
+bool RanFull(const FolderPaths& target)
+{
+    std::uint64_t free = 0;
+    std::uint64_t total = 0;
+    std::uint64_t totalFree = 0;
+    if (win32::GetDiskFreeSpaceExW(target.wide, free, total, totalFree) && free < Reserve) return true;
+    std::optional<std::uint64_t> entries;
+    return win32::GetFreeFileEntries(target.wide, entries) && entries && *entries == 0;
+}
+
+std::string RanFullMessage(const FolderPaths& target, const std::string& what)
+{
+    return "There is not enough space on " + VolumeOf(target) + " for the pack: " + what +
+           ". Free some space on the drive, then start the setup again.";
+}
+
 std::string SpaceProblem(const SpaceNeeded& needed, const std::optional<std::uint64_t>& free, const FolderPaths& target)
 {
     if (!free) return {};

@@ -37,6 +37,14 @@ std::optional<std::uint64_t> FreeEntriesOf(const FolderPaths& target);
 // takes, in words for the user; empty when they fit or the volume sets no limit.
 std::string EntriesProblem(const SpaceNeeded& needed, const std::optional<std::uint64_t>& free, const FolderPaths& target);
 
+// Whether the volume of `target` has run full: fewer bytes free than the reserve the pack leaves the
+// system, or no more files and folders where the volume limits them. What failed as it wrote there
+// (tar among them) failed for the volume, not for the pack.
+bool RanFull(const FolderPaths& target);
+
+// What the user is told of a volume that ran full while the stage wrote `what`, which failed for it.
+std::string RanFullMessage(const FolderPaths& target, const std::string& what);
+
 // Why the pack does not fit in the bytes `free` of the volume of `target`, in words for the user;
 // empty when it fits. Both figures go to the install log. A volume that cannot tell its free space
 // lets the run go on, as it always did.

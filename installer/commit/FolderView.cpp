@@ -36,7 +36,7 @@ std::optional<FolderView> FolderView::Read(const WideString& folder)
     bool found = win32::FindFirstKinds(folder + u"*", win32::faAnyFile, search, entry);
     if (!found && win32::GetLastError() != win32::ErrorFileNotFound) return std::nullopt;
     for (; found; found = win32::FindNext(search, entry)) {
-        if (entry.Name != u"." && entry.Name != u"..") view.Add(std::move(entry.Name), entry.Attr);
+        if (entry.Name != u"." && entry.Name != u"..") view.entries_.insert(Entry{std::move(entry.Name), entry.Attr});
     }
     return view;
 }
@@ -55,5 +55,5 @@ void FolderView::Remove(std::u16string_view name)
 void FolderView::Add(WideString name, win32::DWORD attributes)
 {
     Remove(name);
-    entries_.insert(Entry{std::move(name), attributes});
+    entries_.insert(Entry{std::move(name), attributes, true});
 }

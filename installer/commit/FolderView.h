@@ -16,6 +16,7 @@ public:
     struct Entry {
         WideString name;  // as it is spelt
         win32::DWORD attributes = 0;
+        bool planned = false;  // given by the plan, not read from the disk
         bool IsRealFolder() const;
     };
 
@@ -28,6 +29,7 @@ public:
     // The entry of the name `name` in any case; null when the folder holds none.
     const Entry* Find(std::u16string_view name) const;
     void Remove(std::u16string_view name);
+    // An entry that the plan gives the folder.
     void Add(WideString name, win32::DWORD attributes);
     std::size_t Size() const { return entries_.size(); }
 

@@ -170,11 +170,16 @@ private:
         if (folder && existing && existing->IsRealFolder()) return MergeIntoBackup(from, entry, into + existing->name + u"\\");
         if (existing) {
             // An older backup that steps aside is the user's too: a holder of it would stop the commit.
+            // One that an earlier step brought here was tried under the name it has now.
             const WideString aside = FreeNumberedName(into, existing->name, view);
-            if (existing->IsRealFolder()) {
-                TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+            if (existing->planned) {
+                result_.plan.Rename(into, existing->name, into, aside);
+            } else {
+                if (existing->IsRealFolder()) {
+                    TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+                }
+                MoveUsers(into, existing->name, into, aside);
             }
-            MoveUsers(into, existing->name, into, aside);
             const win32::DWORD attributes = existing->attributes;
             view.Remove(existing->name);
             view.Add(aside, attributes);

@@ -97,6 +97,13 @@ std::optional<std::uint64_t> SizeOf(const WideString& path)
     return entry.Size;
 }
 
+// Whether `error` says that the volume ran full: no bytes, or no room for another entry, left.
+bool IsFullVolume(win32::DWORD error)
+{
+    constexpr win32::DWORD ErrorHandleDiskFull = 39;
+    return error == win32::ErrorDiskFull || error == ErrorHandleDiskFull;
+}
+
 // One archive read for the checks while each block read is written into its copy: the copy holds
 // exactly the bytes the checks passed, whatever becomes of the archive beside the program.
 class CheckedCopy : public archives::MemberReader {
@@ -136,6 +143,9 @@ public:
         return {};
     }
 
+    // Whether its copy failed for a volume that ran full.
+    bool CopyRanFull() const { return !copied_ && IsFullVolume(copyError_); }
+
     const std::string& LogMember() const { return members_.LogMember(); }
     std::uint64_t ContentBytes() const { return contentBytes_; }
     Sha256::Digest Digest() { return hash_.Finish(); }
@@ -166,7 +176,7 @@ struct ArchiveInStage {
 
 // Unpacks the copy of `archive` in its folder with the setup's tar, waits for tar, and holds what
 // it left against what the checks read; the copy goes then. Empty when all of it holds.
-std::string Unpack(const ArchiveInStage& archive, ExpectedTree& tree, const std::string& setupFolder)
+std::string Unpack(ArchiveInStage& archive, const std::string& setupFolder)
 {
     const std::optional<std::string> startingFolder = StartingFolderOf(archive.folder.text);
     if (!startingFolder) return "its folder in the target lies too deep for tar to be started in";
@@ -175,7 +185,7 @@ std::string Unpack(const ArchiveInStage& archive, ExpectedTree& tree, const std:
     if (!tar) return TarProgramOf(setupFolder) + " could not be started: " + win32::SystemErrorText(win32::GetLastError());
     if (const win32::DWORD exitCode = tar->Wait(); exitCode != 0) return "tar ended with exit code " + std::to_string(exitCode);
     const WideString copy = win32::AnsiToWide(archive.name);
-    if (std::string difference = tree.DifferenceIn(archive.folder.wide, copy); !difference.empty()) {
+    if (std::string difference = archive.tree.DifferenceIn(archive.folder.wide, copy); !difference.empty()) {
         return "tar did not unpack what the checks read: " + difference;
     }
     // The copy's space goes back for the next archive's content.
@@ -248,9 +258,12 @@ public:
         std::optional<PackRefusal> logRefusal;
         for (std::size_t i = 0; i < names.size(); ++i) {
             ArchiveInStage& archive = staged.emplace_back(ArchiveInStage{names[i], area_.StageFolder(i), {}});
-            const std::string problem = CopyAndCheck(i, archive, logRefusal);
+            bool ranFull = false;
+            const std::string problem = CopyAndCheck(i, archive, logRefusal, ranFull);
             if (problem.empty()) continue;
             Report.Note("Archive " + archive.name + ": refused before anything was touched, " + problem);
+            // A volume that another program filled meanwhile: no mending of the pack would help.
+            if (ranFull) return Refused(SpaceRefusal(RanFullMessage(target_, problem)));
             if (!refusal) refusal = ExtractionRefusal(archive.name, Sentence(problem));
         }
         if (refusal) return Refused(std::move(*refusal));
@@ -262,8 +275,10 @@ public:
         if (std::string room = EntriesProblem(needed_, freeEntries, target_); !room.empty()) return Refused(SpaceRefusal(room));
 
         for (ArchiveInStage& archive : staged) {
-            if (std::string problem = Unpack(archive, archive.tree, setupFolder_); !problem.empty()) {
+            if (std::string problem = Unpack(archive, setupFolder_); !problem.empty()) {
                 Report.Note("Archive " + archive.name + ": refused before anything was touched, " + problem);
+                // tar's own words for a full volume stay in its output; the volume tells it.
+                if (RanFull(target_)) return Refused(SpaceRefusal(RanFullMessage(target_, "tar could not unpack " + archive.name)));
                 return Refused(ExtractionRefusal(archive.name, Sentence(problem)));
             }
             archive.tree = ExpectedTree();
@@ -292,22 +307,29 @@ private:
     }
 
     // Copies the archive numbered `index` into its folder while the checks read it. Empty when it
-    // passed; a member that the log's place would take is told through `logRefusal`.
-    std::string CopyAndCheck(std::size_t index, ArchiveInStage& archive, std::optional<PackRefusal>& logRefusal)
+    // passed; a member that the log's place would take is told through `logRefusal`, and a copy that
+    // failed for a full volume through `ranFull`.
+    std::string CopyAndCheck(std::size_t index, ArchiveInStage& archive, std::optional<PackRefusal>& logRefusal,
+                             bool& ranFull)
     {
         const WideString source = win32::AnsiToWide(setupFolder_ + archive.name);
         ArchiveFingerprint& fingerprint = pack_.archives.emplace_back(ArchiveFingerprint{archive.name});
         if (!area_.MakeStageFolder(index)) {
+            ranFull = IsFullVolume(win32::GetLastError());
             return "no folder to unpack it in could be made in " + target_.text + ": " +
                    win32::SystemErrorText(win32::GetLastError());
         }
         const WideString copyPath = archive.folder.wide + win32::AnsiToWide(archive.name);
         std::unique_ptr<win32::OutputFile> copy = win32::CreateOutputFile(copyPath, win32::OutputCreation::New);
-        if (!copy) return "it could not be copied into the target: " + win32::SystemErrorText(win32::GetLastError());
+        if (!copy) {
+            ranFull = IsFullVolume(win32::GetLastError());
+            return "it could not be copied into the target: " + win32::SystemErrorText(win32::GetLastError());
+        }
         CheckedCopy checked(std::move(copy), archive.folder.wide, contentFolder_, win32::AnsiToWide(archive.name), logMember_,
                             serve_);
         const archives::ArchiveRead read = archives::ReadArchive(source, checked);
         std::string problem = checked.Problem(read);
+        ranFull = checked.CopyRanFull();
         fingerprint.bytes = read.bytes;
         fingerprint.sha256 = checked.Digest();
         needed_.content += checked.ContentBytes();

@@ -287,9 +287,7 @@ TEST_F(CutShort, AfterAnyStepIsFinishedAndTheNextRunEndsAsOneUninterruptedRun)
 
 // The same where the commit makes the backup folder itself: the journal's step that makes it names
 // the folder that holds the target, which the journal reads back as no folder of the target's.
-// Disabled until the journal reads back the step that makes the backup folder: the next run stops
-// with 3 today ("holds a line the setup did not write (line 4)"), the folder kept for ever.
-TEST_F(CutShort, DISABLED_BeforeTheBackupFolderWasMadeIsFinishedByTheNextRun)
+TEST_F(CutShort, BeforeTheBackupFolderWasMadeIsFinishedByTheNextRun)
 {
     TakenUpAfterEveryStep(false);
 }

@@ -854,9 +854,7 @@ TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedWithItsHolderBeforeAnythingMo
 
 // An older backup that another program holds for good, which must step aside for the new one: it is
 // one of the user's entries the commit moves, tried with them before the commit begins, and named.
-// Disabled until the entries that step aside in the backup folder are tried first too: today the
-// commit begins, waits for the holder at the step-aside, and undoes what it made.
-TEST_F(InstallationRun, DISABLED_AnOlderBackupHeldForGoodIsFoundBeforeTheCommitBegins)
+TEST_F(InstallationRun, AnOlderBackupHeldForGoodIsFoundBeforeTheCommitBegins)
 {
     if (!testing_support::HoldersKeepFilesInPlace()) GTEST_SKIP() << "Linux moves a file that another program holds";
     OldInstallation(Library, {File("cover.jpg", "old cover")});

@@ -457,8 +457,7 @@ TEST_F(UnattendedSetup, OnAVolumeShortOfInodesThePackIsRefusedBeforeAnythingIsTo
 // A volume that runs out as the stage copies the archive, though the checks before found room (another
 // program took it meanwhile; here the seams tell more space and entries than the volume has): the
 // drive is full, which no mending of the pack helps, so the run ends with 112, and nothing is touched.
-// Disabled until the stage tells a full volume from a pack that must be mended: it ends with 7 today.
-TEST_F(UnattendedSetup, DISABLED_AVolumeThatRunsOutAsTheStageCopiesEndsAsNotEnoughSpace)
+TEST_F(UnattendedSetup, AVolumeThatRunsOutAsTheStageCopiesEndsAsNotEnoughSpace)
 {
     fs::create_directories(D().Host("Mervadex"));
     fixtures::SetupFolder(SetupFolder()).AddArchive("big.tar", {File(Designs + "big.jpg", std::string(3 << 20, 'B'))});
