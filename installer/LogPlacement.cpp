@@ -1,7 +1,7 @@
 // LogPlacementProblem: the file the log really is, its folders and its other names, compared with what the run moves.
 #include "LogPlacement.h"
 
-#include "PrivateArea.h"
+#include "PackLayout.h"
 
 #include "tnt/TntSysUtils.h"
 #include "win32/CodePage.h"
@@ -50,8 +50,8 @@ std::string WhatTheRunDoesTo(const WideString& name, const std::string& target)
     if (WideSameText(name, u"Masks")) {
         return "would be the folder " + target + "Masks, which the setup moves into the backup folder";
     }
-    if (WideSameText(name, win32::AnsiToWide(PrivateArea::Name))) {
-        return std::string("would be the setup's own folder ") + target + PrivateArea::Name +
+    if (WideSameText(name, win32::AnsiToWide(PrivateFolderName))) {
+        return std::string("would be the setup's own folder ") + target + PrivateFolderName +
                ", which the setup removes";
     }
     return {};
@@ -88,8 +88,8 @@ std::string WhatTheRunDoesToAnotherNameOf(const win32::FileIdentity& file, const
     if (AnyEntryIs(targetW + u"Masks\\*", true, file)) {
         return "is another name of a file in " + target + "Masks, which the setup moves into the backup folder";
     }
-    if (AnyEntryIs(targetW + win32::AnsiToWide(PrivateArea::Name) + u"\\*", true, file)) {
-        return std::string("is another name of a file in the setup's own folder ") + target + PrivateArea::Name +
+    if (AnyEntryIs(targetW + win32::AnsiToWide(PrivateFolderName) + u"\\*", true, file)) {
+        return std::string("is another name of a file in the setup's own folder ") + target + PrivateFolderName +
                ", which the setup removes";
     }
     return {};
@@ -105,7 +105,7 @@ std::string LogPlacementProblem(const std::string& log, const std::string& targe
     const WideString targetW = win32::AnsiToWide(target);
     const auto targetFolder = win32::GetFileIdentityW(targetW);
     const auto masks = win32::GetFileIdentityW(targetW + u"Masks");
-    const auto unpacking = win32::GetFileIdentityW(targetW + win32::AnsiToWide(PrivateArea::Name));
+    const auto unpacking = win32::GetFileIdentityW(targetW + win32::AnsiToWide(PrivateFolderName));
     // The log's folder, then each folder above it, the one below followed by "..", which every
     // host resolves in the path's text, as Windows does.
     WideString folder = file->folder;
@@ -119,7 +119,7 @@ std::string LogPlacementProblem(const std::string& log, const std::string& targe
         }
         if (win32::SameFile(here, masks)) return Problem(log, "lies in the folder " + target + "Masks, which the setup moves into the backup folder");
         if (win32::SameFile(here, unpacking)) {
-            return Problem(log, std::string("lies in the setup's own folder ") + target + PrivateArea::Name +
+            return Problem(log, std::string("lies in the setup's own folder ") + target + PrivateFolderName +
                                     ", which the setup removes");
         }
         below = here;

@@ -1,10 +1,14 @@
-// Where a pack's content lies in each archive: the folders the layout places from, and the setup's tar that unpacks them.
+// Where a pack's content lies in each archive, the setup's tar that unpacks them, and the name of the setup's own folder in a target.
 #pragma once
 
 #include "base/WideString.h"
 
 #include <string>
 #include <vector>
+
+// The name of the setup's private folder in a target, where it unpacks the pack and keeps its journal:
+// no member may land in the target under it, nor the install log lie in it.
+inline constexpr char PrivateFolderName[] = ".tamborels-unpacking";
 
 // The folders of an archive, from its top, whose content reaches the target: "mx5300alfa",
 // "services", "tamborels" and, in the library layout, "designs".

@@ -2,7 +2,7 @@
 #include "PackMembers.h"
 
 #include "MemberNames.h"
-#include "PrivateArea.h"
+#include "PackLayout.h"
 
 #include "win32/CodePage.h"
 #include "win32/WindowsNames.h"
@@ -63,7 +63,7 @@ PackMembersCheck::PackMembersCheck(const WideString& unpacking, const WideString
     : unpackingLength_(unpacking.size()),
       contentPath_(UpperNamesOf(contentFolder)),
       contentName_(contentFolder),
-      unpackingName_(UpperCase(win32::AnsiToWide(PrivateArea::Name))),
+      unpackingName_(UpperCase(win32::AnsiToWide(PrivateFolderName))),
       archiveCopy_(UpperCase(archiveCopy)),
       logPath_(UpperCase(logMember))
 {
@@ -95,7 +95,7 @@ std::string PackMembersCheck::MemberProblem(const archives::Member& member)
                AsText(contentName_.substr(0, path.length)) + " belongs";
     }
     if (path.inUnpacking) {
-        return "its member " + AsText(member.path) + " would land in the target as " + PrivateArea::Name +
+        return "its member " + AsText(member.path) + " would land in the target as " + PrivateFolderName +
                ", the name of the setup's own unpacking folder";
     }
     if (path.names > 0) {

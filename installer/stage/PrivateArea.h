@@ -1,6 +1,7 @@
 // The setup's own hidden folder inside the target: where a run stages the pack, keeps its journal and what the commit moves aside.
 #pragma once
 
+#include "PackLayout.h"
 #include "TargetFolder.h"
 
 #include "base/WideString.h"
@@ -14,7 +15,7 @@
 // stays behind, and no other program's file is ever in it.
 class PrivateArea {
 public:
-    static constexpr const char* Name = ".tamborels-unpacking";
+    static constexpr const char* Name = PrivateFolderName;
 
     // Where the area lies in `target` (ending in "\"), in wide form, ending in "\"; and what it holds.
     static WideString PathIn(const FolderPaths& target);

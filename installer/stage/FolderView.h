@@ -1,4 +1,4 @@
-// A folder's entries as a commit will find them: read from the disk once, then changed as the plan takes names away and gives them.
+// A folder's entries as the stage's merge and the commit find them: read from the disk once, then changed as names are taken away and given.
 #pragma once
 
 #include "base/WideString.h"
