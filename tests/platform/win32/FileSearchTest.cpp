@@ -271,7 +271,9 @@ TEST_F(FileSearch, ReportsTheSizeOfEachFile)
     }
     EXPECT_EQ(sizes.at(u"sized.jpg"), 70000u);
     EXPECT_EQ(sizes.at(u"designs"), 0u);
-    if (testing_support::LinksAvailable()) EXPECT_EQ(sizes.at(u"dirLink"), 0u);
+    if (testing_support::LinksAvailable()) {
+        EXPECT_EQ(sizes.at(u"dirLink"), 0u);
+    }
     ASSERT_TRUE(FindFirst(drive.Windows("pack\\sized.jpg"), faAnyFile, handle, entry));
     EXPECT_EQ(entry.Size, 70000u);
     ASSERT_TRUE(FindFirst(drive.Windows("pack\\designs"), faAnyFile, handle, entry));
