@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using faults::ChildRunOptions;
 using faults::ChildRunOutcome;
-using faults::KillPoint;
+using faults::CallPoint;
 using faults::Mutation;
 using testing_support::PrintTo;
 
@@ -62,7 +62,7 @@ TEST_F(FaultRun, KilledAtPointsSpreadOverTheRunASecondRunCompletes)
         RestoreTar();
         OldInstallation();
         ChildRunOptions options;
-        options.kill = KillPoint{Mutation::Any, point};
+        options.kill = CallPoint{Mutation::Any, point};
         const ChildRunOutcome killed = Run(options);
         ASSERT_TRUE(killed.killedAtPoint) << killed.Describe();
         ExpectASecondRunCompletes();
