@@ -82,7 +82,8 @@ void LinkLoops(const Sink& add, const std::string&, const std::string&)
     add(TarSymbolicLink("mx5300alfa/services/tamborels/Masks", "designs"));
 }
 
-// Deeper than a path can name: tar cannot unpack it, and what it made in the private folder goes with it.
+// Deeper than a path can name: tar makes what its relative names reach and fails on the rest, and
+// what it made, deeper than a path from the root reaches, goes with the private folder.
 void DeepNesting(const Sink& add, const std::string&, const std::string&)
 {
     std::string path = Designs;
@@ -94,9 +95,9 @@ void DeepNesting(const Sink& add, const std::string&, const std::string&)
     add(TarFile(Designs + "fine.jpg", "fine"));
 }
 
-// Two trees beside the content, each deeper than a path can name: tar cannot unpack them, and what
-// it made in the private folder, out of reach of one path, is brought up branch after branch until
-// the folder can go whole.
+// Two trees beside the content, each deeper than a path can name: tar fails on them, and what it
+// made in the private folder, out of reach of a path from the root, is brought up branch after
+// branch until the folder can go whole.
 void TwoDeepBranchesBesideTheContent(const Sink& add, const std::string&, const std::string&)
 {
     for (const std::string branch : {"mx5300alfa/left/", "mx5300alfa/right/"}) {
