@@ -8,7 +8,7 @@ import sys
 from deploy_fixture import file_sha, snapshot
 
 MEANINGS = {0: "installed", 1: "no archives", 2: "target folder missing", 3: "target not ready",
-            4: "some archives could not be installed", 7: "the pack cannot be installed"}
+            4: "stopped part-way and not undone", 7: "the pack cannot be installed"}
 RECAP = re.compile(r"^(\S+)\s+: ok=(\d+)\s+changed=(\d+)\s+unreachable=(\d+)\s+failed=(\d+)")
 REPORT = re.compile(r'"msg": "(\S+): exit code (-?\d+) ')
 TRIES = re.compile(r'"msg": "(\S+): exit code -?\d+ .*, after (\d+) tries"')

@@ -80,6 +80,9 @@ fi
 
 # A host whose target another setup holds: the holder's tar waits until the playbook's first try has
 # ended busy (1618, which Linux passes on as 82), so that try meets the lock and a later one does not.
+# The holder unpacks in private before it changes anything, so a file of the pack is taken away first:
+# a target that holds the whole pack meanwhile is one /VERIFY finds in place, and the play runs no setup.
+"$python" "$here/deploy_checks.py" delete "$work" h01
 holder=$work/holder-setup
 cp -a "$work/shipped/good" "$holder"
 rm "$holder/bin/tar"

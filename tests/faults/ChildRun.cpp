@@ -1,4 +1,4 @@
-// The forked installation run, and the wrappers (ld --wrap) around the platform layer's disk-changing calls that let the child die at a chosen one.
+// The forked installation run, and the wrappers (ld --wrap) around the platform layer's disk-changing calls that let the child die or fail at a chosen one.
 #include "ChildRun.h"
 
 #include "SetupWindows.h"
@@ -6,31 +6,67 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace faults {
 namespace {
 
-// Set in the child only; the parent's calls pass straight through.
+// Set in the child only; the parent's calls pass straight through, and so do those of a program
+// the child starts, between its fork and its exec.
 bool g_counting = false;
-long g_calls[static_cast<int>(Mutation::Attributes) + 1] = {};
-std::optional<KillPoint> g_kill;
+long g_calls[static_cast<int>(Mutation::Write) + 1] = {};
+std::optional<CallPoint> g_kill;
+std::vector<CallPoint> g_fail;
+bool g_tracing = false;
+std::vector<MutationCall> g_traced;
 
-// Counts one call of `kind`; true when the child must die at it.
-bool DiesAt(Mutation kind)
+enum class Verdict { Proceed, Die, Fail };
+
+bool Reached(const CallPoint& point, Mutation kind)
 {
-    if (!g_counting) return false;
+    return g_calls[static_cast<int>(point.kind)] == point.ordinal && (point.kind == Mutation::Any || point.kind == kind);
+}
+
+// The host path of what the descriptor `fd` stands for, as /proc tells it.
+std::string PathOf(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char resolved[4096];
+    const ssize_t n = ::readlink(link, resolved, sizeof resolved);
+    return n > 0 ? std::string(resolved, static_cast<std::size_t>(n)) : std::string("?");
+}
+
+// The host path that `path` names relative to the folder descriptor `folder`.
+std::string PathAt(int folder, const char* path)
+{
+    if (path == nullptr) return {};
+    if (folder == AT_FDCWD || path[0] == '/') return path;
+    return PathOf(folder) + "/" + path;
+}
+
+// Counts one call of `kind` on `path` (and `to`); what the child does at it.
+Verdict Judge(Mutation kind, const std::function<std::string()>& path = {}, const std::function<std::string()>& to = {})
+{
+    if (!g_counting) return Verdict::Proceed;
     ++g_calls[static_cast<int>(Mutation::Any)];
     ++g_calls[static_cast<int>(kind)];
-    return g_kill && g_calls[static_cast<int>(g_kill->kind)] == g_kill->ordinal &&
-           (g_kill->kind == Mutation::Any || g_kill->kind == kind);
+    if (g_tracing) g_traced.push_back({kind, path ? path() : std::string(), to ? to() : std::string()});
+    if (g_kill && Reached(*g_kill, kind)) return Verdict::Die;
+    for (const CallPoint& point : g_fail) {
+        if (Reached(point, kind)) return Verdict::Fail;
+    }
+    return Verdict::Proceed;
 }
 
 [[noreturn]] void Die()
@@ -39,9 +75,18 @@ bool DiesAt(Mutation kind)
     ::_exit(125);  // not reached
 }
 
-void Check(Mutation kind)
+// Counts the call; dies at the kill point, and tells whether the call must fail instead of taking effect.
+bool Fails(Mutation kind, const std::function<std::string()>& path = {}, const std::function<std::string()>& to = {})
 {
-    if (DiesAt(kind)) Die();
+    const Verdict verdict = Judge(kind, path, to);
+    if (verdict == Verdict::Die) Die();
+    return verdict == Verdict::Fail;
+}
+
+int FailWith(int error)
+{
+    errno = error;
+    return -1;
 }
 
 void WriteAll(int fd, const std::string& bytes)
@@ -70,6 +115,8 @@ void WriteAll(int fd, const std::string& bytes)
         windows.Driver().SetProgramFileName(options.programFile);
         for (int i = 0; i < 64; ++i) windows.Driver().Answer(vcl::headless::BoxAnswer::Press(mrOk));
         g_kill = options.kill;
+        g_fail = options.fail;
+        g_tracing = options.traceCalls;
         g_counting = true;
         try {
             FMain->Show();
@@ -86,6 +133,11 @@ void WriteAll(int fd, const std::string& bytes)
         records += std::string("E") + error.what() + '\0';
     }
     records += "N" + std::to_string(g_calls[static_cast<int>(Mutation::Any)]) + '\0';
+    // A traced call: its kind, the length of its path, ":", the path, then `to`; a path may hold any byte but NUL.
+    for (const MutationCall& call : g_traced) {
+        records += "C" + std::string(1, static_cast<char>('0' + static_cast<int>(call.kind))) +
+                   std::to_string(call.path.size()) + ":" + call.path + call.to + '\0';
+    }
     WriteAll(report, records);
     // _exit, not exit: GoogleTest's and the test program's handlers belong to the parent.
     ::_exit(0);
@@ -150,6 +202,12 @@ ChildRunOutcome RunInstallationInChild(const ChildRunOptions& options)
         if (!record.empty() && record[0] == 'B') outcome.boxes.push_back(record.substr(1));
         if (!record.empty() && record[0] == 'E') outcome.error = record.substr(1);
         if (!record.empty() && record[0] == 'N') outcome.mutations = std::stol(record.substr(1));
+        if (record.size() > 2 && record[0] == 'C') {
+            const std::size_t colon = record.find(':', 2);
+            const std::size_t length = std::stoul(record.substr(2, colon - 2));
+            outcome.calls.push_back({static_cast<Mutation>(record[1] - '0'), record.substr(colon + 1, length),
+                                     record.substr(colon + 1 + length)});
+        }
         start = end + 1;
     }
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
@@ -177,55 +235,70 @@ int __real_linkat(int, const char*, int, const char*, int);
 int __real_chmod(const char*, mode_t);
 int __real_fchmod(int, mode_t);
 int __real_fsetxattr(int, const char*, const void*, size_t, int);
+int __real_lsetxattr(const char*, const char*, const void*, size_t, int);
+ssize_t __real_write(int, const void*, size_t);
 
-using faults::Check;
+using faults::Fails;
+using faults::FailWith;
 using faults::Mutation;
+using faults::PathAt;
+using faults::PathOf;
 
 int __wrap_rename(const char* from, const char* to)
 {
-    Check(Mutation::Rename);
+    if (Fails(Mutation::Rename, [&] { return std::string(from); }, [&] { return std::string(to); })) return FailWith(EIO);
     return __real_rename(from, to);
 }
 int __wrap_renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
-    Check(Mutation::Rename);
+    if (Fails(Mutation::Rename, [&] { return PathAt(fromFolder, from); }, [&] { return PathAt(toFolder, to); })) {
+        return FailWith(EIO);
+    }
     return __real_renameat2(fromFolder, from, toFolder, to, flags);
 }
 int __wrap_unlink(const char* path)
 {
-    Check(Mutation::Unlink);
+    if (Fails(Mutation::Unlink, [&] { return std::string(path); })) return FailWith(EIO);
     return __real_unlink(path);
 }
 int __wrap_rmdir(const char* path)
 {
-    Check(Mutation::Remove);
+    if (Fails(Mutation::Remove, [&] { return std::string(path); })) return FailWith(EIO);
     return __real_rmdir(path);
 }
 int __wrap_mkdir(const char* path, mode_t mode)
 {
-    Check(Mutation::MakeFolder);
+    if (Fails(Mutation::MakeFolder, [&] { return std::string(path); })) return FailWith(EIO);
     return __real_mkdir(path, mode);
 }
+// A copy killed at its call is cut after 4 KiB; one that fails has copied nothing.
 ssize_t __wrap_copy_file_range(int from, off64_t* fromOffset, int to, off64_t* toOffset, size_t length, unsigned flags)
 {
-    if (faults::DiesAt(Mutation::Copy)) {
+    const auto verdict = faults::Judge(Mutation::Copy, [&] { return PathOf(from); }, [&] { return PathOf(to); });
+    if (verdict == faults::Verdict::Die) {
         __real_copy_file_range(from, fromOffset, to, toOffset, length < 4096 ? length : 4096, flags);
         faults::Die();
     }
+    if (verdict == faults::Verdict::Fail) return FailWith(EIO);
     return __real_copy_file_range(from, fromOffset, to, toOffset, length, flags);
 }
 ssize_t __wrap_sendfile(int to, int from, off_t* offset, size_t length)
 {
-    if (faults::DiesAt(Mutation::Copy)) {
+    const auto verdict = faults::Judge(Mutation::Copy, [&] { return PathOf(from); }, [&] { return PathOf(to); });
+    if (verdict == faults::Verdict::Die) {
         __real_sendfile(to, from, offset, length < 4096 ? length : 4096);
         faults::Die();
     }
+    if (verdict == faults::Verdict::Fail) return FailWith(EIO);
     return __real_sendfile(to, from, offset, length);
 }
 pid_t __wrap_fork()
 {
-    Check(Mutation::Start);
-    return __real_fork();
+    if (Fails(Mutation::Start)) return FailWith(EAGAIN);
+    const pid_t pid = __real_fork();
+    // The started program's own calls, before its exec, are not the run's.
+    if (pid == 0) faults::g_counting = false;
+    return pid;
 }
 int __wrap_open(const char* path, int flags, ...)
 {
@@ -235,38 +308,63 @@ int __wrap_open(const char* path, int flags, ...)
         va_start(arguments, flags);
         mode = static_cast<mode_t>(va_arg(arguments, int));
         va_end(arguments);
-        Check(Mutation::Create);
+        if (Fails(Mutation::Create, [&] { return std::string(path); })) return FailWith(EIO);
     }
     return __real_open(path, flags, mode);
 }
 int __wrap_symlink(const char* target, const char* path)
 {
-    Check(Mutation::Create);
+    if (Fails(Mutation::Create, [&] { return std::string(path); }, [&] { return std::string(target); })) {
+        return FailWith(EIO);
+    }
     return __real_symlink(target, path);
 }
 int __wrap_link(const char* from, const char* to)
 {
-    Check(Mutation::Create);
+    if (Fails(Mutation::Create, [&] { return std::string(from); }, [&] { return std::string(to); })) return FailWith(EIO);
     return __real_link(from, to);
 }
 int __wrap_linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
 {
-    Check(Mutation::Create);
+    // An O_TMPFILE copy is named by linking its descriptor: its path is empty then.
+    if (Fails(Mutation::Create, [&] { return from != nullptr && from[0] == '\0' ? PathOf(fromFolder) : PathAt(fromFolder, from); },
+              [&] { return PathAt(toFolder, to); })) {
+        return FailWith(EIO);
+    }
     return __real_linkat(fromFolder, from, toFolder, to, flags);
 }
 int __wrap_chmod(const char* path, mode_t mode)
 {
-    Check(Mutation::Attributes);
+    if (Fails(Mutation::Attributes, [&] { return std::string(path); })) return FailWith(EIO);
     return __real_chmod(path, mode);
 }
 int __wrap_fchmod(int fd, mode_t mode)
 {
-    Check(Mutation::Attributes);
+    if (Fails(Mutation::Attributes, [&] { return PathOf(fd); })) return FailWith(EIO);
     return __real_fchmod(fd, mode);
 }
 int __wrap_fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
 {
-    Check(Mutation::Attributes);
+    if (Fails(Mutation::Attributes, [&] { return PathOf(fd); })) return FailWith(EIO);
     return __real_fsetxattr(fd, name, value, size, flags);
+}
+// Only a write into a file changes the disk: one into a pipe (the report to the parent, a started
+// program's) is none.
+ssize_t __wrap_write(int fd, const void* bytes, size_t length)
+{
+    struct stat status {};
+    if (!faults::g_counting || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return __real_write(fd, bytes, length);
+    const auto verdict = faults::Judge(Mutation::Write, [&] { return PathOf(fd); });
+    if (verdict == faults::Verdict::Die) {
+        __real_write(fd, bytes, length / 2);
+        faults::Die();
+    }
+    if (verdict == faults::Verdict::Fail) return FailWith(EIO);
+    return __real_write(fd, bytes, length);
+}
+int __wrap_lsetxattr(const char* path, const char* name, const void* value, size_t size, int flags)
+{
+    if (Fails(Mutation::Attributes, [&] { return std::string(path); })) return FailWith(EIO);
+    return __real_lsetxattr(path, name, value, size, flags);
 }
 }

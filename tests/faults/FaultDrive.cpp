@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
+#include <set>
 
 namespace faults {
 
@@ -47,6 +49,25 @@ Tree SnapshotExcept(const fs::path& root, const std::vector<std::string>& exclud
         entries[name] = description;
     }
     return entries;
+}
+
+std::string Differences(const Tree& expected, const Tree& actual)
+{
+    const auto shown = [](const Tree& tree, const std::string& name) {
+        const auto found = tree.find(name);
+        if (found == tree.end()) return std::string("nothing");
+        return found->second.size() > 60 ? found->second.substr(0, 60) + "..." : found->second;
+    };
+    std::set<std::string> names;
+    for (const auto& entry : expected) names.insert(entry.first);
+    for (const auto& entry : actual) names.insert(entry.first);
+    std::string text;
+    for (const std::string& name : names) {
+        const auto one = expected.find(name), other = actual.find(name);
+        if (one != expected.end() && other != actual.end() && one->second == other->second) continue;
+        text += "\n  " + name + ": expected " + shown(expected, name) + ", found " + shown(actual, name);
+    }
+    return text;
 }
 
 FaultDrive::FaultDrive()
@@ -96,8 +117,16 @@ void FaultDrive::OldInstallation()
     testing_support::RemoveTree(Target());
     testing_support::RemoveTree(Backup());
     oldFiles_.clear();
-    fixtures::Write(Target(), OldTarget);
-    fixtures::Write(Backup(), EarlierBackup);
+    std::vector<fixtures::Entry> target = OldTarget;
+    if (!shape_.masks) {
+        std::erase_if(target, [](const fixtures::Entry& entry) { return entry.path.starts_with("Masks/"); });
+    }
+    fixtures::Write(Target(), target);
+    fixtures::Write(Target(), shape_.moreInTarget);
+    if (shape_.earlierBackup) {
+        fixtures::Write(Backup(), EarlierBackup);
+        fixtures::Write(Backup(), shape_.moreInBackup);
+    }
     RememberOldFiles();
 }
 
@@ -159,6 +188,30 @@ void FaultDrive::ExpectInstalled(const ChildRunOutcome& outcome) const
     for (const char* leftover : {"mx5300alfa", "pack.tar", ".tamborels-unpacking"}) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(Target() / leftover))) << leftover;
     }
+}
+
+Tree FaultDrive::DriveWithoutThePrivateFolder() const
+{
+    Tree drive = SnapshotExcept(drive_.Root(), {PrivateFolder});
+    // A receipt says when its run installed the pack: two runs write two times.
+    for (auto& [name, description] : drive) {
+        const std::string file = fs::path(name).filename().string();
+        if (!file.starts_with("tamborels-pack-") || !file.ends_with(".receipt")) continue;
+        const std::size_t line = description.find("\ninstalled: ");
+        if (line != std::string::npos) description.erase(line + 1, description.find('\n', line + 1) - line);
+    }
+    return drive;
+}
+
+bool FaultDrive::WholeJournalLeft() const
+{
+    const fs::path journal = drive_.Host(PrivateFolder) / "journal";
+    if (!fs::is_regular_file(fs::symlink_status(journal))) return false;
+    // UTF-16 in the order of this machine's bytes, as the setup writes it.
+    const std::string bytes = ReadFile(journal);
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    return text.ends_with(u"\nend\n");
 }
 
 std::vector<fixtures::Entry> FaultDrive::FaultPack()

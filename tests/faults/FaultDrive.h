@@ -22,6 +22,10 @@ inline const std::string Finished = "Installation finished!";
 inline const std::string Copied = "Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\";
 // The first line of the box of a backup that left old content behind; the next names what stayed.
 inline const std::string NotMoved = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\";
+// The first line of the box of a commit whose placement failed and was undone.
+inline const std::string NotPlaced = "The pack could not be put in place in D:\\Mervadex\\Library\\Tamborels\\";
+// The run's own folder in the target, which a run cut short may leave and the next run takes away.
+inline const std::string PrivateFolder = Library + "/.tamborels-unpacking";
 
 using Tree = std::map<std::string, std::string>;
 
@@ -29,6 +33,19 @@ using Tree = std::map<std::string, std::string>;
 // without descending into `excluded` (relative paths): the target and backup folders may hold
 // trees deeper than a host path reaches, so they are never walked.
 Tree SnapshotExcept(const std::filesystem::path& root, const std::vector<std::string>& excluded);
+
+// What an old installation holds beside the standard one (JPEG files and a Masks folder in the
+// target, a file in a sub-folder, an earlier backup folder with two JPEG files).
+struct OldInstallationShape {
+    std::vector<fixtures::Entry> moreInTarget;
+    std::vector<fixtures::Entry> moreInBackup;
+    bool earlierBackup = true;  // no backup folder at all when false
+    bool masks = true;          // no Masks folder in the target when false
+};
+
+// The names whose entries differ between `expected` and `actual`, each with what it is in both
+// (a file's bytes cut short): trees hold files of megabytes.
+std::string Differences(const Tree& expected, const Tree& actual);
 
 // A shell script standing in for the setup's tar, whose body is `body` ("$@" are the setup's
 // arguments, $REAL_TAR the system tar).
@@ -51,8 +68,10 @@ protected:
     void RemoveTar() const;
 
     // (Re)writes the old installation: JPEG files and a Masks folder in the target, a file in a
-    // sub-folder, and an earlier backup folder; the old files are remembered.
+    // sub-folder, and an earlier backup folder, with what `shape` adds (ShapeOldInstallation's
+    // when none is given); the old files are remembered.
     void OldInstallation();
+    void ShapeOldInstallation(OldInstallationShape shape) { shape_ = std::move(shape); }
     // Adds, from the disk, the files that every later run must keep in the target or the backup.
     void RememberOldFiles();
     // Remembers everything outside the target and backup folders.
@@ -65,6 +84,13 @@ protected:
     void ExpectNothingLostNothingOutside() const;
     // The run went through to its end and the pack is in place, nothing of the unpacking left.
     void ExpectInstalled(const ChildRunOutcome& outcome) const;
+
+    // Drive D: as SnapshotExcept gives it, without the run's private folder, each receipt without
+    // the time it names: what is the old installation or the new one, whichever run made it.
+    Tree DriveWithoutThePrivateFolder() const;
+    // Whether the private folder holds a whole journal (its last line "end"): the commit it plans
+    // may have begun, and the next run finishes or undoes it.
+    bool WholeJournalLeft() const;
 
     const testing_support::TempDrive& D() const { return drive_; }
     const testing_support::TempDrive& E() const { return outside_; }
@@ -86,6 +112,7 @@ private:
     testing_support::TempDrive setupDrive_{'S'};
     std::optional<fixtures::SetupFolder> setup_;
     std::vector<OldFile> oldFiles_;
+    OldInstallationShape shape_;
     Tree driveBefore_, outsideBefore_, setupBefore_;
 };
 

@@ -24,9 +24,9 @@ using Sink = std::function<void(const TarMember&)>;
 const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 
 // A hostile pack: its members, given the host paths of drive E: and of the target folder, and
-// whether the checks before the backup refuse it whole (a name Windows cannot hold, a symbolic
-// link, a hard link to anything but an earlier file, a file where the layout needs a folder), or
-// the run goes to its end.
+// whether it is refused whole before anything of the user's moves (a name Windows cannot hold, a
+// symbolic link, a hard link to anything but an earlier file, a file where the layout needs a folder,
+// a tree tar cannot unpack), or the run goes to its end.
 struct HostileCase {
     const char* label;
     void (*members)(const Sink& add, const std::string& outside, const std::string& target);
@@ -83,6 +83,8 @@ void LinkLoops(const Sink& add, const std::string&, const std::string&)
     add(TarSymbolicLink("mx5300alfa/services/tamborels/Masks", "designs"));
 }
 
+// Deeper than a path can name: tar makes what its relative names reach and fails on the rest, and
+// what it made, deeper than a path from the root reaches, goes with the private folder.
 void DeepNesting(const Sink& add, const std::string&, const std::string&)
 {
     std::string path = Designs;
@@ -94,8 +96,9 @@ void DeepNesting(const Sink& add, const std::string&, const std::string&)
     add(TarFile(Designs + "fine.jpg", "fine"));
 }
 
-// Two trees beside the content, each deeper than a path can name: what stays out of reach of the
-// clean-up is brought up, branch after branch, until the unpacking folder can go whole.
+// Two trees beside the content, each deeper than a path can name: tar fails on them, and what it
+// made in the private folder, out of reach of a path from the root, is brought up branch after
+// branch until the folder can go whole.
 void TwoDeepBranchesBesideTheContent(const Sink& add, const std::string&, const std::string&)
 {
     for (const std::string branch : {"mx5300alfa/left/", "mx5300alfa/right/"}) {
@@ -192,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HostileCase{"absoluteNames", AbsoluteNames, true}, HostileCase{"dotDotNames", DotDotNames, true},
                     HostileCase{"linkOutThenWriteThrough", LinkOutThenWriteThrough, true},
                     HostileCase{"hardLinksOut", HardLinksOut, true}, HostileCase{"linkLoops", LinkLoops, true},
-                    HostileCase{"nested3000Deep", DeepNesting, false},
-                    HostileCase{"twoDeepBranchesBesideTheContent", TwoDeepBranchesBesideTheContent, false},
+                    HostileCase{"nested3000Deep", DeepNesting, true},
+                    HostileCase{"twoDeepBranchesBesideTheContent", TwoDeepBranchesBesideTheContent, true},
                     HostileCase{"hundredThousandMembers", HundredThousandMembers, false},
                     HostileCase{"strangeNames", StrangeNames, true},
                     HostileCase{"namedLikeTheBackup", NamedLikeTheBackup, true},

@@ -25,8 +25,10 @@ start_private_xvfb "$work" || fail "Xvfb did not start"
 setup="$work/setup files"
 mkdir -p "$setup/bin"
 cp "$program" "$(dirname "$program")/libTavrelLib10.so" "$setup/"
-# A tar that takes two seconds, so that the progress window is watched while the run waits for it.
-printf '#!/bin/sh\nsleep 2\nexec %s "$@"\n' "$(command -v tar)" >"$setup/bin/tar"
+# A tar that says it runs, then waits until the test lets it go (20 s at most), so that the progress
+# window is watched while the run waits for it.
+printf '#!/bin/sh\n: >"%s"\nfor _ in $(seq 200); do [ -e "%s" ] && break; sleep 0.1; done\nexec %s "$@"\n' \
+  "$work/tar-runs" "$work/tar-may-go" "$(command -v tar)" >"$setup/bin/tar"
 chmod +x "$setup/bin/tar"
 make_sample_pack "$setup/pack.tar"
 
@@ -40,7 +42,18 @@ running=$!
 started+=("$running")
 main=$(window_named "Tamborels v2") || fail "the main window did not appear"
 xdotool mousemove --window "$main" 324 140 click 1
-window_named "VELNO Tamborels v2" >/dev/null || fail "the progress window did not appear"
+progress=$(window_named "VELNO Tamborels v2") || fail "the progress window did not appear"
+
+# The pack is unpacked in private before anything moves, so tar runs before the first message. The run
+# waits for it handling messages once a second: the clip plays on by itself meanwhile, so four pictures
+# in a row, 0.15 s apart, differ at least three times.
+for _ in $(seq 100); do [[ -e $work/tar-runs ]] && break; sleep 0.1; done
+[[ -e $work/tar-runs ]] || fail "the run did not start tar"
+[[ -z $(xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null || true) ]] ||
+  fail "a message came before tar unpacked the pack"
+changes=$(picture_changes "$progress" "$work/wait")
+[[ $changes -ge 3 ]] || fail "the clip stood still while the run waited for tar ($changes changes in 4)"
+: >"$work/tar-may-go"
 
 # Two messages: the backup, then "Installation finished!"; the program ends after the second.
 messages=0
@@ -63,13 +76,6 @@ while kill -0 "$running" 2>/dev/null; do
     xdotool search --onlyvisible --name "^Tamborels V2 Setup\$" 2>/dev/null | grep -qx "$box" || break
     sleep 0.1
   done
-  # After the backup message the run waits for tar, handling messages once a second: the clip
-  # plays on by itself meanwhile, so four pictures in a row, 0.15 s apart, differ at least three times.
-  if [[ $messages -eq 1 ]]; then
-    progress=$(window_named "VELNO Tamborels v2") || fail "the progress window is gone during the wait for tar"
-    changes=$(picture_changes "$progress" "$work/wait")
-    [[ $changes -ge 3 ]] || fail "the clip stood still while the run waited for tar ($changes changes in 4)"
-  fi
 done
 wait "$running" || fail "the setup program did not end cleanly"
 [[ $messages -eq 2 ]] || fail "$messages messages instead of 2"
@@ -77,8 +83,8 @@ wait "$running" || fail "the setup program did not end cleanly"
 expect_sample_installed "$drive" "$setup/pack.tar"
 
 # A pack with an archive cut off, in the attended run: one message, while the progress window stands,
-# the drive and the setup folder are as they were, the times of their folders included, and the log
-# says why.
+# the drive and the setup folder are as they were, the times of their folders included but the target
+# folder's own, and the log says why.
 head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
 before=$(drive_listing "$drive")
 setup_before=$(drive_listing "$setup")

@@ -49,9 +49,11 @@ $actual"
 }
 
 # Every entry under the folder $1 (drive D: or the setup folder) with its size and time, folders
-# included: what a refused run must leave as it was.
+# included: what a refused run must leave as it was. The library folder's own time is left out: the run
+# checks and unpacks the pack in a folder of its own inside the target, and a folder takes the time of the
+# last name made or removed in it.
 drive_listing() {
-  (cd "$1" && find . -printf '%p %s %T@\n' | sort)
+  (cd "$1" && find . \( -path ./Mervadex/Library/Tamborels -printf '%p %s\n' \) -o -printf '%p %s %T@\n' | sort)
 }
 
 # The one message of a pack refused before anything is touched, in the run of the program $1 (a

@@ -89,7 +89,7 @@ expect_sample_installed "$drive" "$setup/pack.tar"
 
 # A pack with an archive cut off, in the attended run: one message, while the progress window stands,
 # then the program ends with 7, drive D: and the setup folder are as they were, the times of their
-# folders included, and the log says why.
+# folders included but the target folder's own, and the log says why.
 head -c 3000 "$setup/pack.tar" >"$setup/cut.tar"
 before=$(drive_listing "$drive")
 setup_before=$(drive_listing "$setup")

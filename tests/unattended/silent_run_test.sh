@@ -76,7 +76,13 @@ expect_log() {
 status=$(run_setup /VERYSILENT "/LOG=${logs}install log.txt")
 [[ $status -eq 0 ]] || fail "/VERYSILENT ended with $status: $(cat "$work/err.txt")"
 expect_log "$work/install log.txt" "/VERYSILENT \"/LOG=${logs}install log.txt\"" "Exit code 0: installed"
-grep -q "Archive pack.tar: installed" "$work/install log.txt" || fail "the log does not name the archive"
+library_text='D:\Mervadex\Library\Tamborels\'
+# Unpacked in the run's own folder and held against the checks, then committed whole.
+grep -qF "Archive pack.tar: unpacked in ${library_text}.tamborels-unpacking\1\ as the checks read it" \
+  "$work/install log.txt" || fail "the log does not say where pack.tar was unpacked: $(cat "$work/install log.txt")"
+grep -qF "The pack is in place in $library_text" "$work/install log.txt" ||
+  fail "the log does not say that the pack is in place: $(cat "$work/install log.txt")"
+[[ ! -e $library/.tamborels-unpacking ]] || fail "the run left its private folder"
 [[ $(cat "$library/rose.jpg") == "new rose" ]] || fail "the pack's design did not arrive"
 [[ ! -e $library/cover.jpg ]] || fail "the library folder took more than the designs"
 [[ $(cat "$library"_OLD/rose.jpg) == "old rose" ]] || fail "the old design is not in the backup folder"
@@ -98,7 +104,6 @@ if [[ $windows == yes ]]; then
 else
   drive_state() { (cd "$drive" && find . -printf '%p %s %T@\n' -type f -printf '%p %A@\n' | sort); }
 fi
-library_text='D:\Mervadex\Library\Tamborels\'
 before=$(drive_state)
 status=$(run_setup /VERIFY "/LOG=${logs}verify.txt")
 [[ $status -eq 0 ]] || fail "/VERIFY of the pack in place ended with $status: $(cat "$work/out.txt" "$work/err.txt")"
@@ -124,7 +129,7 @@ echo "omega rose" >"$greek/Ωμέγα ★ роза.jpg"
 tar -C "$work/greek" -cf "$setup/Ωμέγα.tar" mx5300alfa
 status=$(run_setup /VERYSILENT "/LOG=${logs}unicode.txt")
 [[ $status -eq 0 ]] || fail "a pack named outside code page 1252 ended with $status: $(grep -h "Error\|not" "$work/unicode.txt")"
-grep -q "Archive Ωμέγα.tar: installed" "$work/unicode.txt" || fail "the log does not name Ωμέγα.tar: $(cat "$work/unicode.txt")"
+grep -q "Archive Ωμέγα.tar: unpacked in .* as the checks read it" "$work/unicode.txt" || fail "the log does not name Ωμέγα.tar: $(cat "$work/unicode.txt")"
 [[ $(cat "$library/Ωμέγα ★ роза.jpg" 2>/dev/null) == "omega rose" ]] ||
   fail "the member named outside code page 1252 did not arrive whole: $(ls -A "$library")"
 [[ $(cat "$library/rose.jpg") == "new rose" ]] || fail "the first pack's design is gone after the second run"
@@ -154,8 +159,13 @@ rm "$temp_log"
 # A pack that could never install is refused before anything is touched, with 7: each kind that a
 # deployment meets, alone, on a drive D: that holds an old installation and no backup folder yet. Drive
 # D: stays as it was, and so does the setup folder; no backup folder appears; the log says why, and its
-# message names the archive. The installed drive and the pack wait aside meanwhile.
-drive_and_setup() { (cd "$work" && find D "setup files" -printf '%p %s %T@\n' | sort); }
+# message names the archive. The installed drive and the pack wait aside meanwhile. The target folder's
+# own time is left out: the run checks and unpacks the pack in a folder of its own inside the target,
+# and a folder takes the time of the last name made or removed in it.
+drive_and_setup() {
+  (cd "$work" && find D "setup files" \( -path D/Mervadex/Library/Tamborels -printf '%p %s\n' \) -o -printf '%p %s %T@\n' |
+    sort)
+}
 mv "$drive" "$work/installed D"
 mv "$setup/pack.tar" "$work/pack.tar"
 tar_file=$setup/bin/$([[ $windows == yes ]] && echo tar.exe || echo tar)
@@ -215,6 +225,20 @@ a_tar_that_is_a_text() {
   chmod +x "$tar_file"
   refused=pack.tar reason='bin\tar cannot be started: The program is not a valid Win32 application (error 193)'
 }
+# A tar that starts and fails as it unpacks, which no check before it can foresee: it unpacks in the
+# run's own folder, so the pack is refused whole all the same. Under Wine gated_tar stands in, which
+# ends at once with 2 when no test opens a gate for it.
+a_tar_that_fails() {
+  cp "$work/pack.tar" "$setup/pack.tar"
+  mv "$tar_file" "$work/real-tar"
+  if [[ $windows == yes ]]; then
+    cp "$(dirname "$program")/gated_tar.exe" "$tar_file"
+  else
+    printf '#!/bin/sh\nexit 2\n' >"$tar_file"
+    chmod +x "$tar_file"
+  fi
+  refused=pack.tar reason="Archive pack.tar: $refusal, tar ended with exit code 2"
+}
 # Of three archives, the one the run comes to last is cut off. The run takes them in the order that
 # the host lists the folder: by name on Windows (NTFS, and Wine, list so), in the folder's own order on
 # Linux (ls -U). The archive is cut in place, so that order stays, and the log's list of archives must
@@ -228,7 +252,7 @@ the_last_of_three_archives_cut_off() {
 }
 
 for kind in an_archive_cut_off a_device_name a_superscript_device_name two_members_differing_only_in_case \
-  no_top_folder a_tar_missing a_tar_that_is_a_text the_last_of_three_archives_cut_off; do
+  no_top_folder a_tar_missing a_tar_that_is_a_text a_tar_that_fails the_last_of_three_archives_cut_off; do
   case=${kind//_/ } listed_last=
   rm -rf "$drive"
   make_old_installation "$drive"
@@ -239,7 +263,7 @@ for kind in an_archive_cut_off a_device_name a_superscript_device_name two_membe
   log=$work/refused-$kind.txt
   [[ $status -eq 7 ]] || fail "$case: the run ended with $status, expected 7: $(cat "$log")"
   expect_log "$log" "/VERYSILENT /LOG=${logs}refused-$kind.txt" \
-    "Exit code 7: the pack cannot be installed (an archive failed the checks before anything was touched); nothing changed"
+    "Exit code 7: the pack cannot be installed (an archive failed the checks, or tar the unpacking, before anything was changed); nothing changed"
   grep -qF "$reason" "$log" || fail "$case: the log does not say \"$reason\": $(cat "$log")"
   grep -qxE "[-0-9:. ]{23} Message: Error extracting Tar file: $refused" "$log" ||
     fail "$case: the log's message does not name $refused: $(cat "$log")"
@@ -283,7 +307,7 @@ grep -qF "$told" "$work/err.txt" || fail "standard error does not say what to do
 [[ $before == "$(drive_and_setup)" ]] || fail "a run where no one sees its windows changed drive D: or the setup folder"
 
 if [[ $windows == yes ]]; then
-  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack that could never install (an archive cut off, the last of three too, a device name, a superscript one, names differing only in case, no top folder, tar missing or a text) gave 7 and touched nothing, a start on a window station nobody sees gave 5"
+  echo "PASS: /VERYSILENT installed under Wine with no display, names outside code page 1252 too, a missing folder gave 2, a bare /LOG went to the temporary folder, a pack that could never install (an archive cut off, the last of three too, a device name, a superscript one, names differing only in case, no top folder, tar missing, a text or failing as it unpacks) gave 7 and touched nothing, a start on a window station nobody sees gave 5"
   exit 0
 fi
 
@@ -296,7 +320,8 @@ env -u DISPLAY TAMBORELS_DRIVE_D="$drive" timeout 60 env --ignore-signal=CHLD "$
 [[ $status -eq 0 ]] ||
   fail "/VERYSILENT started with SIGCHLD ignored ended with $status: $(grep -h "not installed" "$work/chld-ignored.txt")"
 expect_log "$work/chld-ignored.txt" "/VERYSILENT /LOG=${logs}chld-ignored.txt" "Exit code 0: installed"
-grep -q "Archive pack.tar: installed" "$work/chld-ignored.txt" || fail "with SIGCHLD ignored the archive was not installed"
+grep -q "Archive pack.tar: unpacked in .* as the checks read it" "$work/chld-ignored.txt" ||
+  fail "with SIGCHLD ignored the archive was not unpacked: $(cat "$work/chld-ignored.txt")"
 
 # /LOG=/dev/stdout into a pipe, as Ansible and CI read a program's output: the log goes down the pipe.
 status=0
@@ -336,32 +361,44 @@ expect_log "$work/locked.txt" "/VERYSILENT /LOG=${logs}locked.txt" \
   "Exit code 82: another installation into the target folder is running; nothing changed, start the setup again later"
 [[ $before == "$(cd "$drive" && find . -printf '%p %s\n' | sort)" ]] || fail "a run on a held target changed drive D:"
 
-# A run killed while tar works leaves a log that reads to its last line: each line is written whole
-# as it happens.
+# A run killed while tar unpacks leaves a log that reads to its last line, each line written whole as it
+# happens, and drive D: as it was but for the run's own folder: tar unpacks there, before anything of the
+# user's moves. The next run takes that folder away before it begins.
 rm "$setup/bin/tar"
 # A tar that only waits, and says where, so that it can be ended too.
-printf '#!/bin/sh\necho $$ >"%s"\nexec sleep 30\n' "$work/tar.pid" >"$setup/bin/tar"
+printf '#!/bin/sh\necho $$ >"%s.part"\nmv "%s.part" "%s"\nexec sleep 30\n' "$work/tar.pid" "$work/tar.pid" "$work/tar.pid" \
+  >"$setup/bin/tar"
 chmod +x "$setup/bin/tar"
+private_folder=D/Mervadex/Library/Tamborels/.tamborels-unpacking
+drive_but_the_private_folder() { drive_and_setup | grep -v "^$private_folder[/ ]"; }
+before=$(drive_but_the_private_folder)
 env -u DISPLAY TAMBORELS_DRIVE_D="$drive" "$setup/tamborels-setup" /VERYSILENT "/LOG=${logs}killed.txt" \
   >/dev/null 2>&1 </dev/null &
 running=$!
-wait_for_line "$work/killed.txt" "Backed up"
+for _ in $(seq 100); do [[ -e $work/tar.pid ]] && break; sleep 0.1; done
+[[ -e $work/tar.pid ]] || fail "the run did not start tar: $(cat "$work/killed.txt")"
 kill -KILL "$running"
 wait "$running" 2>/dev/null || true
-[[ -s $work/tar.pid ]] && kill -KILL "$(cat "$work/tar.pid")" 2>/dev/null
-grep -q "Backed up" "$work/killed.txt" || fail "the killed run's log does not reach its backup: $(cat "$work/killed.txt")"
+kill -KILL "$(cat "$work/tar.pid")" 2>/dev/null || true
+grep -q "The pack needs .* files and folders on drive D:" "$work/killed.txt" ||
+  fail "the killed run's log does not reach the last check before tar: $(cat "$work/killed.txt")"
 [[ $(tail -c 1 "$work/killed.txt" | od -An -c | tr -d ' ') == '\n' ]] || fail "the killed run's log ends in a cut line"
 grep -q "Exit code" "$work/killed.txt" && fail "a killed run cannot have logged its exit code"
+[[ $before == "$(drive_but_the_private_folder)" ]] || fail "the run killed while tar unpacked changed drive D:
+$(diff <(echo "$before") <(drive_but_the_private_folder))"
 
 # Two runs with one log: the second, started while the first waits for tar, cannot have the log. It says
-# so, ends with 5 and touches nothing, the first run's log included; the first one ends as it would alone.
-printf '#!/bin/sh\nwhile [ ! -e "%s" ]; do sleep 0.1; done\nexec "%s" "$@"\n' "$work/go" "$(command -v tar)" \
-  >"$setup/bin/tar"
+# so, ends with 5 and touches nothing, the first run's log included; the first one ends as it would alone,
+# having taken away the killed run's folder first.
+printf '#!/bin/sh\n: >"%s"\nwhile [ ! -e "%s" ]; do sleep 0.1; done\nexec "%s" "$@"\n' "$work/tar-started" "$work/go" \
+  "$(command -v tar)" >"$setup/bin/tar"
 env -u DISPLAY TAMBORELS_DRIVE_D="$drive" "$setup/tamborels-setup" /VERYSILENT "/LOG=${logs}shared.txt" \
   >/dev/null 2>&1 </dev/null &
 first=$!
-wait_for_line "$work/shared.txt" "Backed up|No old content"
-grep -qE "Backed up|No old content" "$work/shared.txt" || fail "the first run does not reach tar: $(cat "$work/shared.txt")"
+for _ in $(seq 100); do [[ -e $work/tar-started ]] && break; sleep 0.1; done
+[[ -e $work/tar-started ]] || fail "the first run does not reach tar: $(cat "$work/shared.txt")"
+grep -qF "was cut short before it changed anything: its folder ${library_text}.tamborels-unpacking\ goes" \
+  "$work/shared.txt" || fail "the first run does not take the killed run's folder away: $(cat "$work/shared.txt")"
 first_lines=$(cat "$work/shared.txt")
 status=$(run_setup /VERYSILENT "/LOG=${logs}shared.txt")
 [[ $status -eq 5 ]] || fail "a second run on the first one's log ended with $status, expected 5"
@@ -371,6 +408,7 @@ touch "$work/go"
 status=0
 wait "$first" || status=$?
 [[ $status -eq 0 ]] || fail "the first run ended with $status"
+[[ ! -e $library/.tamborels-unpacking ]] || fail "the first run left the private folder"
 expect_log "$work/shared.txt" "/VERYSILENT /LOG=${logs}shared.txt" "Exit code 0: installed"
 
 # Every name under the work folder with its size and time: what /? must leave as it was.
@@ -383,4 +421,4 @@ grep -q '^6 *cancelled by the user' "$work/out.txt" || fail "/? did not print th
 grep -q '^82 *another installation.*(1618 on Windows)' "$work/out.txt" || fail "/? did not print 1618 as Linux passes it on"
 [[ $before == "$(listing)" ]] || fail "/? changed something on disk"
 
-echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack that could never install (an archive cut off, the last of three too, a device name, a superscript one, names differing only in case, no top folder, tar missing or a text) gave 7 and touched nothing, a held target gave 82, /SILENT or no switch with none gave 5, /? printed the switches"
+echo "PASS: /VERYSILENT installed with no display, names outside code page 1252 and with SIGCHLD ignored, its log down a pipe, a run killed while tar unpacked changed nothing and the next one took its folder away, a missing folder gave 2, a bare /LOG went to TMPDIR, a pack that could never install (an archive cut off, the last of three too, a device name, a superscript one, names differing only in case, no top folder, tar missing, a text or failing as it unpacks) gave 7 and touched nothing, a held target gave 82, /SILENT or no switch with none gave 5, /? printed the switches"
