@@ -73,11 +73,14 @@ std::string WhatStops(bool backingUp, const FolderPaths& backup, const std::stri
 
 // How a run ends whose commit stopped at a step: undone, the target is as it was; not undone, it
 // holds part of both installations, and the private folder stays with its journal for the next run.
+// `toldBackedUp` names the backup folder where the user was told that the old content went there.
 SetupExitCode Stopped(const CommitFailure& failure, const std::string& firstWords, const FolderPaths& target,
-                      PrivateArea& area)
+                      PrivateArea& area, const std::optional<std::string>& toldBackedUp = std::nullopt)
 {
     if (!failure.undoFailed) {
-        Report.Message(firstWords + "\n" + Described(failure.failed) + "\n" + NothingChanged);
+        // Told a moment ago that the old content went into the backup, the user learns that it came back.
+        const std::string movedBack = toldBackedUp ? "The old Tamborels were moved back from " + *toldBackedUp + ".\n" : "";
+        Report.Message(firstWords + "\n" + Described(failure.failed) + "\n" + movedBack + NothingChanged);
         return SetupExitCode::BackupIncomplete;
     }
     area.Keep();
@@ -240,7 +243,8 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     NoteBackup(plan, backup.text);
     if (plan.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
     if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.plan.Size())) {
-        return Stopped(*failure, WhatStops(false, backup, target), targetFolder, area);
+        return Stopped(*failure, WhatStops(false, backup, target), targetFolder, area,
+                       plan.HadOldContent() ? std::optional(backup.text) : std::nullopt);
     }
     // Whole: what the private folder still holds (the stages, what was replaced) goes with it.
     win32::DeleteFileW(area.Journal());

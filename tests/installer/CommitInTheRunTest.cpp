@@ -35,6 +35,8 @@ const std::string NotFound = win32::SystemErrorText(win32::ErrorFileNotFound);
 
 const std::string BackupStopped = "Old Tamborels could not be moved to " + BackupText + "\n";
 const std::string PlacementStopped = "The pack could not be put in place in " + LibraryText + "\n";
+// The last line of a placement undone after the user was told where the old content went.
+const std::string MovedBack = "The old Tamborels were moved back from " + BackupText + ".\nNothing was changed.";
 
 // The entry that a box of a commit that stopped names: its second line, up to the system's reason.
 std::string NamedEntry(const std::string& box)
@@ -91,8 +93,8 @@ TEST_F(CommitInTheRun, ARenameThatFailsAtAnyStepIsUndoneWithNothingChanged)
         if (!inTheBackup) {
             EXPECT_EQ(boxes.front(), LibraryBackupText);
         }
-        EXPECT_TRUE(box.ends_with(": " + win32::SystemErrorText(win32::ErrorWriteProtect) + ".\nNothing was changed."))
-            << box;
+        const std::string said = ": " + win32::SystemErrorText(win32::ErrorWriteProtect) + ".\n";
+        EXPECT_TRUE(box.ends_with(said + (inTheBackup ? "Nothing was changed." : MovedBack))) << box;
         named.insert(NamedEntry(box));
         EXPECT_TRUE(StateOf(D().Root()) == old) << DifferencesOf(old, StateOf(D().Root()));
     }
@@ -128,7 +130,7 @@ TEST_F(CommitInTheRun, AStagedFileThatGoesBeforeItsPlacementStopsTheCommitAndAll
 
     EXPECT_TRUE(taken) << "the staged file was there while the box was open";
     EXPECT_EQ(boxes, (Texts{LibraryBackupText, PlacementStopped + StagedDesigns + "rose.jpg: " + NotFound + ".\n" +
-                                                   "Nothing was changed."}));
+                                                   MovedBack}));
     EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
 }
@@ -181,7 +183,7 @@ TEST_F(UndoUnderAHolder, ForAMomentIsWaitedOutAndAllIsUndone)
     const Texts boxes = Run();
 
     EXPECT_EQ(boxes, (Texts{LibraryBackupText, PlacementStopped + StagedDesigns + "rose.jpg: " + NotFound + ".\n" +
-                                                   "Nothing was changed."}));
+                                                   MovedBack}));
     EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Retries(), Texts(3, BackupText + "Masks is in use by another program (32): retrying"))
         << "the last step made, Masks into the backup, is the first undone";
