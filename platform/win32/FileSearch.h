@@ -56,7 +56,8 @@ bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handl
 // without reading their attributes.
 bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
-// FindFirst for a walk that needs of each entry only its kind and size: its attribute word holds
+// FindFirst for a walk that needs of each entry only its kind and size, reading the folder as it goes
+// (a folder of a million names is never held whole): its attribute word holds
 // the bits that the entry's own status gives (folder, link, read-only; on Linux hidden for a name
 // that begins with a dot), not those that Linux keeps beside the entry (hidden, system, archive,
 // in an extended attribute), which a walk of many thousand entries would read one by one. The mask

@@ -40,16 +40,34 @@ bool IsDriveRoot(std::u16string_view folder)
 
 }  // namespace
 
+namespace host {
+
+FolderStream::~FolderStream() = default;
+
+}  // namespace host
+
 class FindHandle::Search {
 public:
+    // A search of the entries `entries`, read whole.
     Search(Path folder, std::u16string_view pattern, DWORD mask, std::vector<host::ListedEntry> entries,
-           bool foldersOnly, bool kindsOnly, bool driveRoot)
+           bool foldersOnly, bool driveRoot)
         : folder_(std::move(folder)),
           pattern_(pattern),
           mask_(mask),
           entries_(std::move(entries)),
           foldersOnly_(foldersOnly),
-          kindsOnly_(kindsOnly),
+          position_(driveRoot ? 2 : 0)
+    {
+    }
+
+    // A search for kinds alone, of the entries `stream` reads one at a time.
+    Search(Path folder, std::u16string_view pattern, DWORD mask, std::unique_ptr<host::FolderStream> stream,
+           bool driveRoot)
+        : folder_(std::move(folder)),
+          pattern_(pattern),
+          mask_(mask),
+          stream_(std::move(stream)),
+          foldersOnly_(false),
           position_(driveRoot ? 2 : 0)
     {
     }
@@ -57,17 +75,22 @@ public:
     // Moves to the next entry that the pattern and the mask take.
     bool Next(TSearchRec& entry)
     {
-        while (position_ < entries_.size() + 2) {
-            const std::size_t at = position_++;
-            if (at < 2) {
-                if (DeliverDotEntry(at, entry)) return true;
+        for (;;) {
+            if (position_ < 2) {
+                if (DeliverDotEntry(position_++, entry)) return true;
                 continue;
             }
-            const host::ListedEntry& listed = entries_[at - 2];
+            std::optional<host::ListedEntry> streamed;
+            if (stream_) {
+                streamed = stream_->Next();
+                if (!streamed) return false;
+            } else if (position_ - 2 >= entries_.size()) {
+                return false;
+            }
+            const host::ListedEntry& listed = stream_ ? *streamed : entries_[position_++ - 2];
             if (foldersOnly_ && !listed.mayBeFolder) continue;
             if (Deliver(host::WindowsNameOf(listed.name), listed, entry)) return true;
         }
-        return false;
     }
 
 private:
@@ -78,7 +101,7 @@ private:
         const Path path = host::Join(folder_, listed.name);
         const auto status = host::StatusOf(path);
         if (!status) return false;  // gone since the folder was read
-        const DWORD attributes = kindsOnly_ ? host::OwnAttributesOf(path, *status) : host::AttributesOf(path, *status);
+        const DWORD attributes = stream_ ? host::OwnAttributesOf(path, *status) : host::AttributesOf(path, *status);
         return Pass(std::move(name), attributes, SizeOf(*status), entry);
     }
 
@@ -113,8 +136,9 @@ private:
     Win32Pattern pattern_;
     DWORD mask_;
     std::vector<host::ListedEntry> entries_;
+    // Only for kinds: the entries as the folder gives them, one at a time.
+    std::unique_ptr<host::FolderStream> stream_;
     bool foldersOnly_;
-    bool kindsOnly_;
     std::size_t position_;  // 0 and 1 stand for "." and "..", which a drive's root lacks
 };
 
@@ -155,10 +179,18 @@ bool StartSearch(const WideString& pattern, DWORD attributeMask, bool foldersOnl
 
     const auto path = host::HostPathOf(folder);
     if (!path) return false;
-    auto entries = host::ListFolder(*path);
-    if (!entries) return false;
-    auto started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(*entries), foldersOnly,
-                                                        kindsOnly, IsDriveRoot(folder));
+    std::unique_ptr<FindHandle::Search> started;
+    if (kindsOnly) {
+        // A walk for kinds may meet folders of a million names: they are read as it goes.
+        auto stream = host::OpenFolderStream(*path);
+        if (!stream) return false;
+        started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(stream), IsDriveRoot(folder));
+    } else {
+        auto entries = host::ListFolder(*path);
+        if (!entries) return false;
+        started = std::make_unique<FindHandle::Search>(*path, last, attributeMask, std::move(*entries), foldersOnly,
+                                                       IsDriveRoot(folder));
+    }
     if (!started->Next(entry)) return Fail(ErrorFileNotFound);
     search = std::move(started);
     return true;

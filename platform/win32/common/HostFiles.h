@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +94,20 @@ struct ListedEntry {
 // The entries of a folder in the host's order, "." and ".." left out, read whole: the folder is
 // closed again before this returns. None when it cannot be read to its end.
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder);
+
+// The entries of a folder read one at a time, in the host's order, "." and ".." left out: the
+// folder stays open while this lives, so that a walk of a folder of a million names never holds
+// them all. What is added to or removed from the folder meanwhile may be listed or not.
+class FolderStream {
+public:
+    virtual ~FolderStream();
+    // The next entry; none at the end, with ErrorNoMoreFiles, or where the folder cannot be read on,
+    // with another last error.
+    virtual std::optional<ListedEntry> Next() = 0;
+};
+
+// The folder open for its entries; null, with the last error set, when it cannot be read.
+std::unique_ptr<FolderStream> OpenFolderStream(const Path& folder);
 
 // Whether the host refuses access to an entry while another program holds it: Windows does; Linux
 // has no mandatory locks, so each refusal there is a permission that no wait lifts.

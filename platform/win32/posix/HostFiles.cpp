@@ -144,6 +144,43 @@ DWORD OwnAttributesOf(const Path& path, const EntryStatus& status)
 // say) may be a folder: a folder, a link (to one, perhaps), or an entry of no type given.
 bool MayBeFolder(unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; }
 
+namespace {
+
+class HostFolderStream : public FolderStream {
+public:
+    explicit HostFolderStream(DIR* stream) : stream_(stream, &::closedir) {}
+
+    std::optional<ListedEntry> Next() override
+    {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(stream_.get());
+            if (entry == nullptr) {
+                if (errno != 0) return FolderUnread();
+                posix::FailWith(ErrorNoMoreFiles);
+                return std::nullopt;
+            }
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") return ListedEntry{std::string(name), MayBeFolder(entry->d_type), std::nullopt};
+        }
+    }
+
+private:
+    std::unique_ptr<DIR, int (*)(DIR*)> stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderStream> OpenFolderStream(const Path& folder)
+{
+    DIR* stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        FolderUnread();
+        return nullptr;
+    }
+    return std::make_unique<HostFolderStream>(stream);
+}
+
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(folder.c_str()), &::closedir);

@@ -183,6 +183,47 @@ DWORD AttributesOf(const Path&, const EntryStatus& status) { return windows::Att
 
 DWORD OwnAttributesOf(const Path& path, const EntryStatus& status) { return AttributesOf(path, status); }
 
+namespace {
+
+// What a find data tells of its entry, as a listing gives it.
+ListedEntry ListedOf(const WIN32_FIND_DATAW& found)
+{
+    const bool mayBeFolder = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+    // A link's find data gives the size of no content of its own.
+    const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const std::uint64_t size = mayBeFolder || link ? 0 : (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+    return {found.cFileName, mayBeFolder, windows::AttributeWord(found.dwFileAttributes), size};
+}
+
+class HostFolderStream : public FolderStream {
+public:
+    // `search` found `first` already; an invalid one stands for an empty folder.
+    HostFolderStream(HANDLE search, const WIN32_FIND_DATAW& first) : search_(search), found_(first), pending_(search_.Valid()) {}
+
+    std::optional<ListedEntry> Next() override
+    {
+        for (;;) {
+            if (!pending_) {
+                if (!search_.Valid()) {
+                    ::SetLastError(ERROR_NO_MORE_FILES);
+                    return std::nullopt;
+                }
+                if (::FindNextFileW(search_.Get(), &found_) == FALSE) return std::nullopt;
+            }
+            pending_ = false;
+            const Path name = found_.cFileName;
+            if (name != L"." && name != L"..") return ListedOf(found_);
+        }
+    }
+
+private:
+    windows::UniqueFind search_;
+    WIN32_FIND_DATAW found_;
+    bool pending_;
+};
+
+}  // namespace
+
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
 {
     WIN32_FIND_DATAW found{};
@@ -196,15 +237,20 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
     do {
         const Path name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        const bool mayBeFolder = (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
-        // A link's find data gives the size of no content of its own.
-        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        const std::uint64_t size =
-            mayBeFolder || link ? 0 : (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-        entries.push_back({name, mayBeFolder, windows::AttributeWord(found.dwFileAttributes), size});
+        entries.push_back(ListedOf(found));
     } while (::FindNextFileW(search.Get(), &found) != FALSE);
     if (::GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
     return entries;
+}
+
+std::unique_ptr<FolderStream> OpenFolderStream(const Path& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(ApiPath(Join(folder, L"*")).c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    // An empty folder lists nothing: a stream that finds no more at its first look.
+    if (search == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
+    return std::make_unique<HostFolderStream>(search, found);
 }
 
 // A file whose deletion is pending, or that a holder keeps from being opened for deletion, is refused
