@@ -43,22 +43,3 @@ public:
 private:
     HolderWaitBudget budget_{HolderWaitMs};
 };
-
-// While it lives, a file service that a short-lived holder makes fail fails at once, unlogged, and
-// the object remembers that a holder was met: for work begun ahead of its turn, which must neither
-// spend the run's waits out of turn nor log before its turn.
-class HoldersNotWaitedFor : public ScopedHeldFileWaiter {
-public:
-    bool WaitBeforeRetry(const WideString&, win32::DWORD, win32::DWORD) override
-    {
-        met_ = true;
-        return false;
-    }
-    void StillHeld(const WideString&, win32::DWORD) override { met_ = true; }
-
-    // Whether an operation failed for a holder while the object lived.
-    bool Met() const { return met_; }
-
-private:
-    bool met_ = false;
-};
