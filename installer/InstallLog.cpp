@@ -3,6 +3,7 @@
 
 #include "win32/CodePage.h"
 #include "win32/ErrorText.h"
+#include "win32/FileAttributes.h"
 #include "win32/LastError.h"
 #include "win32/LocalTime.h"
 
@@ -67,15 +68,27 @@ std::string InstallLog::FolderLogName(int number)
     return name;
 }
 
-std::unique_ptr<InstallLog> InstallLog::CreateInFolder(const std::string& folder, std::string& problem)
+std::unique_ptr<InstallLog> InstallLog::CreateInFolder(const std::string& folder,
+                                                     const std::function<std::string(const std::string&)>& problemOf,
+                                                     std::string& problem)
 {
     // Enough for a log a minute all day; past that, something else fills the folder.
     constexpr int MostLogsADay = 9999;
     for (int number = 1; number <= MostLogsADay; ++number) {
         const std::string file = folder + FolderLogName(number);
-        if (auto output = win32::CreateOutputFile(win32::AnsiToWide(file), win32::OutputCreation::New)) {
+        const WideString fileW = win32::AnsiToWide(file);
+        // A link is judged as an entry, never by what it leads to: its name is simply taken.
+        if (win32::GetFileAttributesW(fileW) != win32::InvalidFileAttributes) continue;
+        if (const win32::DWORD error = win32::GetLastError(); error != win32::ErrorFileNotFound) {
+            problem = "The install log cannot be written in " + folder + ": " + WhyNotCreated(error) +
+                      " Nothing was installed.";
+            return nullptr;
+        }
+        if (problem = problemOf(file); !problem.empty()) return nullptr;
+        if (auto output = win32::CreateOutputFile(fileW, win32::OutputCreation::New)) {
             return std::make_unique<InstallLog>(file, std::move(output));
         }
+        // Another program took the name since it was found free.
         const win32::DWORD error = win32::GetLastError();
         if (error != win32::ErrorFileExists && error != win32::ErrorAlreadyExists) {
             problem = "The install log cannot be written in " + folder + ": " + WhyNotCreated(error) +

@@ -3,6 +3,7 @@
 
 #include "win32/OutputFile.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,9 +14,14 @@ public:
     static std::unique_ptr<InstallLog> Create(const std::string& file, std::string& problem);
 
     // Creates a new log in `folder` (8-bit, ending in "\") under the first name that no entry
-    // there has: FolderLogName(1), FolderLogName(2), ... An earlier log is never replaced. Null
-    // when it cannot, with what went wrong and what to do in `problem`.
-    static std::unique_ptr<InstallLog> CreateInFolder(const std::string& folder, std::string& problem);
+    // there has: FolderLogName(1), FolderLogName(2), ... A name that any entry holds, a link that
+    // leads nowhere included, is taken, and nothing is written through it; an earlier log is never
+    // replaced. `problemOf` judges the free name before the file is made: a problem it finds
+    // ends the search with nothing made. Null when it cannot, with what went wrong and what to do
+    // in `problem`.
+    static std::unique_ptr<InstallLog> CreateInFolder(const std::string& folder,
+                                                      const std::function<std::string(const std::string&)>& problemOf,
+                                                      std::string& problem);
     // The name of the `number`th log of today in a folder: "Tamborels V2 Setup Log 2026-12-17 #001.txt".
     static std::string FolderLogName(int number);
 

@@ -5,9 +5,11 @@
 
 #include "tnt/TntSysUtils.h"
 #include "win32/CodePage.h"
+#include "win32/ErrorText.h"
 #include "win32/FileIdentity.h"
 #include "win32/FileSearch.h"
 #include "win32/FinalPath.h"
+#include "win32/LastError.h"
 
 namespace {
 
@@ -24,6 +26,33 @@ std::string Problem(const std::string& log, const std::string& what)
 {
     return "The install log " + log + " " + what +
            ". Choose a log outside the target's \"Masks\" folder and JPEG files. Nothing was installed.";
+}
+
+// A log of which the check cannot tell what it is, or what lies around it: refused as well, since
+// what cannot be told apart from the user's files may be one of them.
+std::string Undecided(const std::string& log, const std::string& what)
+{
+    return Problem(log, what + " (" + win32::SystemErrorText(win32::GetLastError()) +
+                            "), so the setup cannot tell whether the installation would move or replace it");
+}
+
+// Whether the last failure says that nothing is there, rather than that the host would not tell.
+bool NothingThere()
+{
+    const win32::DWORD error = win32::GetLastError();
+    return error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound;
+}
+
+// What the check knows of an entry: its identity, nothing there, or unknown.
+struct Looked {
+    std::optional<win32::FileIdentity> identity;
+    bool known = true;
+};
+
+Looked LookAt(const WideString& path)
+{
+    if (auto identity = win32::GetFileIdentityW(path)) return {identity, true};
+    return {std::nullopt, NothingThere()};
 }
 
 // The file the log really is, split into its folder (ending in a separator) and its name.
@@ -57,79 +86,107 @@ std::string WhatTheRunDoesTo(const WideString& name, const std::string& target)
     return {};
 }
 
-// Whether an entry that `pattern` finds, or one in a folder it finds when `deep`, is `file`.
+enum class Search { Found, NotFound, Unknown };
+
+// Whether an entry that `pattern` finds, or one in a folder below those it finds when `deep`, is
+// `file`; Unknown where a folder cannot be read to its end or an entry's identity not told.
 // Links are left out: the run moves a link, never what it leads to.
-bool AnyEntryIs(const WideString& pattern, bool deep, const win32::FileIdentity& file)
+Search AnyEntryIs(const WideString& pattern, bool deep, const win32::FileIdentity& file)
 {
     const WideString folder = pattern.substr(0, pattern.find_last_of(u'\\') + 1);
     win32::FindHandle search;
     win32::TSearchRec entry;
-    for (bool found = win32::FindFirst(pattern, win32::faAnyFile, search, entry); found;
-         found = win32::FindNext(search, entry)) {
+    bool found = win32::FindFirst(pattern, win32::faAnyFile, search, entry);
+    if (!found) return NothingThere() || win32::GetLastError() == win32::ErrorNoMoreFiles ? Search::NotFound : Search::Unknown;
+    for (; found; found = win32::FindNext(search, entry)) {
         if (entry.Name == u"." || entry.Name == u".." || (entry.Attr & win32::faReparsePoint) != 0) continue;
         const WideString path = folder + entry.Name;
         if ((entry.Attr & win32::faDirectory) != 0) {
-            if (deep && AnyEntryIs(path + u"\\*", deep, file)) return true;
-        } else if (win32::SameFile(win32::GetFileIdentityW(path), file)) {
-            return true;
+            if (!deep) continue;
+            if (const Search below = AnyEntryIs(path + u"\\*", deep, file); below != Search::NotFound) return below;
+            continue;
         }
+        const Looked looked = LookAt(path);
+        if (!looked.known) return Search::Unknown;
+        if (win32::SameFile(looked.identity, file)) return Search::Found;
     }
-    return false;
+    return win32::GetLastError() == win32::ErrorNoMoreFiles ? Search::NotFound : Search::Unknown;
 }
 
-// What the run does to a file whose identity is `file` under another name, or empty: a hard
-// link shares its content with every other name of it.
-std::string WhatTheRunDoesToAnotherNameOf(const win32::FileIdentity& file, const std::string& target)
+// What the run does to a file whose identity is `file` under another name: the words for the log,
+// empty when nothing, none when a place it may lie cannot be searched to its end. A hard link
+// shares its content with every other name of it.
+std::optional<std::string> WhatTheRunDoesToAnotherNameOf(const win32::FileIdentity& file, const std::string& target)
 {
     const WideString targetW = win32::AnsiToWide(target);
-    if (AnyEntryIs(targetW + u"*.jpg", false, file)) {
-        return "is another name of a JPEG file of " + target + ", which the setup moves into the backup folder";
+    const struct {
+        WideString pattern;
+        bool deep;
+        std::string what;
+    } places[] = {
+        {targetW + u"*.jpg", false,
+         "is another name of a JPEG file of " + target + ", which the setup moves into the backup folder"},
+        {targetW + u"Masks\\*", true,
+         "is another name of a file in " + target + "Masks, which the setup moves into the backup folder"},
+        {targetW + win32::AnsiToWide(PrivateFolderName) + u"\\*", true,
+         std::string("is another name of a file in the setup's own folder ") + target + PrivateFolderName +
+             ", which the setup removes"},
+    };
+    for (const auto& place : places) {
+        switch (AnyEntryIs(place.pattern, place.deep, file)) {
+        case Search::Found: return place.what;
+        case Search::Unknown: return std::nullopt;
+        case Search::NotFound: break;
+        }
     }
-    if (AnyEntryIs(targetW + u"Masks\\*", true, file)) {
-        return "is another name of a file in " + target + "Masks, which the setup moves into the backup folder";
-    }
-    if (AnyEntryIs(targetW + win32::AnsiToWide(PrivateFolderName) + u"\\*", true, file)) {
-        return std::string("is another name of a file in the setup's own folder ") + target + PrivateFolderName +
-               ", which the setup removes";
-    }
-    return {};
+    return std::string();
 }
 
 }  // namespace
 
 std::string LogPlacementProblem(const std::string& log, const std::string& target)
 {
-    // A log that cannot be made there says so itself as it is created.
     const std::optional<LogFile> file = LogFileOf(log);
-    if (!file) return {};
+    if (!file) return Undecided(log, "cannot be followed to the file it really is");
     const WideString targetW = win32::AnsiToWide(target);
-    const auto targetFolder = win32::GetFileIdentityW(targetW);
-    const auto masks = win32::GetFileIdentityW(targetW + u"Masks");
-    const auto unpacking = win32::GetFileIdentityW(targetW + win32::AnsiToWide(PrivateFolderName));
+    // Where the target itself leads is where the pack's members go (LogMemberPath).
+    if (!win32::FinalPathOf(targetW)) return Undecided(log, "cannot be compared with the target " + target);
+    const Looked targetFolder = LookAt(targetW);
+    const Looked masks = LookAt(targetW + u"Masks");
+    const Looked unpacking = LookAt(targetW + win32::AnsiToWide(PrivateFolderName));
+    if (!targetFolder.known || !masks.known || !unpacking.known) {
+        return Undecided(log, "cannot be compared with the folders of " + target);
+    }
     // The log's folder, then each folder above it, the one below followed by "..", which every
     // host resolves in the path's text, as Windows does.
     WideString folder = file->folder;
     std::optional<win32::FileIdentity> below;
     for (int level = 0; level < MaxLevels; ++level, folder += u"..\\") {
-        const auto here = win32::GetFileIdentityW(folder);
+        const Looked here = LookAt(folder);
+        // A log whose folder is not there cannot be made, and says so itself as it is created.
+        if (!here.identity && here.known && level == 0) break;
+        if (!here.identity) return Undecided(log, "lies in a folder that cannot be told apart from those of " + target);
         // A root is its own parent: there is nothing above it.
-        if (!here || win32::SameFile(here, below)) break;
-        if (level == 0 && win32::SameFile(here, targetFolder)) {
+        if (win32::SameFile(here.identity, below)) break;
+        if (level == 0 && win32::SameFile(here.identity, targetFolder.identity)) {
             if (const std::string what = WhatTheRunDoesTo(file->name, target); !what.empty()) return Problem(log, what);
         }
-        if (win32::SameFile(here, masks)) return Problem(log, "lies in the folder " + target + "Masks, which the setup moves into the backup folder");
-        if (win32::SameFile(here, unpacking)) {
+        if (win32::SameFile(here.identity, masks.identity)) {
+            return Problem(log, "lies in the folder " + target + "Masks, which the setup moves into the backup folder");
+        }
+        if (win32::SameFile(here.identity, unpacking.identity)) {
             return Problem(log, std::string("lies in the setup's own folder ") + target + PrivateFolderName +
                                     ", which the setup removes");
         }
-        below = here;
+        below = here.identity;
     }
-    if (const auto identity = win32::GetFileIdentityW(file->folder + file->name)) {
-        if (const std::string what = WhatTheRunDoesToAnotherNameOf(*identity, target); !what.empty()) {
-            return Problem(log, what);
-        }
-    }
-    return {};
+    // A file that is not there yet is no other name of anything.
+    const Looked logFile = LookAt(file->folder + file->name);
+    if (!logFile.known) return Undecided(log, "cannot be told apart from the files of " + target);
+    if (!logFile.identity) return {};
+    const std::optional<std::string> what = WhatTheRunDoesToAnotherNameOf(*logFile.identity, target);
+    if (!what) return Undecided(log, "may be another name of a file in " + target);
+    return what->empty() ? std::string() : Problem(log, *what);
 }
 
 std::optional<WideString> LogMemberPath(const std::string& log, const std::string& target,

@@ -60,9 +60,8 @@ std::unique_ptr<InstallLog> OpenLog(const SetupSwitches& switches, const std::st
                   ". Give /LOG a file. Nothing was installed.";
         return nullptr;
     }
-    // Every name it may take lies in the one folder, as a file of the same kind: the first stands for all.
-    problem = LogPlacementProblem(folder + InstallLog::FolderLogName(1), target);
-    return problem.empty() ? InstallLog::CreateInFolder(folder, problem) : nullptr;
+    return InstallLog::CreateInFolder(
+        folder, [&target](const std::string& file) { return LogPlacementProblem(file, target); }, problem);
 }
 
 // /VERIFY: the verdict's line where whoever asked reads it, and in the log.

@@ -20,6 +20,11 @@ std::optional<std::string> WindowsPathToHost(const WideString& path);
 // prefix of the path, else under Z:.
 WideString HostPathToWindows(const std::string& hostPath);
 
+// The Windows form of a host path where it names that path again; none where no drive's folder holds
+// the path (with Z: mapped to a folder of its own, a path outside every drive), whose Windows form
+// would name another entry.
+std::optional<WideString> WindowsPathNaming(const std::string& hostPath);
+
 // The host folder that stands for drive `letter` (A to Z, either case).
 std::string DriveRoot(char letter);
 

@@ -26,6 +26,7 @@ inline constexpr DWORD ErrorInvalidParameter = 87;
 inline constexpr DWORD ErrorDiskFull = 112;
 inline constexpr DWORD ErrorInvalidName = 123;
 inline constexpr DWORD ErrorDirNotEmpty = 145;
+inline constexpr DWORD ErrorBadPathname = 161;
 inline constexpr DWORD ErrorAlreadyExists = 183;
 inline constexpr DWORD ErrorBadExeFormat = 193;
 inline constexpr DWORD ErrorEnvVarNotFound = 203;

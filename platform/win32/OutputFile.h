@@ -27,7 +27,7 @@ public:
 // Whether an existing file of the name is emptied and written, or left as it is.
 enum class OutputCreation {
     Always,  // CREATE_ALWAYS
-    New,     // CREATE_NEW: an existing name fails with ErrorFileExists
+    New,     // CREATE_NEW: an existing name fails with ErrorFileExists, a link's, even one that leads nowhere
 };
 
 // Creates the file `path`, or empties it when it exists and `creation` allows it, for

@@ -721,6 +721,35 @@ TEST_F(UnattendedSetup, ABareLogWhoseTemporaryFolderIsInMasksIsRefusedAndLeavesN
         << started.standardError;
 }
 
+// Names planted in the temporary folder under the bare log's first names, leading into the target:
+// each name is taken, whatever holds it, and the log goes under the next free number, never through one.
+TEST_F(UnattendedSetup, ABareLogTakesTheNextFreeNameAndNeverWritesThroughOnePlantedThere)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover"), File("Masks/square.png", "old mask")});
+    AddPack("pack.tar", "A");
+    const fs::path temp = SetupFolder().parent_path() / "temp";
+    fs::create_directories(temp);
+    std::filesystem::create_hard_link(D().Host(Library + "/cover.jpg"), temp / InstallLog::FolderLogName(1));
+    int taken = 1;
+    if (testing_support::LinksAvailable()) {
+        testing_support::MakeLink(D().Host(Library + "/cover.jpg"), temp / InstallLog::FolderLogName(2));
+        testing_support::MakeLink(D().Host(Library + "/Masks/new.txt"), temp / InstallLog::FolderLogName(3));
+        taken = 3;
+    }
+    const testing_support::TemporaryFolderSeam redirected(temp);
+
+    const Started started = Start({"/VERYSILENT", "/LOG"});
+
+    EXPECT_EQ(started.exitCode, 0) << started.standardError;
+    const std::string made = InstallLog::FolderLogName(taken + 1);
+    EXPECT_NE(started.standardError.find("The install log is S:\\temp\\" + made), std::string::npos)
+        << started.standardError;
+    EXPECT_TRUE(ReadFile(temp / made).ends_with(" Exit code 0: installed\n"));
+    EXPECT_EQ(ReadFile(D().Host(Library + "_OLD/cover.jpg")), "old cover");
+    EXPECT_FALSE(fs::exists(D().Host(Library + "_OLD/Masks/new.txt")));
+    EXPECT_FALSE(fs::exists(D().Host(Library + "/Masks/new.txt")));
+}
+
 // A JPEG name in a folder of the target is no JPEG file of the target: the backup never moves it.
 TEST_F(UnattendedSetup, ALogWithAJpegNameInAFolderOfTheTargetIsWritten)
 {
@@ -760,7 +789,7 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
 // Logs that the run itself would move or remove while it writes them: refused before anything is
 // touched, a file of the user's at that name included, however the path is spelt and whatever
 // links lead there. A log at D:\\Logs\\install.log that is a link stands for the file it leads to.
-enum class LogLink { None, Symbolic, ChainOfTwo, Hard };
+enum class LogLink { None, Symbolic, ChainOfTwo, Hard, Circle };
 
 struct MovedLogCase {
     const char* label;
@@ -796,6 +825,10 @@ protected:
             testing_support::MakeLink(D().Host("Logs/first.log"), log);
             return;
         case LogLink::Hard: std::filesystem::create_hard_link(D().Host(c.linkTo), log); return;
+        case LogLink::Circle:
+            testing_support::MakeLink(log, D().Host("Logs/first.log"));
+            testing_support::MakeLink(D().Host("Logs/first.log"), log);
+            return;
         }
     }
 };
@@ -803,9 +836,14 @@ protected:
 TEST_P(MovedLog, IsRefusedBeforeAnythingIsTouched)
 {
     const MovedLogCase& c = GetParam();
-    if (c.link == LogLink::Symbolic || c.link == LogLink::ChainOfTwo) TAMBORELS_NEEDS_LINKS();
+    if (c.link == LogLink::Symbolic || c.link == LogLink::ChainOfTwo || c.link == LogLink::Circle) {
+        TAMBORELS_NEEDS_LINKS();
+    }
     std::vector<Entry> old = {File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")};
-    if (c.withMasks) old.push_back(File("Masks/fine/star.png", "old star"));
+    if (c.withMasks) {
+        old.push_back(File("Masks/fine/star.png", "old star"));
+        old.push_back(File("Masks/fine/deeper/moon.png", "old moon"));
+    }
     OldInstallation(Library, old);
     fixtures::Write(D().Host(Library), {fixtures::Folder(".tamborels-unpacking")});
     if (c.link != LogLink::None) MakeLogLink(c);
@@ -860,7 +898,14 @@ INSTANTIATE_TEST_SUITE_P(
         Linked("aHardLinkToAJpegFile", LogLink::Hard, Library + "/old.jpg",
                "is another name of a JPEG file of " + LibraryText),
         Linked("aHardLinkToAMask", LogLink::Hard, Library + "/Masks/fine/star.png",
-               "is another name of a file in " + LibraryText + "Masks")),
+               "is another name of a file in " + LibraryText + "Masks"),
+        Linked("aHardLinkToAMaskTwoFoldersDown", LogLink::Hard, Library + "/Masks/fine/deeper/moon.png",
+               "is another name of a file in " + LibraryText + "Masks"),
+        Named("aJpegFilesStreamAfterADotAndABlank", "D:\\Mervadex\\Library\\Tamborels\\old.jpg. :notes",
+              AmongJpegFiles),
+        Named("aStreamOfAMaskAfterADot", "D:\\Mervadex\\Library\\Tamborels\\Masks\\fine\\star.png.:s", InMasks),
+        Linked("aLinkThatLeadsRoundInACircle", LogLink::Circle, {},
+               "cannot be followed to the file it really is")),
     testing_support::NamedByLabel());
 
 // A log that is a link to a plain log file elsewhere is that file, and the run writes it.

@@ -42,6 +42,7 @@ constexpr CodeWords Known[] = {
     {ErrorDiskFull, "There is not enough space on the disk."},
     {ErrorInvalidName, "The filename, directory name, or volume label syntax is incorrect."},
     {ErrorDirNotEmpty, "The directory is not empty."},
+    {ErrorBadPathname, "The specified path is invalid."},
     {ErrorAlreadyExists, "Cannot create a file when that file already exists."},
     {ErrorBadExeFormat, "%1 is not a valid Win32 application."},
     {ErrorEnvVarNotFound, "The system could not find the environment option that was entered."},

@@ -47,7 +47,11 @@ std::optional<WideString> FinalPathOf(const WideString& path)
         // Every link that leads somewhere is resolved here; one that is left leads to no entry yet.
         const host::Path resolved = host::Canonical(*current);
         auto onward = host::LinkTargetOf(resolved);
-        if (!onward) return WithoutExtendedLengthPrefix(host::WindowsPathOf(resolved));
+        if (!onward) {
+            const auto windows = host::ReachingWindowsPathOf(resolved);
+            if (!windows) return std::nullopt;
+            return WithoutExtendedLengthPrefix(*windows);
+        }
         current = std::move(onward);
     }
     SetLastError(ErrorCantResolveFilename);

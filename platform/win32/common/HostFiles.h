@@ -33,6 +33,9 @@ std::optional<Path> HostPathOf(const WideString& windowsPath);
 WideString WindowsNameOf(const Path& name);
 // A whole host path in Windows form, as messages name it.
 WideString WindowsPathOf(const Path& path);
+// The Windows form of a host path that names the path again; none, with ErrorBadPathname, where no
+// Windows path reaches it (on Linux, a path outside every drive's folder).
+std::optional<WideString> ReachingWindowsPathOf(const Path& path);
 
 // `folder` and `name` joined by one separator.
 Path Join(const Path& folder, const Path& name);

@@ -2,6 +2,7 @@
 #include "win32/FinalPath.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/LastError.h"
 #include "win32/common/PathSeparators.h"
 #include "win32/posix/HostErrors.h"
 
@@ -49,8 +50,14 @@ WideString GetFullPathNameW(const WideString& path)
         posix::FailForPath(path);
         return {};
     }
+    // A host path outside every drive has no Windows form: "Z:\\..." would name another entry.
+    const auto named = WindowsPathNaming(*host);
+    if (!named) {
+        posix::FailWith(ErrorBadPathname);
+        return {};
+    }
     // A folder named with a separator at its end keeps it, as Windows keeps it.
-    const WideString full = HostPathToWindows(*host);
+    const WideString& full = *named;
     return IsSeparator(path.back()) && !IsSeparator(full.back()) ? full + u"\\" : full;
 }
 

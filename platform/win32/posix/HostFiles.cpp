@@ -60,6 +60,13 @@ WideString WindowsNameOf(const Path& name) { return posix::HostNameToWide(name);
 
 WideString WindowsPathOf(const Path& path) { return HostPathToWindows(path); }
 
+std::optional<WideString> ReachingWindowsPathOf(const Path& path)
+{
+    auto windows = WindowsPathNaming(path);
+    if (!windows) posix::FailWith(ErrorBadPathname);
+    return windows;
+}
+
 Path Join(const Path& folder, const Path& name) { return posix::JoinHostPath(folder, name); }
 
 Path NameOf(const Path& path) { return Path(posix::HostBaseName(path)); }

@@ -248,4 +248,15 @@ WideString HostPathToWindows(const std::string& hostPath)
     return windows;
 }
 
+std::optional<WideString> WindowsPathNaming(const std::string& hostPath)
+{
+    using namespace posix;
+    WideString windows = HostPathToWindows(hostPath);
+    const auto back = WindowsPathToHost(windows);
+    const std::string absolute =
+        !hostPath.empty() && hostPath.front() == '/' ? hostPath : JoinHostPath(CurrentFolder(), hostPath);
+    if (!back || Normalise(SplitHostPath(*back)) != Normalise(SplitHostPath(absolute))) return std::nullopt;
+    return windows;
+}
+
 }  // namespace win32

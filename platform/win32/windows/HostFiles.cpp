@@ -87,6 +87,9 @@ WideString WindowsNameOf(const Path& name) { return windows::FromApi(name.c_str(
 
 WideString WindowsPathOf(const Path& path) { return WindowsNameOf(path); }
 
+// Every path of a Windows host is a Windows path.
+std::optional<WideString> ReachingWindowsPathOf(const Path& path) { return WindowsPathOf(path); }
+
 Path Join(const Path& folder, const Path& name)
 {
     if (folder.empty() || IsSeparator(folder.back())) return folder + name;

@@ -63,8 +63,10 @@ std::unique_ptr<OutputFile> CreateOutputFile(const WideString& path, OutputCreat
         }
     }
     const ::DWORD disposition = creation == OutputCreation::New ? CREATE_NEW : CREATE_ALWAYS;
+    // A link at a new file's name is an entry that exists, never a way to a file elsewhere.
+    const ::DWORD flags = creation == OutputCreation::New ? FILE_FLAG_OPEN_REPARSE_POINT : 0;
     UniqueHandle file(::CreateFileW(api.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    FILE_ATTRIBUTE_NORMAL | flags, nullptr));
     if (!file.Valid()) return nullptr;
     return std::make_unique<HostOutputFile>(std::move(file));
 }

@@ -100,6 +100,37 @@ TEST_F(DriveMapping, EveryHostNameComesBackToItself)
     }
 }
 
+// With Z: at a folder of its own, a host path has a Windows form only where a drive's folder holds
+// it, and that form always leads back to the path: generated over the roots and the names around them.
+TEST_F(DriveMapping, AHostPathHasAWindowsFormOnlyWhereOneLeadsBackToIt)
+{
+    const testing_support::DriveSeam z{'Z', "/srv/zeta"};
+    const testing_support::DriveSeam e{'E', "/srv/pack-drive/inner"};
+    const std::string roots[] = {"/srv/pack-drive", "/srv/zeta", "/srv/pack-drive/inner", "/srv", "/", "/srv/pack",
+                                 "/srv/zeta-other", "/mnt/q", "/mnt", "/tmp"};
+    const std::string tails[] = {"", "/a", "/a/b.txt", "/../zeta/x", "/./c", "/inner/d", "/caf\xE9"};
+    for (const std::string& root : roots) {
+        for (const std::string& tail : tails) {
+            const std::string host = root + tail;
+            const auto windows = win32::WindowsPathNaming(host);
+            const auto back = windows ? WindowsPathToHost(*windows) : std::nullopt;
+            const bool held = [&] {
+                const std::string normal = std::filesystem::path(host).lexically_normal().generic_string();
+                for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                    const std::string folder = win32::DriveRoot(letter);
+                    if (normal == folder || normal.starts_with(folder + "/")) return true;
+                }
+                return false;
+            }();
+            EXPECT_EQ(windows.has_value(), held) << host;
+            if (windows) {
+                EXPECT_EQ(std::filesystem::path(*back).lexically_normal(), std::filesystem::path(host).lexically_normal())
+                    << host;
+            }
+        }
+    }
+}
+
 TEST_F(DriveMapping, PathsLongerThanTheHostAllowsFailLikeMissingFiles)
 {
     testing_support::TempDrive drive('T');
