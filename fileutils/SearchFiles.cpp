@@ -5,6 +5,7 @@
 #include "vcl/Masks.h"
 #include "win32/CodePage.h"
 #include "win32/FileSearch.h"
+#include "win32/LastError.h"
 
 #include <optional>
 #include <vector>
@@ -64,18 +65,22 @@ bool SearchFiles(const WideString& Folder, TTntStrings* List, const WideString& 
     const WideString folder = WideIncludeTrailingBackslash(Folder);
     win32::FindHandle search;
     win32::TSearchRec entry;
-    for (bool found = win32::FindFirst(folder + u"*.*", win32::faAnyFile, search, entry); found;
-         found = win32::FindNext(search, entry)) {
+    bool found = win32::FindFirst(folder + u"*.*", win32::faAnyFile, search, entry);
+    // A drive's root that holds nothing lists nothing, not even "." and "..".
+    if (!found) return win32::GetLastError() == win32::ErrorFileNotFound;
+    bool whole = true;
+    for (; found; found = win32::FindNext(search, entry)) {
         if (entry.Name == u"." || entry.Name == u"..") continue;
         if ((entry.Attr & win32::faDirectory) != 0) {
             // A link to a folder is never searched: it could lead anywhere, or in a circle.
             if ((Flags & sfRecurse) == 0 || (entry.Attr & win32::faReparsePoint) != 0) continue;
             TTntStringList nested;
-            SearchFiles(folder + entry.Name, &nested, MaskText, Flags);
+            whole = SearchFiles(folder + entry.Name, &nested, MaskText, Flags) && whole;
             for (int i = 0; i < nested.Count(); ++i) List->Add(nested[i]);
         } else if (masks.AnyMatches(win32::WideToAnsi(entry.Name))) {
             List->Add((Flags & sfNamesOnly) != 0 ? entry.Name : folder + entry.Name);
         }
     }
-    return true;
+    // A listing that stopped short is no search of the folder: what it missed may be anything.
+    return whole && win32::ListedToTheEnd();
 }

@@ -19,7 +19,9 @@ void SplitText(const WideString& Text, TTntStrings* List, const WideString& Deli
 // ";"-separated masks of `MaskText`, hidden and system files included, by full
 // path or (sfNamesOnly) by bare name; with sfRecurse also those of every
 // sub-folder, hidden ones included, links never followed. True when the folder
-// exists. An invalid mask raises EMaskException once the search is closed.
+// exists and was read to its end, every sub-folder searched too; false also for a
+// listing that stopped short, whose list holds what was found before. An invalid
+// mask raises EMaskException once the search is closed.
 bool SearchFiles(const WideString& Folder, TTntStrings* List, const WideString& MaskText, TSearchFlags Flags);
 
 // A list box of the files in `Directory` that match `Mask` (bare names), or of

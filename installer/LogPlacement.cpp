@@ -110,7 +110,7 @@ Search AnyEntryIs(const WideString& pattern, bool deep, const win32::FileIdentit
         if (!looked.known) return Search::Unknown;
         if (win32::SameFile(looked.identity, file)) return Search::Found;
     }
-    return win32::GetLastError() == win32::ErrorNoMoreFiles ? Search::NotFound : Search::Unknown;
+    return win32::ListedToTheEnd() ? Search::NotFound : Search::Unknown;
 }
 
 // What the run does to a file whose identity is `file` under another name: the words for the log,

@@ -11,10 +11,10 @@
 #include "PackStage.h"
 #include "PrivateArea.h"
 #include "Recovery.h"
+#include "SetupArchives.h"
 #include "SetupReport.h"
 #include "StartingFolder.h"
 #include "TargetFolder.h"
-#include "U_FileUtils.h"
 
 #include "tnt/TntClasses.h"
 #include "tnt/TntSysUtils.h"
@@ -150,8 +150,12 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     Report.Note("Backup folder: " + backup.text);
 
     // The archives are looked for first, so that without any the target stays as it was.
-    const std::unique_ptr<TTntStringList> archives =
-        TFileUtils::ListFilesByMask(win32::AnsiToWide(setupFolder), u"*.tar", owner);
+    std::string unread;
+    const std::unique_ptr<TTntStringList> archives = ListSetupArchives(setupFolder, owner, unread);
+    if (!archives) {
+        Report.Message(unread);
+        return SetupExitCode::PackRefused;
+    }
     NoteArchives(*archives, setupFolder);
     if (archives->Count() == 0) {
         Report.Message("No Tar files found");

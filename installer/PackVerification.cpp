@@ -7,11 +7,11 @@
 #include "PackLayout.h"
 #include "PackMembers.h"
 #include "PackReceipt.h"
+#include "SetupArchives.h"
 #include "PrivateArea.h"
 #include "SetupReport.h"
 #include "Sha256.h"
 #include "TargetFolder.h"
-#include "U_FileUtils.h"
 
 #include "archive/ArchiveMembers.h"
 #include "tnt/TntClasses.h"
@@ -236,8 +236,12 @@ PackVerdict VerifyPack(const std::string& target, bool libraryTarget, const std:
         Report.Problem(MissingTargetMessage(target));
         return {SetupExitCode::TargetMissing, {}};
     }
-    const std::unique_ptr<TTntStringList> archives =
-        TFileUtils::ListFilesByMask(win32::AnsiToWide(setupFolder), u"*.tar", owner);
+    std::string unread;
+    const std::unique_ptr<TTntStringList> archives = ListSetupArchives(setupFolder, owner, unread);
+    if (!archives) {
+        Report.Problem(unread);
+        return {SetupExitCode::PackRefused, {}};
+    }
     if (archives->Count() == 0) {
         Report.Problem("No Tar files found");
         return {SetupExitCode::NoArchives, {}};

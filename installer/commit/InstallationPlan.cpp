@@ -29,24 +29,39 @@ bool IsRealFolder(win32::DWORD attributes)
 // for a folder it makes again, or only its kind (win32::FindFirstKinds), for the names alone.
 enum class Tells { Attributes, Kinds };
 
+// Why nothing can be planned: `entry` and what of it stops the plan, in words for the user.
+std::string PlanProblem(const std::string& target, const WideString& entry, const std::string& why)
+{
+    return "The setup cannot install into " + target + ": " + win32::WideToAnsi(entry) + " " + why +
+           ". Nothing was changed.";
+}
+
 // Calls `visit` with each entry of `folder` that `pattern` takes, with its attributes, "." and ".."
 // left out, as the folder lists them; folders too unless `filesOnly`. Stops at the first visit that
-// gives a problem, and gives it.
+// gives a problem, and gives it. A folder that cannot be read to its end is a problem of the plan
+// into `target`: an entry the plan never saw would meet the commit unplanned.
 template <class Visit>
-std::string EachEntry(const WideString& folder, const WideString& pattern, win32::DWORD mask, bool filesOnly,
-                      Tells tells, Visit visit)
+std::string EachEntry(const std::string& target, const WideString& folder, const WideString& pattern,
+                      win32::DWORD mask, bool filesOnly, Tells tells, Visit visit)
 {
     win32::FindHandle search;
     win32::TSearchRec entry;
     const auto first = tells == Tells::Kinds ? win32::FindFirstKinds : win32::FindFirst;
-    for (bool found = first(folder + pattern, mask, search, entry); found; found = win32::FindNext(search, entry)) {
+    bool found = first(folder + pattern, mask, search, entry);
+    if (!found) {
+        const win32::DWORD error = win32::GetLastError();
+        if (error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound) return {};
+        return PlanProblem(target, folder, "cannot be read: " + win32::SystemErrorText(error));
+    }
+    for (; found; found = win32::FindNext(search, entry)) {
         if (entry.Name == u"." || entry.Name == u"..") continue;
         if (filesOnly && (entry.Attr & win32::faDirectory) != 0) continue;
         if (std::string problem = visit(FolderView::Entry{std::move(entry.Name), entry.Attr}); !problem.empty()) {
             return problem;
         }
     }
-    return {};
+    if (win32::ListedToTheEnd()) return {};
+    return PlanProblem(target, folder, "cannot be read to its end: " + win32::SystemErrorText(win32::GetLastError()));
 }
 
 // The volume that holds `path`, or the nearest folder above it that exists.
@@ -98,8 +113,7 @@ private:
     // Why nothing can be planned: the entry and what of it stops the plan, in words for the user.
     std::string Problem(const WideString& entry, const std::string& why) const
     {
-        return "The setup cannot install into " + target_.text + ": " + win32::WideToAnsi(entry) + " " + why +
-               ". Nothing was changed.";
+        return PlanProblem(target_.text, entry, why);
     }
 
     // The user's entry `folder``name` goes into the private folder, from where an undo brings it back.
@@ -118,11 +132,13 @@ private:
     std::string PlanBackup(FolderView& targetView)
     {
         std::vector<WideString> jpegFiles;
-        EachEntry(target_.wide, u"*.jpg", win32::faArchive | win32::faHidden | win32::faSysFile, true, Tells::Kinds,
-                  [&](FolderView::Entry entry) {
-                      jpegFiles.push_back(std::move(entry.name));
-                      return std::string();
-                  });
+        std::string listed = EachEntry(target_.text, target_.wide, u"*.jpg",
+                                       win32::faArchive | win32::faHidden | win32::faSysFile, true, Tells::Kinds,
+                                       [&](FolderView::Entry entry) {
+                                           jpegFiles.push_back(std::move(entry.name));
+                                           return std::string();
+                                       });
+        if (!listed.empty()) return listed;
         const WideString masks = target_.wide + u"Masks";
         const win32::DWORD masksAttributes = win32::GetFileAttributesW(masks);
         const bool hadMasks = (masksAttributes & win32::faDirectory) != 0 && masksAttributes != win32::InvalidFileAttributes;
@@ -176,7 +192,9 @@ private:
                 result_.plan.Rename(into, existing->name, into, aside);
             } else {
                 if (existing->IsRealFolder()) {
-                    TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+                    std::string problem =
+                        TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+                    if (!problem.empty()) return problem;
                 }
                 MoveUsers(into, existing->name, into, aside);
             }
@@ -189,7 +207,10 @@ private:
             result_.plan.MakeFolder(into, entry.name, entry.attributes);
             return MergeIntoBackup(from, entry, into + entry.name + u"\\", FolderView());
         }
-        if (folder) TryEachFileIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+        if (folder) {
+            std::string problem = TryEachFileIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+            if (!problem.empty()) return problem;
+        }
         MoveUsers(from, entry.name, into, entry.name);
         return {};
     }
@@ -205,7 +226,7 @@ private:
     {
         const WideString source = from + folder.name + u"\\";
         std::string problem =
-            EachEntry(source, u"*", win32::faAnyFile, false, Tells::Attributes,
+            EachEntry(target_.text, source, u"*", win32::faAnyFile, false, Tells::Attributes,
                       [&](const FolderView::Entry& entry) { return IntoBackup(source, entry, into, view); });
         if (!problem.empty()) return problem;
         result_.plan.RemoveFolder(from, folder.name, folder.attributes);
@@ -214,16 +235,14 @@ private:
 
     // Every file below `folder`, which the step `step` moves whole, is one a holder could keep the
     // folder from moving with.
-    void TryEachFileIn(const WideString& folder, std::uint32_t step)
+    std::string TryEachFileIn(const WideString& folder, std::uint32_t step)
     {
-        EachEntry(folder, u"*", win32::faAnyFile, false, Tells::Kinds, [&](const FolderView::Entry& entry) {
-            if (IsRealFolder(entry.attributes)) {
-                TryEachFileIn(folder + entry.name + u"\\", step);
-            } else {
-                result_.usersFilesInside.push_back({folder + entry.name, step});
-            }
-            return std::string();
-        });
+        return EachEntry(target_.text, folder, u"*", win32::faAnyFile, false, Tells::Kinds,
+                         [&](const FolderView::Entry& entry) {
+                             if (IsRealFolder(entry.attributes)) return TryEachFileIn(folder + entry.name + u"\\", step);
+                             result_.usersFilesInside.push_back({folder + entry.name, step});
+                             return std::string();
+                         });
     }
 
     // The first of name_001.ext, name_002.ext, ... that nothing in `view` holds.
@@ -239,7 +258,7 @@ private:
     // names are all different, case aside: none of them needs to be added to the view.
     std::string PlanPlacement(const WideString& from, const WideString& into, FolderView& view)
     {
-        return EachEntry(from, u"*", win32::faAnyFile, false, Tells::Kinds, [&](const FolderView::Entry& entry) {
+        return EachEntry(target_.text, from, u"*", win32::faAnyFile, false, Tells::Kinds, [&](const FolderView::Entry& entry) {
             const FolderView::Entry* existing = view.Find(entry.name);
             const bool folder = IsRealFolder(entry.attributes);
             if (existing && folder && existing->IsRealFolder()) {
@@ -281,7 +300,7 @@ private:
 std::vector<WideString> ReceiptsIn(const WideString& target)
 {
     std::vector<WideString> names;
-    EachEntry(target, ReceiptPattern, win32::faAnyFile, true, Tells::Kinds, [&](FolderView::Entry entry) {
+    EachEntry(win32::WideToAnsi(target), target, ReceiptPattern, win32::faAnyFile, true, Tells::Kinds, [&](FolderView::Entry entry) {
         names.push_back(std::move(entry.name));
         return std::string();
     });

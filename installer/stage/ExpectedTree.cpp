@@ -4,7 +4,9 @@
 #include "MemberNames.h"
 
 #include "win32/CodePage.h"
+#include "win32/ErrorText.h"
 #include "win32/FileSearch.h"
+#include "win32/LastError.h"
 
 #include <utility>
 
@@ -91,6 +93,11 @@ std::string ExpectedTree::DifferenceIn(const WideString& folder, const WideStrin
             }
             expected.seen = true;
             if (isFolder) folders.emplace_back(path + entry.Name + u"\\", met.number);
+        }
+        // What a listing that stopped short did not show may be anything tar left.
+        if (!win32::ListedToTheEnd() && win32::GetLastError() != win32::ErrorFileNotFound) {
+            return "the folder " + AsText(path.substr(folder.size())) + " that tar wrote cannot be read to its end: " +
+                   win32::SystemErrorText(win32::GetLastError());
         }
     }
     for (std::uint32_t number = 1; number <= members; ++number) {

@@ -34,10 +34,12 @@ std::optional<FolderView> FolderView::Read(const WideString& folder)
     win32::FindHandle search;
     win32::TSearchRec entry;
     bool found = win32::FindFirstKinds(folder + u"*", win32::faAnyFile, search, entry);
-    if (!found && win32::GetLastError() != win32::ErrorFileNotFound) return std::nullopt;
+    if (!found) return win32::GetLastError() == win32::ErrorFileNotFound ? std::optional(view) : std::nullopt;
     for (; found; found = win32::FindNext(search, entry)) {
         if (entry.Name != u"." && entry.Name != u"..") view.entries_.insert(Entry{std::move(entry.Name), entry.Attr});
     }
+    // A view that misses a name would let a step meet it unplanned.
+    if (!win32::ListedToTheEnd()) return std::nullopt;
     return view;
 }
 

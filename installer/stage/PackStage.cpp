@@ -227,6 +227,11 @@ std::string MergeStaged(const WideString& from, const WideString& into, const Wi
                    win32::SystemErrorText(win32::GetLastError());
         }
     }
+    // Content left behind unmerged would be removed with the private folder, never installed.
+    if (!win32::ListedToTheEnd()) {
+        return "its folder " + win32::WideToAnsi(from) + " cannot be read to its end: " +
+               win32::SystemErrorText(win32::GetLastError());
+    }
     return {};
 }
 

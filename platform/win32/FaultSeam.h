@@ -22,6 +22,7 @@ enum class FileService {
     Read,          // the archive reader's open of an archive
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
+    List,          // FindNext, as a folder whose listing stops before its end (a share that drops)
 };
 
 // The next `count` calls of `service` fail with `error` before they reach the host, as if a
@@ -33,6 +34,10 @@ void FailNextCalls(FileService service, int count, DWORD error);
 // Every try counts, each retry that waits out a holder too. FailNextCalls(service, count, error) is
 // FailCallsAfter(service, 0, count, error); either ends what is left of an earlier one.
 void FailCallsAfter(FileService service, int skip, int count, DWORD error);
+
+// How many of the failures planted for `service` have not been met yet: 0 once its calls have met
+// every one, or when none is planted; so a test that fails the nth call knows when a run made fewer.
+int PlantedFailuresLeft(FileService service);
 
 // From now on GetDiskFreeSpaceExW reports `bytes` free to the caller, whatever the volume holds,
 // as a volume that is nearly full would; none gives the volume's own figures again.

@@ -65,8 +65,12 @@ bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle
 // ErrorInvalidParameter. On Windows, whose listing carries every bit, it is FindFirst.
 bool FindFirstKinds(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
-// The next entry, or false when there are no more.
+// The next entry; false at the end, with ErrorNoMoreFiles, or where the folder cannot be read on,
+// with another last error: a caller that must see every entry tells the two apart (ListedToTheEnd).
 bool FindNext(FindHandle& handle, TSearchRec& entry);
+
+// Whether the FindNext that just returned false reached the end of the folder, rather than an error.
+bool ListedToTheEnd();
 
 // Ends the search; harmless on a closed handle.
 void FindClose(FindHandle& handle);

@@ -9,7 +9,9 @@
 #include "Wine.h"
 
 #include "vcl/Masks.h"
+#include "win32/FaultSeam.h"
 #include "win32/FileAttributes.h"
+#include "win32/LastError.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,26 @@ TEST_F(SearchFilesTest, RecursesIntoHiddenFolders)
 
     EXPECT_TRUE(SearchFiles(drive.Windows("setup"), &list, u"c.tar", sfRecurse | sfNamesOnly));
     EXPECT_EQ(Items(list), std::vector<std::u16string>{u"c.tar"}) << "bare names from sub-folders too";
+}
+
+// A listing that stops short, in the folder or in any sub-folder, is no search: it says so, whichever
+// entry it stops at, and a search of the folder to its end is one again.
+TEST_F(SearchFilesTest, ThatStopsShortAtAnyEntryFails)
+{
+    TTntStringList list;
+    for (int stopped = 0;; ++stopped) {
+        ASSERT_LT(stopped, 100);
+        win32::FailCallsAfter(win32::FileService::List, stopped, 1, win32::ErrorIoDevice);
+        const bool searched = SearchFiles(drive.Windows("setup"), &list, u"*.tar", sfRecurse);
+        const bool met = win32::PlantedFailuresLeft(win32::FileService::List) == 0;
+        win32::FailNextCalls(win32::FileService::List, 0, win32::ErrorSuccess);
+        if (!met) {
+            EXPECT_TRUE(searched);
+            EXPECT_EQ(ItemSet(list), EveryFile());
+            return;
+        }
+        EXPECT_FALSE(searched) << "the listing after " << stopped << " entries stopped";
+    }
 }
 
 TEST_F(SearchFilesTest, NeverRecursesThroughLinks)

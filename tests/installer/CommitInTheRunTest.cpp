@@ -49,7 +49,11 @@ std::string NamedEntry(const std::string& box)
 
 class CommitInTheRun : public InstallationRun {
 protected:
-    ~CommitInTheRun() override { win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess); }
+    ~CommitInTheRun() override
+    {
+        win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
+        win32::FailNextCalls(win32::FileService::List, 0, win32::ErrorSuccess);
+    }
 
     // The old installation every case starts from: JPEG files and "Masks" that go into the backup,
     // where an older backup holds old.jpg, and a folder of the user's that the pack merges into.
@@ -114,6 +118,48 @@ TEST_F(CommitInTheRun, ARenameThatFailsAtAnyStepIsUndoneWithNothingChanged)
 
 // While the box that says the old content is in the backup is open, a staged file goes (a scanner
 // takes it): the placement stops at it, the backup goes back, and the box names what was missing.
+// A folder whose listing stops short, at any of the run's listings (the archives beside the program,
+// the checks of the log, what tar wrote, the merge of the archives, the plan's views): what the run
+// did not see may be anything, so it never ends as installed with less than the whole pack, and
+// whatever it ends with, the old installation or the new one stands.
+TEST_F(CommitInTheRun, AListingThatStopsShortAtAnyPointNeverEndsAsInstalledWithLessThanThePack)
+{
+    OldLibrary(false);
+    const fixtures::SetupFolder setup = Setup();
+    setup.AddArchive("first.tar", fixtures::Pack("A"));
+    setup.AddArchive("second.tar", fixtures::Pack("B"));
+    const Files pack = Under(Library, Merge(fixtures::LibraryContent("B"), {{"A-only.jpg", "A only"}}));
+
+    std::set<int> endings;
+    for (int stopped = 0;; ++stopped) {
+        ASSERT_LT(stopped, 2000) << "a run over two small archives lists no two thousand entries";
+        SCOPED_TRACE("the listing after " + std::to_string(stopped) + " entries stops");
+        win32::FailCallsAfter(win32::FileService::List, stopped, 1, win32::ErrorIoDevice);
+
+        Run();
+
+        const bool met = win32::PlantedFailuresLeft(win32::FileService::List) == 0;
+        if (Report.Ending() == SetupExitCode::Installed) {
+            const Files after = DriveD();
+            for (const auto& [path, content] : pack) {
+                const auto found = after.find(path);
+                ASSERT_TRUE(found != after.end() && found->second == content) << "installed without " << path;
+            }
+            // Put back as it was for the next stop: the fixture's old library, untouched archives.
+            if (met) {
+                testing_support::RemoveTree(D().Host(Library));
+                testing_support::RemoveTree(D().Host(LibraryBackup));
+                OldLibrary(false);
+            }
+        }
+        if (!met) break;
+        endings.insert(static_cast<int>(Report.Ending().value_or(SetupExitCode::Installed)));
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    win32::FailNextCalls(win32::FileService::List, 0, win32::ErrorSuccess);
+    EXPECT_TRUE(endings.size() > 1) << "some listings the run depends on stopped it";
+}
+
 TEST_F(CommitInTheRun, AStagedFileThatGoesBeforeItsPlacementStopsTheCommitAndAllIsUndone)
 {
     OldLibrary(true);

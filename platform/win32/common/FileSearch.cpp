@@ -5,6 +5,7 @@
 #include "win32/FileAttributes.h"
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
+#include "win32/common/PlantedFailures.h"
 #include "win32/common/Win32Pattern.h"
 
 #include <string>
@@ -82,10 +83,11 @@ public:
             }
             std::optional<host::ListedEntry> streamed;
             if (stream_) {
+                // The stream tells an end from a folder that cannot be read on.
                 streamed = stream_->Next();
                 if (!streamed) return false;
             } else if (position_ - 2 >= entries_.size()) {
-                return false;
+                return Fail(ErrorNoMoreFiles);
             }
             const host::ListedEntry& listed = stream_ ? *streamed : entries_[position_++ - 2];
             if (foldersOnly_ && !listed.mayBeFolder) continue;
@@ -219,8 +221,11 @@ bool FindFirstKinds(const WideString& pattern, DWORD attributeMask, FindHandle& 
 bool FindNext(FindHandle& handle, TSearchRec& entry)
 {
     if (handle.search_ == nullptr) return Fail(ErrorInvalidHandle);
-    return handle.search_->Next(entry) || Fail(ErrorNoMoreFiles);
+    if (const DWORD planted = PlantedFailure(FileService::List); planted != ErrorSuccess) return Fail(planted);
+    return handle.search_->Next(entry);
 }
+
+bool ListedToTheEnd() { return GetLastError() == ErrorNoMoreFiles; }
 
 void FindClose(FindHandle& handle) { handle.search_.reset(); }
 

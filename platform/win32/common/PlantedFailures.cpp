@@ -43,6 +43,14 @@ public:
         return pending.error;
     }
 
+    // How many of the failures planted for `service` its calls have not met yet.
+    int FailuresLeft(FileService service)
+    {
+        const std::lock_guard lock(mutex_);
+        const Pending& pending = pending_[Index(service)];
+        return pending.Calls() == 0 ? 0 : pending.count;
+    }
+
 private:
     struct Pending {
         int skip = 0;  // calls still to let through before the failures
@@ -54,7 +62,7 @@ private:
     static std::size_t Index(FileService service) { return static_cast<std::size_t>(service); }
 
     std::mutex mutex_;
-    std::array<Pending, static_cast<std::size_t>(FileService::StartProgram) + 1> pending_{};
+    std::array<Pending, static_cast<std::size_t>(FileService::List) + 1> pending_{};
     // The failures held for every service together; changed only under the mutex.
     std::atomic<int> planted_{0};
 };
@@ -70,6 +78,8 @@ Seam& TheSeam()
 void FailNextCalls(FileService service, int count, DWORD error) { TheSeam().Set(service, 0, count, error); }
 
 void FailCallsAfter(FileService service, int skip, int count, DWORD error) { TheSeam().Set(service, skip, count, error); }
+
+int PlantedFailuresLeft(FileService service) { return TheSeam().FailuresLeft(service); }
 
 DWORD common::PlantedFailure(FileService service) { return TheSeam().Take(service); }
 
