@@ -97,6 +97,31 @@ TEST_F(Verify, ThePackInPlaceIsInstalledAndTheFirstChangeToItIsNamed)
     }
 }
 
+// A listing that stops short wherever /VERIFY lists a folder (the archives beside the program among
+// them): what it could not see may be what is not in place, so it never answers installed where the
+// second archive's file is gone.
+TEST_F(Verify, WhereAListingStopsShortItNeverAnswersInstalledForAPackNotInPlace)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    setup.AddArchive("first.tar", fixtures::Pack("A"));
+    setup.AddArchive("second.tar", {File(Designs + "extra.jpg", "the second archive's own")});
+    Install();
+    fs::remove(D().Host(Library + "/extra.jpg"));
+    for (int stopped = 0;; ++stopped) {
+        ASSERT_LT(stopped, 500);
+        SCOPED_TRACE("the listing after " + std::to_string(stopped) + " entries stops");
+        win32::FailCallsAfter(win32::FileService::List, stopped, 1, win32::ErrorIoDevice);
+        const Started started = Verified();
+        const bool met = win32::PlantedFailuresLeft(win32::FileService::List) == 0;
+        win32::FailNextCalls(win32::FileService::List, 0, win32::ErrorSuccess);
+        EXPECT_NE(started.exitCode, 0) << started.standardOutput << started.standardError;
+        if (!met) {
+            EXPECT_EQ(started.standardOutput, "not installed: " + LibraryText + "extra.jpg is missing\n");
+            return;
+        }
+    }
+}
+
 // Each archive's files replace the earlier archives' where they share a name: the pack in place is
 // the last one's version, and an earlier one's is a difference.
 TEST_F(Verify, TheLaterArchivesVersionOfASharedFileIsTheOneInPlace)
