@@ -71,6 +71,7 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
     win32::TSearchRec entry;
     bool inEntry = false;
     bool deleted = false;
+    bool relisted = false;
     WideString PathFileName;
     TDateTime AuxDate = 0;
 
@@ -138,6 +139,13 @@ bool TFileUtils::DeleteDirectory(const WideString& Path, bool IncludeSubFolders,
 
                 more = win32::FindNext(search, entry);
                 finishEntry();
+                // A listing that stopped short is read again from the start, once: what is left of
+                // the folder is then listed whole, or the removal says that it failed.
+                if (!more && !win32::ListedToTheEnd()) {
+                    if (!relisted) more = win32::FindFirst(folder + u"*.*", win32::faAnyFile, search, entry);
+                    result = result && more;
+                    relisted = true;
+                }
             }
         }
         win32::FindClose(search);

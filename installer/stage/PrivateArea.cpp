@@ -97,8 +97,6 @@ bool RemovePrivateArea(const WideString& area)
     // An archive can make a tree deeper than a path can name from here: what stays out of reach is
     // brought up a part at a time, each move making it shallower, until every part can be removed.
     TFileUtils::DeleteDirectory(area, true, true, false, true);
-    // What one pass left (a listing that stopped short, an entry that came free late), a second takes.
-    if (WideDirectoryExists(area)) TFileUtils::DeleteDirectory(area, true, true, false, true);
     while (WideDirectoryExists(area) && HoistDeepestFolder(WideExcludeTrailingBackslash(area))) {
         TFileUtils::DeleteDirectory(area, true, true, false, true);
     }

@@ -10,7 +10,9 @@
 #include "U_LogBase.h"
 #include "Wine.h"
 
+#include "win32/FaultSeam.h"
 #include "win32/FileAttributes.h"
+#include "win32/LastError.h"
 #include "win32/FileSearch.h"
 #include "win32/HeldFiles.h"
 
@@ -123,6 +125,32 @@ protected:
 
     TempDrive drive;
 };
+
+// A listing that stops short once, at any entry of any folder of the tree, is read again: the tree
+// goes whole and the removal succeeds; stopping at every try of one folder makes it fail.
+TEST_F(DeleteDirectory, AListingThatStopsShortOnceAtAnyEntryIsReadAgain)
+{
+    for (int stopped = 0;; ++stopped) {
+        ASSERT_LT(stopped, 100);
+        SCOPED_TRACE("the listing after " + std::to_string(stopped) + " entries stops");
+        for (const char* file : {"tree/a.jpg", "tree/b.jpg", "tree/sub/c.jpg", "tree/sub/deeper/d.jpg"}) {
+            WriteFile(drive.Host(file));
+        }
+        win32::FailCallsAfter(win32::FileService::List, stopped, 1, win32::ErrorIoDevice);
+        const bool removed = TFileUtils::DeleteDirectory(drive.Windows("tree"), true, true, false, true);
+        const bool met = win32::PlantedFailuresLeft(win32::FileService::List) == 0;
+        win32::FailNextCalls(win32::FileService::List, 0, win32::ErrorSuccess);
+        EXPECT_TRUE(removed);
+        EXPECT_FALSE(fs::exists(drive.Host("tree")));
+        fs::remove_all(drive.Host("tree"));
+        if (!met) break;
+    }
+    WriteFile(drive.Host("tree/a.jpg"));
+    WriteFile(drive.Host("tree/b.jpg"));
+    win32::FailCallsAfter(win32::FileService::List, 1, 2, win32::ErrorIoDevice);
+    EXPECT_FALSE(TFileUtils::DeleteDirectory(drive.Windows("tree"), true, true, false, true));
+    win32::FailNextCalls(win32::FileService::List, 0, win32::ErrorSuccess);
+}
 
 TEST_F(DeleteDirectory, EmptyFolderIsRemovedAfterTheBlocksOfItsDotEntries)
 {
