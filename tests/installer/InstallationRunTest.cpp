@@ -503,15 +503,19 @@ TEST_F(InstallationRun, ASetupFolderIsOnePackWhateverOrderItsArchivesWereMadeIn)
         expected = Merge(expected, fixtures::LibraryContent(stem));
     }
     ASSERT_EQ(expected["rose.jpg"], "_extra rose");
-    Texts reversed = ArchiveStemsInInstallOrder;
+    // Made once, so that both setup folders hold the very same bytes (tar writes the time of each file).
+    const fs::path made = S().Host("made");
+    fs::create_directories(made);
+    for (const std::string& stem : ArchiveStemsInInstallOrder) fixtures::MakeArchive(made / (stem + ".tar"), fixtures::Pack(stem));
+    Texts reversed = inInstallOrder;
     std::reverse(reversed.begin(), reversed.end());
 
     std::set<std::string> receiptNames;
-    for (const auto& [folder, stems] : {std::pair{"reversed", reversed}, std::pair{"sorted", ArchiveStemsInInstallOrder}}) {
+    for (const auto& [folder, names] : {std::pair{"reversed", reversed}, std::pair{"sorted", inInstallOrder}}) {
         SCOPED_TRACE(folder);
         fs::create_directories(D().Host(Library));
-        fixtures::SetupFolder& setup = Setup(folder);
-        for (const std::string& stem : stems) setup.AddArchive(stem + ".tar", fixtures::Pack(stem));
+        const fixtures::SetupFolder& setup = Setup(folder);
+        for (const std::string& name : names) fs::copy_file(made / name, setup.Folder() / name);
 
         EXPECT_EQ(Run(), Texts{Finished});
 

@@ -131,8 +131,11 @@ TEST_F(Verify, ThePackIsInPlaceWhateverOrderItsArchivesWereMadeIn)
     EXPECT_EQ(testing_support::ReadFile(D().Host(Library) / "rose.jpg"), "_extra rose");
     const std::string installed = PackName();
 
-    for (const std::string& stem : inInstallOrder) fs::remove(SetupFolder() / (stem + ".tar"));
-    for (const std::string& stem : inInstallOrder) setup.AddArchive(stem + ".tar", fixtures::Pack(stem));
+    // The very same bytes again (tar writes the time of each file), made in the other order.
+    const fs::path kept = SetupFolder() / "kept";
+    fs::create_directories(kept);
+    for (const std::string& stem : inInstallOrder) fs::rename(SetupFolder() / (stem + ".tar"), kept / (stem + ".tar"));
+    for (const std::string& stem : inInstallOrder) fs::copy_file(kept / (stem + ".tar"), SetupFolder() / (stem + ".tar"));
     const Started again = Verified();
     EXPECT_EQ(again.exitCode, 0) << again.standardOutput;
     EXPECT_TRUE(again.standardOutput.starts_with("installed: " + installed + " (5 archives, ")) << again.standardOutput;
