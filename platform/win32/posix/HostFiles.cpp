@@ -201,7 +201,7 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
     if (errno != 0) return FolderUnread();
     // readdir gives each file system's own order (creation, hash): the same folder on ext4 and on
     // tmpfs would install its archives in two orders, where Windows lists them in one.
-    common::PutInListingOrder(entries);
+    common::PutInListingOrder(entries, [](const ListedEntry& entry) { return WindowsNameOf(entry.name); });
     return entries;
 }
 
