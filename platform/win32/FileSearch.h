@@ -57,8 +57,8 @@ bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handl
 
 // FindFirst that may leave out entries that are not folders, as FindFirstFileExW does
 // with FindExSearchLimitToDirectories, in FindFirst's order. The limit is advisory: the
-// caller still tests faDirectory. Here the types the host's folder listing gives pass over plain files
-// without reading their attributes.
+// caller still tests faDirectory. Here the types the host's folder listing gives pass
+// over plain files without reading their attributes.
 bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // FindFirst for a walk that needs of each entry only its kind and size, reading the folder as it goes

@@ -92,9 +92,9 @@ struct ListedEntry {
 };
 
 // The entries of a folder, "." and ".." left out, read whole: the folder is closed again before this
-// returns. They come as the folder would list them on NTFS: on Windows in the file system's own
-// order (by upper case on NTFS, by creation on FAT and exFAT); on Linux put in NTFS's order
-// (PutInListingOrder), whatever the file system keeps. None when it cannot be read to its end.
+// returns. They come in NTFS's order: on Linux put in it (PutInListingOrder), whatever order the
+// file system keeps; on Windows as the file system lists them, which is that order on NTFS and
+// the order of creation on FAT and exFAT. None when it cannot be read to its end.
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder);
 
 // The entries of a folder read one at a time, "." and ".." left out: the folder stays open while this
