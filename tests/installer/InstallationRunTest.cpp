@@ -506,7 +506,9 @@ TEST_F(InstallationRun, ASetupFolderIsOnePackWhateverOrderItsArchivesWereMadeIn)
     // Made once, so that both setup folders hold the very same bytes (tar writes the time of each file).
     const fs::path made = S().Host("made");
     fs::create_directories(made);
-    for (const std::string& stem : ArchiveStemsInInstallOrder) fixtures::MakeArchive(made / (stem + ".tar"), fixtures::Pack(stem));
+    for (const std::string& stem : ArchiveStemsInInstallOrder) {
+        fixtures::MakeArchive(made / (stem + ".tar"), fixtures::Pack(stem));
+    }
     Texts reversed = inInstallOrder;
     std::reverse(reversed.begin(), reversed.end());
 

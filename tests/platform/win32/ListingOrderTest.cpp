@@ -1,4 +1,4 @@
-// The order of a folder search: "." and "..", then the names by their upper case as ordinal UTF-16, whatever order they were made in.
+// The order of a folder search: "." and "..", then the names by their upper case as ordinal UTF-16, however made.
 #include "win32/FileAttributes.h"
 #include "win32/FileSearch.h"
 #include "ParamLabel.h"
@@ -28,9 +28,11 @@ struct Letter {
     char16_t own;
     char16_t upper;
 };
-constexpr Letter Letters[] = {{u'0', u'0'},         {u'9', u'9'},         {u'A', u'A'},         {u'b', u'B'},
-                              {u'Y', u'Y'},         {u'z', u'Z'},         {u'_', u'_'},         {u'\u00E9', u'\u00C9'},
-                              {u'\u00D6', u'\u00D6'}, {u'\u00DF', u'\u00DF'}, {u'\u00FF', u'\u0178'}, {u'\u0101', u'\u0100'}};
+constexpr Letter Letters[] = {
+    {u'0', u'0'},         {u'9', u'9'},         {u'A', u'A'},         {u'b', u'B'},
+    {u'Y', u'Y'},         {u'z', u'Z'},         {u'_', u'_'},         {u'\u00E9', u'\u00C9'},
+    {u'\u00D6', u'\u00D6'}, {u'\u00DF', u'\u00DF'}, {u'\u00FF', u'\u0178'}, {u'\u0101', u'\u0100'},
+};
 
 char16_t UpperOf(char16_t own)
 {
@@ -147,6 +149,7 @@ TEST_P(ListingOrder, FoldersComeInTheSameOrder)
     EXPECT_EQ(NamesOf(Search(drive.Windows("made\\*"), FindFirstFolders), true), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(CreationOrders, ListingOrder, testing::ValuesIn(CreationOrders), testing_support::NamedByLabel());
+INSTANTIATE_TEST_SUITE_P(CreationOrders, ListingOrder, testing::ValuesIn(CreationOrders),
+                         testing_support::NamedByLabel());
 
 }  // namespace

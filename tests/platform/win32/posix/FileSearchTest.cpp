@@ -1,4 +1,4 @@
-// Folder searches on Linux hosts: names no Windows name can hold come back, case twins and bytes that are not UTF-8 list in one order, and no descriptor is held between calls.
+// Folder searches on Linux hosts: names Windows cannot hold come back, case twins and stray bytes in one order, no descriptor held.
 #include "win32/FileSearch.h"
 
 #include "TempDrive.h"
@@ -72,7 +72,8 @@ TEST(HostFileSearch, CaseTwinsAndStrayBytesListInOneOrderWhateverOrderTheyWereMa
     std::reverse(reversed.begin(), reversed.end());
     // Made in both orders: one of them is not the order of a file system that lists by creation,
     // newest first or last.
-    for (const auto& [folder, names] : {std::pair{"sorted", TwinsAndStrayBytesInListingOrder}, std::pair{"reversed", reversed}}) {
+    for (const auto& [folder, names] :
+         {std::pair{"sorted", TwinsAndStrayBytesInListingOrder}, std::pair{"reversed", reversed}}) {
         for (const HostName& name : names) WriteFile(drive.Host(std::string(folder) + "/" + name.bytes));
         std::vector<std::u16string> listed;
         FindHandle handle;
