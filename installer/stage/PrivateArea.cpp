@@ -94,6 +94,10 @@ bool RemovePrivateArea(const WideString& area)
 {
     // A link or a file of this name is not ours to remove.
     if (!IsRealFolder(WideExcludeTrailingBackslash(area))) return !WideDirectoryExists(area);
+    // The journal goes first, whatever order the folder lists its names in: cut short while the
+    // rest goes, the run leaves a stage, never a journal over stages half removed, whose missing
+    // entries the next run would take for steps made and undo.
+    win32::DeleteFileW(area + u"journal");
     // An archive can make a tree deeper than a path can name from here: what stays out of reach is
     // brought up a part at a time, each move making it shallower, until every part can be removed.
     TFileUtils::DeleteDirectory(area, true, true, false, true);

@@ -45,15 +45,20 @@ private:
 // folder search "." and ".." come first when the pattern takes them, except in a
 // drive's root, which has neither: the folder itself and its real parent, with the
 // attributes of those folders, never a reparse point, whatever links led there.
+// The other names come in the order an NTFS folder lists them, on both hosts: by
+// their upper case (UpperCaseUnit), compared as ordinal UTF-16 units, so "Z" before
+// "_" before "a"; on Linux, names alike in upper case (case twins) then by their own
+// units, "A" before "a". Windows gives the file system's own order, which is that on
+// NTFS and the order of creation on FAT and exFAT.
 // False, with the handle closed and the last error set, when nothing is found;
 // otherwise `entry` holds the first entry and the handle stays open until FindClose
 // or its destruction.
 bool FindFirst(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // FindFirst that may leave out entries that are not folders, as FindFirstFileExW does
-// with FindExSearchLimitToDirectories. The limit is advisory: the caller still tests
-// faDirectory. Here the types the host's folder listing gives pass over plain files
-// without reading their attributes.
+// with FindExSearchLimitToDirectories, in FindFirst's order. The limit is advisory: the
+// caller still tests faDirectory. Here the types the host's folder listing gives pass
+// over plain files without reading their attributes.
 bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // FindFirst for a walk that needs of each entry only its kind and size, reading the folder as it goes
@@ -63,6 +68,8 @@ bool FindFirstFolders(const WideString& pattern, DWORD attributeMask, FindHandle
 // in an extended attribute), which a walk of many thousand entries would read one by one. The mask
 // must take hidden and system entries alike (faHidden and faSysFile in it): otherwise it fails with
 // ErrorInvalidParameter. On Windows, whose listing carries every bit, it is FindFirst.
+// Its names come in the file system's own order, on Linux readdir's (by creation, by hash),
+// not FindFirst's: sorting would hold the folder whole. A caller must not depend on it.
 bool FindFirstKinds(const WideString& pattern, DWORD attributeMask, FindHandle& handle, TSearchRec& entry);
 
 // The next entry; false at the end, with ErrorNoMoreFiles, or where the folder cannot be read on,

@@ -14,6 +14,7 @@
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
 
+#include "win32/CaseFolding.h"
 #include "win32/CodePage.h"
 #include "win32/FileContent.h"
 #include "win32/FileSearch.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -101,14 +103,21 @@ inline Files AsFiles(const std::vector<Entry>& entries)
     return files;
 }
 
-// The archives lying in `folder`, in the order the folder delivers them: the order of the run.
-inline Texts ArchivesInFolderOrder(const fs::path& folder)
+// The archives lying in `folder`, in the order a run installs them: as an NTFS folder lists them,
+// by their names' upper case, whatever order the host's folder keeps.
+inline Texts ArchivesInInstallOrder(const fs::path& folder)
 {
-    Texts names;
+    std::vector<std::pair<std::u16string, std::string>> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".tar") names.push_back(entry.path().filename().string());
+        if (entry.path().extension() != ".tar") continue;
+        std::u16string upper = entry.path().filename().u16string();
+        for (char16_t& unit : upper) unit = win32::UpperCaseUnit(unit);
+        names.emplace_back(std::move(upper), entry.path().filename().string());
     }
-    return names;
+    std::sort(names.begin(), names.end());
+    Texts inOrder;
+    for (auto& [upper, name] : names) inOrder.push_back(std::move(name));
+    return inOrder;
 }
 
 // Drives D: (the targets) and S: (the setup folder), the windows, and the checks every run must pass.
@@ -293,7 +302,7 @@ private:
     {
         Files archives;
         if (!setup_) return archives;
-        for (const std::string& name : ArchivesInFolderOrder(setup_->Folder())) {
+        for (const std::string& name : ArchivesInInstallOrder(setup_->Folder())) {
             archives[name] = ReadFile(setup_->Folder() / name);
         }
         return archives;
@@ -315,7 +324,7 @@ private:
         for (const std::string& target : {Library, Services}) {
             std::vector<std::string> names{"mx5300alfa", ".tamborels-unpacking"};
             if (setup_) {
-                for (const std::string& archive : ArchivesInFolderOrder(setup_->Folder())) names.push_back(archive);
+                for (const std::string& archive : ArchivesInInstallOrder(setup_->Folder())) names.push_back(archive);
             }
             for (const std::string& name : names) {
                 present[target + "/" + name] = fs::exists(fs::symlink_status(drive_.Host(target + "/" + name)));

@@ -25,6 +25,8 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -443,7 +445,7 @@ TEST_F(InstallationRun, AFileOfOneArchiveWhereTheNextHasAFolderReportsTheNext)
     fixtures::SetupFolder& setup = Setup();
     setup.AddArchive("one.tar", {File("placeholder", "")});
     setup.AddArchive("two.tar", {File("placeholder", "")});
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    const Texts order = ArchivesInInstallOrder(setup.Folder());
     ASSERT_EQ(order.size(), 2u);
     setup.AddArchive(order[0], {File("mx5300alfa/services/tamborels/designs/shapes", "a file named shapes")});
     setup.AddArchive(order[1], fixtures::Pack("next"));
@@ -461,7 +463,7 @@ TEST_F(InstallationRun, OfTwoArchivesTheLaterOneWinsASharedFile)
     fixtures::SetupFolder& setup = Setup();
     setup.AddArchive("one.tar", fixtures::Pack("one"));
     setup.AddArchive("two.tar", fixtures::Pack("two"));
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    const Texts order = ArchivesInInstallOrder(setup.Folder());
     ASSERT_EQ(order.size(), 2u);
     const std::string first = order[0].substr(0, 3);
     const std::string second = order[1].substr(0, 3);
@@ -471,6 +473,62 @@ TEST_F(InstallationRun, OfTwoArchivesTheLaterOneWinsASharedFile)
     Files expected = Merge(fixtures::LibraryContent(first), fixtures::LibraryContent(second));
     EXPECT_EQ(expected["rose.jpg"], second + " rose");
     EXPECT_EQ(DriveD(), Under(Library, expected));
+}
+
+// The archives' names in the order they install: by their upper case, so "_extra" after "Tulips" but
+// "leaves" and "moss" first, where their bytes would put "Roses", "Tulips", "_extra", "leaves", "moss".
+const Texts ArchiveStemsInInstallOrder{"leaves", "moss", "Roses", "Tulips", "_extra"};
+
+// The archives a receipt's text names, in its order: the order that makes the pack's identity.
+Texts ArchivesNamedIn(const std::string& receipt)
+{
+    Texts names;
+    std::istringstream lines(receipt);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("archive: ")) names.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    return names;
+}
+
+// One setup folder is one pack: made with its archives in one order or in the reverse, it installs
+// them in the order of their names, leaves a receipt of one name, and the same archive's file wins
+// where they all carry one. A file system that lists by creation, oldest or newest first, lists one
+// of the two folders in another order; one that hashes names, most likely both.
+TEST_F(InstallationRun, ASetupFolderIsOnePackWhateverOrderItsArchivesWereMadeIn)
+{
+    Texts inInstallOrder;
+    Files expected;
+    for (const std::string& stem : ArchiveStemsInInstallOrder) {
+        inInstallOrder.push_back(stem + ".tar");
+        expected = Merge(expected, fixtures::LibraryContent(stem));
+    }
+    ASSERT_EQ(expected["rose.jpg"], "_extra rose");
+    // Made once, so that both setup folders hold the very same bytes (tar writes the time of each file).
+    const fs::path made = S().Host("made");
+    fs::create_directories(made);
+    for (const std::string& stem : ArchiveStemsInInstallOrder) {
+        fixtures::MakeArchive(made / (stem + ".tar"), fixtures::Pack(stem));
+    }
+    Texts reversed = inInstallOrder;
+    std::reverse(reversed.begin(), reversed.end());
+
+    std::set<std::string> receiptNames;
+    for (const auto& [folder, names] : {std::pair{"reversed", reversed}, std::pair{"sorted", inInstallOrder}}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(D().Host(Library));
+        const fixtures::SetupFolder& setup = Setup(folder);
+        for (const std::string& name : names) fs::copy_file(made / name, setup.Folder() / name);
+
+        EXPECT_EQ(Run(), Texts{Finished});
+
+        EXPECT_EQ(DriveD(), Under(Library, expected));
+        const Files receipts = ReceiptsOnD();
+        ASSERT_EQ(receipts.size(), 1u);
+        receiptNames.insert(receipts.begin()->first);
+        EXPECT_EQ(ArchivesNamedIn(receipts.begin()->second), inInstallOrder);
+        fs::remove_all(D().Host(Library));
+    }
+    EXPECT_EQ(receiptNames.size(), 1u) << "one pack, one receipt name";
 }
 
 // Packs that could never install, refused before anything is touched: the one box names the
@@ -518,7 +576,7 @@ std::pair<std::string, std::string> NothingInTheDesigns(const fixtures::SetupFol
 std::pair<std::string, std::string> TheThirdOfThree(const fixtures::SetupFolder& setup)
 {
     for (const char* name : {"one.tar", "two.tar", "three.tar"}) setup.AddArchive(name, {File("placeholder", "")});
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    const Texts order = ArchivesInInstallOrder(setup.Folder());
     setup.AddArchive(order[0], fixtures::Pack("first"));
     setup.AddArchive(order[1], fixtures::Pack("second"));
     // No file of a Windows host can be named aux.jpg: the archive is written header by header.
@@ -889,7 +947,7 @@ TEST_F(InstallationRun, WithoutTheTarProgramNothingIsTouched)
     setup.AddArchive("two.tar", fixtures::Pack("two"));
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), Texts{Refused(ArchivesInFolderOrder(setup.Folder())[0],
+    EXPECT_EQ(Run(), Texts{Refused(ArchivesInInstallOrder(setup.Folder())[0],
                                    "S:\\setup\\bin\\tar cannot be started: The system cannot find the file "
                                    "specified (error 2). It is missing: extract the whole setup folder again, with its "
                                    "bin folder.")});
@@ -1006,7 +1064,7 @@ TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
     fixtures::SetupFolder& setup = Setup();
     setup.AddArchive("one.tar", {File("placeholder", "")});
     setup.AddArchive("two.tar", {File("placeholder", "")});
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    const Texts order = ArchivesInInstallOrder(setup.Folder());
     ASSERT_EQ(order.size(), 2u);
     c.write(setup.Folder() / order[0], outside.Host("mx5300alfa").string());
     setup.AddArchive(order[1], Join(fixtures::Pack("next"), {File("escape/victim.txt", "overwritten")}));

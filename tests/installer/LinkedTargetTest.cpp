@@ -37,7 +37,7 @@ TEST_P(LinkedTarget, InstallsLikeAnyFolderAndKeepsTheLink)
     fixtures::SetupFolder& setup = Setup();
     setup.AddArchive("A.tar", fixtures::Pack("A"));
     setup.AddArchive("B.tar", fixtures::Pack("B"));
-    const Texts order = ArchivesInFolderOrder(setup.Folder());
+    const Texts order = ArchivesInInstallOrder(setup.Folder());
     ASSERT_EQ(order.size(), 2u);
 
     EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));

@@ -142,6 +142,30 @@ TEST_F(Verify, TheLaterArchivesVersionOfASharedFileIsTheOneInPlace)
     EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + "rose.jpg differs in content\n");
 }
 
+// The pack in place is the same pack when its archives lie in a setup folder made in another order
+// (copied to another drive, unpacked again): the names' order is the pack's, not the file system's.
+TEST_F(Verify, ThePackIsInPlaceWhateverOrderItsArchivesWereMadeIn)
+{
+    // By bytes "Roses", "Tulips", "_extra", "leaves", "moss"; by upper case "_extra" last.
+    const std::vector<std::string> inInstallOrder{"leaves", "moss", "Roses", "Tulips", "_extra"};
+    const fixtures::SetupFolder setup(SetupFolder());
+    for (auto stem = inInstallOrder.rbegin(); stem != inInstallOrder.rend(); ++stem) {
+        setup.AddArchive(*stem + ".tar", fixtures::Pack(*stem));
+    }
+    Install();
+    EXPECT_EQ(testing_support::ReadFile(D().Host(Library) / "rose.jpg"), "_extra rose");
+    const std::string installed = PackName();
+
+    // The very same bytes again (tar writes the time of each file), made in the other order.
+    const fs::path kept = SetupFolder() / "kept";
+    fs::create_directories(kept);
+    for (const std::string& stem : inInstallOrder) fs::rename(SetupFolder() / (stem + ".tar"), kept / (stem + ".tar"));
+    for (const std::string& stem : inInstallOrder) fs::copy_file(kept / (stem + ".tar"), SetupFolder() / (stem + ".tar"));
+    const Started again = Verified();
+    EXPECT_EQ(again.exitCode, 0) << again.standardOutput;
+    EXPECT_TRUE(again.standardOutput.starts_with("installed: " + installed + " (5 archives, ")) << again.standardOutput;
+}
+
 // A hard link holds the bytes of the member it names, whether the layout places that member or
 // leaves it in the unpacking folder.
 TEST_F(Verify, AHardLinkIsInPlaceWhenItHoldsTheBytesOfTheMemberItNames)

@@ -1,4 +1,4 @@
-// Folder searches on every host: the host's listing order, "." and ".." first (but in a drive's root), Win32
+// Folder searches on every host: "." and ".." first (but in a drive's root), then the host's listing, Win32
 // patterns and masks.
 #include "win32/FileSearch.h"
 

@@ -94,13 +94,17 @@ struct ListedEntry {
     std::uint64_t size = 0;
 };
 
-// The entries of a folder in the host's order, "." and ".." left out, read whole: the folder is
-// closed again before this returns. None when it cannot be read to its end.
+// The entries of a folder, "." and ".." left out, read whole: the folder is closed again before this
+// returns. They come in NTFS's order: on Linux put in it (PutInListingOrder), whatever order the
+// file system keeps; on Windows as the file system lists them, which is that order on NTFS and
+// the order of creation on FAT and exFAT. None when it cannot be read to its end.
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder);
 
-// The entries of a folder read one at a time, in the host's order, "." and ".." left out: the
-// folder stays open while this lives, so that a walk of a folder of a million names never holds
-// them all. What is added to or removed from the folder meanwhile may be listed or not.
+// The entries of a folder read one at a time, "." and ".." left out: the folder stays open while this
+// lives, so that a walk of a folder of a million names never holds them all. They come in the
+// file system's own order, which on Linux is readdir's (by creation, by hash) and not NTFS's: nothing
+// that reads a stream may depend on its order. What is added to or removed from the folder meanwhile
+// may be listed or not.
 class FolderStream {
 public:
     virtual ~FolderStream();

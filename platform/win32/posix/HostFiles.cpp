@@ -3,6 +3,7 @@
 
 #include "win32/DriveMapping.h"
 #include "win32/LastError.h"
+#include "win32/common/ListingOrder.h"
 #include "win32/common/ReportedIdentity.h"
 #include "win32/posix/HostCopy.h"
 #include "win32/posix/HostEntry.h"
@@ -205,6 +206,9 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder)
         if (name != "." && name != "..") entries.push_back({std::string(name), MayBeFolder(entry->d_type), std::nullopt});
     }
     if (errno != 0) return FolderUnread();
+    // readdir gives each file system's own order (creation, hash): the same folder on ext4 and on
+    // tmpfs would install its archives in two orders, where Windows lists them in one.
+    common::PutInListingOrder(entries, [](const ListedEntry& entry) { return WindowsNameOf(entry.name); });
     return entries;
 }
 

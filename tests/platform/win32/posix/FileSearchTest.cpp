@@ -1,4 +1,4 @@
-// Folder searches on Linux hosts: names no Windows name can hold come back, and no descriptor is held between calls.
+// Folder searches on Linux hosts: names Windows cannot hold come back, case twins and stray bytes in one order, no descriptor held.
 #include "win32/FileSearch.h"
 
 #include "TempDrive.h"
@@ -7,7 +7,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +40,49 @@ TEST(HostFileSearch, NamesTheHostCannotShowInWindowsFormStillComeBack)
         FindHandle handle;
         TSearchRec entry;
         EXPECT_TRUE(FindFirst(drive.Windows("odd\\") + name, faArchive, handle, entry));
+    }
+}
+
+// Names NTFS cannot hold side by side, as a Linux folder can, in the order a search gives them: case
+// twins upper case first ("A" before "a", "É" before "é", fullwidth "Ａ" before "ａ"), a byte that is
+// not UTF-8 as its stand-in U+DC80 + byte (the E9 of "\xE9x" after U+D7FF, before U+FF21). Raw bytes
+// would put "_" before "a" and "\xE9x" before U+D7FF.
+struct HostName {
+    std::string bytes;
+    std::u16string windows;
+};
+const std::vector<HostName> TwinsAndStrayBytesInListingOrder{
+    {"A", u"A"},
+    {"a", u"a"},
+    {"_", u"_"},
+    {"\xC3\x89", u"\u00C9"},
+    {"\xC3\xA9", u"\u00E9"},
+    {"\xED\x9F\xBF", u"\uD7FF"},
+    {"\xE9x", u"\xDCE9x"},
+    {"\xEF\xBC\xA1", u"\uFF21"},
+    {"\xEF\xBD\x81", u"\uFF41"},
+};
+
+TEST(HostFileSearch, CaseTwinsAndStrayBytesListInOneOrderWhateverOrderTheyWereMadeIn)
+{
+    TempDrive drive;
+    std::vector<std::u16string> expected;
+    for (const HostName& name : TwinsAndStrayBytesInListingOrder) expected.push_back(name.windows);
+    std::vector<HostName> reversed = TwinsAndStrayBytesInListingOrder;
+    std::reverse(reversed.begin(), reversed.end());
+    // Made in both orders: one of them is not the order of a file system that lists by creation,
+    // newest first or last.
+    for (const auto& [folder, names] :
+         {std::pair{"sorted", TwinsAndStrayBytesInListingOrder}, std::pair{"reversed", reversed}}) {
+        for (const HostName& name : names) WriteFile(drive.Host(std::string(folder) + "/" + name.bytes));
+        std::vector<std::u16string> listed;
+        FindHandle handle;
+        TSearchRec entry;
+        for (bool found = FindFirst(drive.Windows(folder) + u"\\*", faAnyFile, handle, entry); found;
+             found = FindNext(handle, entry)) {
+            if (entry.Name != u"." && entry.Name != u"..") listed.push_back(entry.Name);
+        }
+        EXPECT_EQ(listed, expected) << folder;
     }
 }
 
