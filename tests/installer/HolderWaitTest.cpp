@@ -24,6 +24,7 @@ using Pauses = std::vector<win32::DWORD>;
 // The schedule of one entry as documented: seven pauses over about ten seconds.
 const Pauses Schedule{250, 500, 1000, 1500, 2000, 2250, 2500};
 const Pauses FirstThree{250, 500, 1000};
+const Pauses FirstFour{250, 500, 1000, 1500};
 
 // What the budget granted a run: the time in all, and how many pauses each entry had.
 struct Waited {
@@ -90,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Each lets go at its fourth try: eight are waited out whole, the ninth only in part, and
         // after its refused pause nobody waits, not even for the shortest pause.
         BudgetCase{"twelveEntriesHeldAMomentEach", Times(12, {FirstThree}), 14750, {3, 3, 3, 3, 3, 3, 3, 3, 2, 0, 0, 0}},
+        // 10000 + 3250 + 1750: the third entry's last pause spends the very last of the time, so
+        // its holder is waited out; the fourth entry's first pause, the shortest, lies beyond it.
+        BudgetCase{"aPauseThatSpendsTheLastOfTheTime",
+                   {{Schedule}, {FirstFour}, {FirstThree}, {FirstThree}},
+                   15000,
+                   {7, 4, 3, 0}},
         BudgetCase{"aMomentAfterOneHeldForGood",
                    {{Schedule, true}, {FirstThree}},
                    10000,
