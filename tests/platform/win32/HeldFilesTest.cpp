@@ -148,6 +148,9 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
     WriteFile(drive.Host("full/inside.jpg"));
     fs::create_directory(drive.Host("shows-nothing"));
     WriteFile(drive.Host("other.jpg"));
+    WriteFile(drive.Host("pending.jpg"));
+    WriteFile(drive.Host("onto.jpg"));
+    fs::create_directory(drive.Host("emptied"));
 
     const struct {
         const char* label;
@@ -183,6 +186,15 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
          [&] { return CanMoveNow(drive.Windows("full")); }, true, 1, ErrorSuccess},
         {"accessDeniedOnAPlainFile", FileService::Delete, ErrorAccessDenied,
          [&] { return DeleteFileW(drive.Windows("plain.jpg")); }, true, 1, ErrorSuccess},
+        // Windows keeps a file that was deleted while another program held it open until that
+        // program lets go; Linux and Wine let its name go at once, so the seam makes it up.
+        {"aDeletionStillPending", FileService::Delete, ErrorDeletePending,
+         [&] { return DeleteFileW(drive.Windows("pending.jpg")); }, true, 1, ErrorSuccess},
+        {"aMoveOntoADeletionStillPending", FileService::Move, ErrorDeletePending,
+         [&] { return MoveFileExW(drive.Windows("onto.jpg"), drive.Windows("gone.jpg"), MovefileReplaceExisting); },
+         true, 1, ErrorSuccess},
+        {"aFolderStillBeingDeleted", FileService::RemoveFolder, ErrorDeletePending,
+         [&] { return RemoveDirectoryW(drive.Windows("emptied")); }, true, 1, ErrorSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
