@@ -9,11 +9,14 @@
 
 #include "win32/FaultSeam.h"
 #include "win32/FileOperations.h"
+#include "win32/Folders.h"
 #include "win32/LastError.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -126,6 +129,37 @@ TEST(HolderWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesO
     EXPECT_TRUE(std::filesystem::exists(drive.Host("moved.jpg")));
     EXPECT_EQ(failing.Ticks(), 1) << "the clock did not move again, so the timer fired once";
     EXPECT_GT(windows.Driver().ProcessMessagesCount(), 1) << "the windows were served on after the handler failed";
+}
+
+// Both waiters, the run's and the quiet one of the clean-up after it: each retry comes only after its
+// pause, so that a holder has the time to let go; retries run at once would spend the schedule in no
+// time. Windows' clock ticks every 15.6 ms, and a sleep may end up to a tick early.
+TEST(HolderWait, EachRetryComesOnlyAfterItsPause)
+{
+    const struct {
+        const char* label;
+        std::unique_ptr<win32::HeldFileWaiter> (*make)();
+    } waiters[] = {
+        {"the run's", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<HolderWait>()); }},
+        {"the quiet one", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<QuietHolderWait>()); }},
+    };
+    const testing_support::TempDrive drive('T');
+    const installer_testing::SetupWindows windows;
+    constexpr auto TwoPauses = std::chrono::milliseconds(250 + 500);
+    constexpr auto OneTickPerPause = std::chrono::milliseconds(2 * 16);
+    for (const auto& w : waiters) {
+        std::filesystem::create_directory(drive.Host("emptied"));
+        const std::unique_ptr<win32::HeldFileWaiter> waiter = w.make();
+        win32::FailNextCalls(win32::FileService::RemoveFolder, 2, win32::ErrorSharingViolation);
+
+        const auto start = std::chrono::steady_clock::now();
+        const bool removed = win32::RemoveDirectoryW(u"T:\\emptied");
+        const auto waited = std::chrono::steady_clock::now() - start;
+
+        win32::FailNextCalls(win32::FileService::RemoveFolder, 0, win32::ErrorSuccess);
+        EXPECT_TRUE(removed) << w.label << ": the third try finds the holder gone";
+        EXPECT_GE(waited, TwoPauses - OneTickPerPause) << w.label;
+    }
 }
 
 }  // namespace
