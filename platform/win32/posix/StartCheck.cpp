@@ -24,9 +24,9 @@ namespace {
 
 // What execve reads of a program to know its format (the kernel's BINPRM_BUF_SIZE).
 constexpr std::size_t HeadSize = 256;
-// How many "#!" programs in a row the kernel follows: exec_binprm gives up with ELOOP past depth 5,
-// the program itself at depth 0, so five scripts may lead to the program that runs (the comment
-// there, and BINPRM_MAX_RECURSION of older kernels, say four; execve takes five).
+// How many "#!" scripts in a row execve follows to the program that runs: exec_binprm gives up with
+// ELOOP past depth 5, the program named being depth 0. Its comment speaks of four levels, and older
+// kernels refused a script deeper than BINPRM_MAX_RECURSION (4), counting from 0: both let five through.
 constexpr int MostInterpreters = 5;
 
 using Head = std::array<char, HeadSize>;
