@@ -176,7 +176,7 @@ private:
                 result_.plan.Rename(into, existing->name, into, aside);
             } else {
                 if (existing->IsRealFolder()) {
-                    TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+                    TryEachEntryIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
                 }
                 MoveUsers(into, existing->name, into, aside);
             }
@@ -189,7 +189,7 @@ private:
             result_.plan.MakeFolder(into, entry.name, entry.attributes);
             return MergeIntoBackup(from, entry, into + entry.name + u"\\", FolderView());
         }
-        if (folder) TryEachFileIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+        if (folder) TryEachEntryIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
         MoveUsers(from, entry.name, into, entry.name);
         return {};
     }
@@ -212,16 +212,13 @@ private:
         return {};
     }
 
-    // Every file below `folder`, which the step `step` moves whole, is one a holder could keep the
-    // folder from moving with.
-    void TryEachFileIn(const WideString& folder, std::uint32_t step)
+    // Every entry below `folder`, which the step `step` moves whole, is one a holder could keep the
+    // folder from moving with: a file held open, or a folder (a program's working folder is held so).
+    void TryEachEntryIn(const WideString& folder, std::uint32_t step)
     {
         EachEntry(folder, u"*", win32::faAnyFile, false, Tells::Kinds, [&](const FolderView::Entry& entry) {
-            if (IsRealFolder(entry.attributes)) {
-                TryEachFileIn(folder + entry.name + u"\\", step);
-            } else {
-                result_.usersFilesInside.push_back({folder + entry.name, step});
-            }
+            result_.usersEntriesInside.push_back({folder + entry.name, step});
+            if (IsRealFolder(entry.attributes)) TryEachEntryIn(folder + entry.name + u"\\", step);
             return std::string();
         });
     }
@@ -299,8 +296,8 @@ std::optional<HeldEntry> FirstEntryThatCannotMove(const InstallationPlan& plan)
         const WideString entry = plan.plan.EntryOf(plan.plan.Steps()[step]);
         if (!win32::CanMoveNow(entry)) return HeldEntry{step, {entry, win32::GetLastError()}};
     }
-    for (const InstallationPlan::FileInside& file : plan.usersFilesInside) {
-        if (!win32::CanMoveNow(file.path)) return HeldEntry{file.step, {file.path, win32::GetLastError()}};
+    for (const InstallationPlan::EntryInside& inside : plan.usersEntriesInside) {
+        if (!win32::CanMoveNow(inside.path)) return HeldEntry{inside.step, {inside.path, win32::GetLastError()}};
     }
     return std::nullopt;
 }

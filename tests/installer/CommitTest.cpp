@@ -272,9 +272,10 @@ TEST(CommitOfAStagedPack, AFolderOrFileInTheWayOfTheOtherKindStopsThePlan)
     EXPECT_EQ(testing_support::ReadFile(staged.drive_.Host("Lib/rose.jpg/kept.txt")), "a folder where the pack has a file");
 }
 
-// A folder that goes whole into the backup cannot move while a program holds a file anywhere below
-// it: every file of the folders in it, however deep, is tried with the step that moves it.
-TEST(CommitOfAStagedPack, EachFileDeepInAFolderThatMovesWholeIsTriedWithIt)
+// A folder that goes whole into the backup cannot move while a program holds a file or a folder
+// anywhere below it (a program's working folder is held so): every entry of it, however deep, is
+// tried with the step that moves it.
+TEST(CommitOfAStagedPack, EachEntryDeepInAFolderThatMovesWholeIsTriedWithIt)
 {
     StagedTarget staged(false);  // no older backup: Masks goes into the new one whole
     const InstallationPlan plan = staged.Planned();
@@ -284,19 +285,26 @@ TEST(CommitOfAStagedPack, EachFileDeepInAFolderThatMovesWholeIsTriedWithIt)
     }
     ASSERT_TRUE(masksStep.has_value()) << "the commit moves Masks whole";
     std::vector<std::pair<WideString, std::uint32_t>> tried;
-    for (const InstallationPlan::FileInside& file : plan.usersFilesInside) tried.emplace_back(file.path, file.step);
-    for (const WideString file : {u"D:\\Lib\\Masks\\square.png", u"D:\\Lib\\Masks\\fine\\star.png"}) {
-        EXPECT_NE(std::find(tried.begin(), tried.end(), std::pair(file, *masksStep)), tried.end()) << win32::WideToAnsi(file);
+    for (const InstallationPlan::EntryInside& inside : plan.usersEntriesInside) tried.emplace_back(inside.path, inside.step);
+    for (const WideString entry : {u"D:\\Lib\\Masks\\square.png", u"D:\\Lib\\Masks\\fine", u"D:\\Lib\\Masks\\fine\\star.png"}) {
+        EXPECT_NE(std::find(tried.begin(), tried.end(), std::pair(entry, *masksStep)), tried.end()) << win32::WideToAnsi(entry);
     }
 
-    // Linux moves a file that another program holds, and a folder with it.
+    // Linux moves a file or folder that another program holds, and a folder with it.
     if (!testing_support::HoldersKeepFilesInPlace()) return;
-    testing_support::FileHolder holder(staged.drive_.Host("Lib/Masks/fine/star.png"), {.sharesNothing = true, .letsGoAfter = std::nullopt});
-    const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan);
-    ASSERT_TRUE(held.has_value());
-    EXPECT_EQ(held->step, *masksStep);
-    EXPECT_EQ(held->failure.path, u"D:\\Lib\\Masks\\fine\\star.png");
-    EXPECT_EQ(held->failure.error, win32::ErrorSharingViolation);
+    const struct {
+        const char* host;
+        WideString windows;
+    } heldEntries[] = {{"Lib/Masks/fine/star.png", u"D:\\Lib\\Masks\\fine\\star.png"},
+                       {"Lib/Masks/fine", u"D:\\Lib\\Masks\\fine"}};
+    for (const auto& entry : heldEntries) {
+        testing_support::FileHolder holder(staged.drive_.Host(entry.host), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+        const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan);
+        ASSERT_TRUE(held.has_value()) << entry.host;
+        EXPECT_EQ(held->step, *masksStep) << entry.host;
+        EXPECT_EQ(held->failure.path, entry.windows) << entry.host;
+        EXPECT_EQ(held->failure.error, win32::ErrorSharingViolation) << entry.host;
+    }
 }
 
 }  // namespace
