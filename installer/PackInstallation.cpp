@@ -52,9 +52,7 @@ std::string DepthProblem(const FolderPaths& target, int archives)
     // The folder of the last archive, as deep as any: its number and "\" after the private folder
     // ("10\" for the tenth archive lies a character deeper than the ninth's).
     const std::string area = target.text + PrivateArea::Name + "\\";
-    const std::size_t deepest = std::to_string(archives).size() + 1;
-    const std::optional<std::string> folder = StartingFolderOf(area);
-    if (folder && folder->size() + deepest <= LongestStartingFolder) return {};
+    if (StartingFolderOf(area, std::to_string(archives).size() + 1)) return {};
     return "The target folder " + target.text + " lies too deep: the setup starts tar in " + area +
            ", and Windows starts no program in a folder whose path is longer than " +
            std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
