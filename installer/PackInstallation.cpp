@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -46,12 +47,12 @@ void NoteBackup(const InstallationPlan& planned, const std::string& backup)
 }
 
 // What would keep tar from starting in the private folder's folders, which exists: they lie too deep.
-std::string DepthProblem(const FolderPaths& target)
+std::string DepthProblem(const FolderPaths& target, int archives)
 {
-    // The folder of the first archive, as deep as any: "1\" after the private folder.
+    // The folder of the last archive, as deep as any: its number and "\" after the private folder
+    // ("10\" for the tenth archive lies a character deeper than the ninth's).
     const std::string area = target.text + PrivateArea::Name + "\\";
-    const std::optional<std::string> folder = StartingFolderOf(area);
-    if (folder && folder->size() + 2 <= LongestStartingFolder) return {};
+    if (StartingFolderOf(area, std::to_string(archives).size() + 1)) return {};
     return "The target folder " + target.text + " lies too deep: the setup starts tar in " + area +
            ", and Windows starts no program in a folder whose path is longer than " +
            std::to_string(LongestStartingFolder) + " characters. Choose a target folder with a shorter path.";
@@ -199,7 +200,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
                        ". Move or remove whatever has that name, then start the setup again.");
         return SetupExitCode::BackupIncomplete;
     }
-    if (const std::string problem = DepthProblem(targetFolder); !problem.empty()) {
+    if (const std::string problem = DepthProblem(targetFolder, archives->Count()); !problem.empty()) {
         Report.Message(problem);
         return SetupExitCode::BackupIncomplete;
     }

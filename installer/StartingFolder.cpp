@@ -7,15 +7,18 @@
 
 namespace {
 
-bool Fits(const WideString& folder) { return WideIncludeTrailingBackslash(folder).size() <= LongestStartingFolder; }
+bool Fits(const WideString& folder, std::size_t room)
+{
+    return WideIncludeTrailingBackslash(folder).size() + room <= LongestStartingFolder;
+}
 
 }  // namespace
 
-std::optional<std::string> StartingFolderOf(const std::string& folder)
+std::optional<std::string> StartingFolderOf(const std::string& folder, std::size_t room)
 {
     const WideString wide = win32::AnsiToWide(folder);
-    if (Fits(wide)) return folder;
+    if (Fits(wide, room)) return folder;
     const auto shortForm = win32::GetShortPathNameW(wide);
-    if (!shortForm || !Fits(*shortForm)) return std::nullopt;
+    if (!shortForm || !Fits(*shortForm, room)) return std::nullopt;
     return win32::WideToAnsi(WideIncludeTrailingBackslash(*shortForm));
 }

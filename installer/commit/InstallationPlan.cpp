@@ -193,7 +193,7 @@ private:
             } else {
                 if (existing->IsRealFolder()) {
                     std::string problem =
-                        TryEachFileIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+                        TryEachEntryIn(into + existing->name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
                     if (!problem.empty()) return problem;
                 }
                 MoveUsers(into, existing->name, into, aside);
@@ -208,7 +208,7 @@ private:
             return MergeIntoBackup(from, entry, into + entry.name + u"\\", FolderView());
         }
         if (folder) {
-            std::string problem = TryEachFileIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
+            std::string problem = TryEachEntryIn(from + entry.name + u"\\", static_cast<std::uint32_t>(result_.plan.Size()));
             if (!problem.empty()) return problem;
         }
         MoveUsers(from, entry.name, into, entry.name);
@@ -233,14 +233,14 @@ private:
         return {};
     }
 
-    // Every file below `folder`, which the step `step` moves whole, is one a holder could keep the
-    // folder from moving with.
-    std::string TryEachFileIn(const WideString& folder, std::uint32_t step)
+    // Every entry below `folder`, which the step `step` moves whole, is one a holder could keep the
+    // folder from moving with: a file held open, or a folder (a program's working folder is held so).
+    std::string TryEachEntryIn(const WideString& folder, std::uint32_t step)
     {
         return EachEntry(target_.text, folder, u"*", win32::faAnyFile, false, Tells::Kinds,
                          [&](const FolderView::Entry& entry) {
-                             if (IsRealFolder(entry.attributes)) return TryEachFileIn(folder + entry.name + u"\\", step);
-                             result_.usersFilesInside.push_back({folder + entry.name, step});
+                             result_.usersEntriesInside.push_back({folder + entry.name, step});
+                             if (IsRealFolder(entry.attributes)) return TryEachEntryIn(folder + entry.name + u"\\", step);
                              return std::string();
                          });
     }
@@ -318,8 +318,8 @@ std::optional<HeldEntry> FirstEntryThatCannotMove(const InstallationPlan& plan)
         const WideString entry = plan.plan.EntryOf(plan.plan.Steps()[step]);
         if (!win32::CanMoveNow(entry)) return HeldEntry{step, {entry, win32::GetLastError()}};
     }
-    for (const InstallationPlan::FileInside& file : plan.usersFilesInside) {
-        if (!win32::CanMoveNow(file.path)) return HeldEntry{file.step, {file.path, win32::GetLastError()}};
+    for (const InstallationPlan::EntryInside& inside : plan.usersEntriesInside) {
+        if (!win32::CanMoveNow(inside.path)) return HeldEntry{inside.step, {inside.path, win32::GetLastError()}};
     }
     return std::nullopt;
 }

@@ -29,13 +29,13 @@ struct InstallationPlan {
     bool hadMasks = false;  // a "Masks" folder there
     // The user's entries that the commit moves or replaces: a program that holds one would stop the
     // commit halfway, so each is tried first. The renames that move them, by step, and each file
-    // inside a folder that goes whole, with the step that moves the folder.
+    // and folder inside a folder that goes whole, however deep, with the step that moves the folder.
     std::vector<std::uint32_t> usersSteps;
-    struct FileInside {
+    struct EntryInside {
         WideString path;
         std::uint32_t step;
     };
-    std::vector<FileInside> usersFilesInside;
+    std::vector<EntryInside> usersEntriesInside;
     bool HadOldContent() const { return jpegFiles > 0 || hadMasks; }
 };
 

@@ -14,8 +14,8 @@ namespace win32 {
 // entry, and with the error the open met for any other refusal. A holder that lets go within the
 // schedule of HeldFiles.h is waited out, as by every file service. Nothing is changed.
 //
-// A folder is tried alone, not the files in it. Windows also refuses to rename a folder that holds
-// a file opened so, so a caller that will move a folder tries the files inside as well.
+// A folder is tried alone, not the entries in it. Windows also refuses to rename a folder that holds
+// a file or folder opened so, so a caller that will move a folder tries every entry inside as well.
 // Linux lets a holder's file be renamed, so there every entry that exists can be moved now.
 bool CanMoveNow(const WideString& path);
 

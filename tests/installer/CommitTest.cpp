@@ -5,6 +5,7 @@
 #include "PrivateArea.h"
 #include "Recovery.h"
 
+#include "FileHolder.h"
 #include "Packs.h"
 #include "TempDrive.h"
 #include "TreeSnapshot.h"
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -266,6 +270,41 @@ TEST(CommitOfAStagedPack, AFolderOrFileInTheWayOfTheOtherKindStopsThePlan)
     EXPECT_EQ(planned.problem, "The setup cannot install into D:\\Lib\\: D:\\Lib\\rose.jpg is a folder where the pack "
                                "places the file rose.jpg. Move it elsewhere, then start the setup again. Nothing was changed.");
     EXPECT_EQ(testing_support::ReadFile(staged.drive_.Host("Lib/rose.jpg/kept.txt")), "a folder where the pack has a file");
+}
+
+// A folder that goes whole into the backup cannot move while a program holds a file or a folder
+// anywhere below it (a program's working folder is held so): every entry of it, however deep, is
+// tried with the step that moves it.
+TEST(CommitOfAStagedPack, EachEntryDeepInAFolderThatMovesWholeIsTriedWithIt)
+{
+    StagedTarget staged(false);  // no older backup: Masks goes into the new one whole
+    const InstallationPlan plan = staged.Planned();
+    std::optional<std::uint32_t> masksStep;
+    for (const std::uint32_t step : plan.usersSteps) {
+        if (plan.plan.EntryOf(plan.plan.Steps()[step]) == u"D:\\Lib\\Masks") masksStep = step;
+    }
+    ASSERT_TRUE(masksStep.has_value()) << "the commit moves Masks whole";
+    std::vector<std::pair<WideString, std::uint32_t>> tried;
+    for (const InstallationPlan::EntryInside& inside : plan.usersEntriesInside) tried.emplace_back(inside.path, inside.step);
+    for (const WideString entry : {u"D:\\Lib\\Masks\\square.png", u"D:\\Lib\\Masks\\fine", u"D:\\Lib\\Masks\\fine\\star.png"}) {
+        EXPECT_NE(std::find(tried.begin(), tried.end(), std::pair(entry, *masksStep)), tried.end()) << win32::WideToAnsi(entry);
+    }
+
+    // Linux moves a file or folder that another program holds, and a folder with it.
+    if (!testing_support::HoldersKeepFilesInPlace()) return;
+    const struct {
+        const char* host;
+        WideString windows;
+    } heldEntries[] = {{"Lib/Masks/fine/star.png", u"D:\\Lib\\Masks\\fine\\star.png"},
+                       {"Lib/Masks/fine", u"D:\\Lib\\Masks\\fine"}};
+    for (const auto& entry : heldEntries) {
+        testing_support::FileHolder holder(staged.drive_.Host(entry.host), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+        const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan);
+        ASSERT_TRUE(held.has_value()) << entry.host;
+        EXPECT_EQ(held->step, *masksStep) << entry.host;
+        EXPECT_EQ(held->failure.path, entry.windows) << entry.host;
+        EXPECT_EQ(held->failure.error, win32::ErrorSharingViolation) << entry.host;
+    }
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 
 #include "win32/FaultSeam.h"
 #include "win32/FileOperations.h"
+#include "win32/Folders.h"
 #include "win32/LastError.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -24,6 +27,7 @@ using Pauses = std::vector<win32::DWORD>;
 // The schedule of one entry as documented: seven pauses over about ten seconds.
 const Pauses Schedule{250, 500, 1000, 1500, 2000, 2250, 2500};
 const Pauses FirstThree{250, 500, 1000};
+const Pauses FirstFour{250, 500, 1000, 1500};
 
 // What the budget granted a run: the time in all, and how many pauses each entry had.
 struct Waited {
@@ -90,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Each lets go at its fourth try: eight are waited out whole, the ninth only in part, and
         // after its refused pause nobody waits, not even for the shortest pause.
         BudgetCase{"twelveEntriesHeldAMomentEach", Times(12, {FirstThree}), 14750, {3, 3, 3, 3, 3, 3, 3, 3, 2, 0, 0, 0}},
+        // 10000 + 3250 + 1750: the third entry's last pause spends the very last of the time, so
+        // its holder is waited out; the fourth entry's first pause, the shortest, lies beyond it.
+        BudgetCase{"aPauseThatSpendsTheLastOfTheTime",
+                   {{Schedule}, {FirstFour}, {FirstThree}, {FirstThree}},
+                   15000,
+                   {7, 4, 3, 0}},
         BudgetCase{"aMomentAfterOneHeldForGood",
                    {{Schedule, true}, {FirstThree}},
                    10000,
@@ -119,6 +129,37 @@ TEST(HolderWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesO
     EXPECT_TRUE(std::filesystem::exists(drive.Host("moved.jpg")));
     EXPECT_EQ(failing.Ticks(), 1) << "the clock did not move again, so the timer fired once";
     EXPECT_GT(windows.Driver().ProcessMessagesCount(), 1) << "the windows were served on after the handler failed";
+}
+
+// Both waiters, the run's and the quiet one of the clean-up after it: each retry comes only after its
+// pause, so that a holder has the time to let go; retries run at once would spend the schedule in no
+// time. Windows' clock ticks every 15.6 ms, and a sleep may end up to a tick early.
+TEST(HolderWait, EachRetryComesOnlyAfterItsPause)
+{
+    const struct {
+        const char* label;
+        std::unique_ptr<win32::HeldFileWaiter> (*make)();
+    } waiters[] = {
+        {"the run's", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<HolderWait>()); }},
+        {"the quiet one", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<QuietHolderWait>()); }},
+    };
+    const testing_support::TempDrive drive('T');
+    const installer_testing::SetupWindows windows;
+    constexpr auto TwoPauses = std::chrono::milliseconds(250 + 500);
+    constexpr auto OneTickPerPause = std::chrono::milliseconds(2 * 16);
+    for (const auto& w : waiters) {
+        std::filesystem::create_directory(drive.Host("emptied"));
+        const std::unique_ptr<win32::HeldFileWaiter> waiter = w.make();
+        win32::FailNextCalls(win32::FileService::RemoveFolder, 2, win32::ErrorSharingViolation);
+
+        const auto start = std::chrono::steady_clock::now();
+        const bool removed = win32::RemoveDirectoryW(u"T:\\emptied");
+        const auto waited = std::chrono::steady_clock::now() - start;
+
+        win32::FailNextCalls(win32::FileService::RemoveFolder, 0, win32::ErrorSuccess);
+        EXPECT_TRUE(removed) << w.label << ": the third try finds the holder gone";
+        EXPECT_GE(waited, TwoPauses - OneTickPerPause) << w.label;
+    }
 }
 
 }  // namespace

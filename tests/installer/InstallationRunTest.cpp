@@ -1118,6 +1118,57 @@ TEST_F(InstallationRun, ATargetPastTheLimitOfAStartingFolderInstallsByItsShortNa
     }
 }
 
+// Where the deepest unpacking folder ("1\", or "10\" from the tenth archive on) fills the starting
+// folder's limit exactly, the pack installs; a character deeper, it is refused before anything is
+// touched, unless the volume has a short name for the private folder (no Linux volume has).
+struct TargetDepthCase {
+    const char* label;
+    std::size_t targetLength;  // "D:\..." as typed
+    int archives;
+    bool fits;
+};
+
+class TargetDepth : public InstallationRun, public testing::WithParamInterface<TargetDepthCase> {};
+
+TEST_P(TargetDepth, TheDeepestUnpackingFolderMustFitWhereTarStarts)
+{
+    const TargetDepthCase& c = GetParam();
+    std::string deep = "Deep";
+    for (char letter = 'p'; c.targetLength - 3 - deep.size() > 58; ++letter) deep += "/" + std::string(50, letter);
+    deep += "/" + std::string(c.targetLength - 3 - deep.size() - 1, 'z');
+    std::string typed = "D:\\" + deep;
+    std::replace(typed.begin(), typed.end(), '/', '\\');
+    ASSERT_EQ(typed.size(), c.targetLength);
+    // The folder tar starts in for the last archive: the target, "\.tamborels-unpacking\", its number.
+    ASSERT_EQ(typed.size() + 22 + std::to_string(c.archives).size() + 1, c.fits ? 259u : 260u);
+    OldInstallation(deep, OldJpegFiles);
+    fixtures::SetupFolder& setup = Setup();
+    for (int i = 1; i <= c.archives; ++i) setup.AddArchive("pack" + std::to_string(100 + i) + ".tar", fixtures::Pack("A"));
+    fs::create_directories(D().Host(deep + "/.tamborels-unpacking"));
+    const bool shortName = win32::GetShortPathNameW(win32::AnsiToWide(typed + "\\.tamborels-unpacking"))->size() <
+                           typed.size() + 21;
+    fs::remove(D().Host(deep + "/.tamborels-unpacking"));
+    const testing_support::TreeSnapshot before = Snapshot(D().Root());
+
+    const Texts boxes = Run(typed);
+
+    if (c.fits || shortName) {
+        EXPECT_EQ(boxes, (Texts{"Old Tamborels have been copied to " + typed + "_OLD\\", Finished}));
+    } else {
+        EXPECT_EQ(boxes, Texts{"The target folder " + typed + "\\ lies too deep: the setup starts tar in " + typed +
+                               "\\.tamborels-unpacking\\, and Windows starts no program in a folder whose path is "
+                               "longer than 259 characters. Choose a target folder with a shorter path."});
+        EXPECT_EQ(Snapshot(D().Root()), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TargetDepth,
+                         testing::Values(TargetDepthCase{"oneArchiveFillingTheLimit", 235, 1, true},
+                                         TargetDepthCase{"oneArchiveACharacterDeeper", 236, 1, false},
+                                         TargetDepthCase{"tenArchivesFillingTheLimit", 234, 10, true},
+                                         TargetDepthCase{"tenArchivesACharacterDeeper", 235, 10, false}),
+                         testing_support::NamedByLabel());
+
 // Member names that Windows cannot hold (nor any host two files of one name in one folder), read
 // before anything is touched: such a pack is refused whole, by the same rule on every host, so that
 // a pack that installs here installs on Windows too.

@@ -24,11 +24,12 @@ Member HardLinkMember(const WideString& path, const WideString& target)
     return {path, MemberKind::HardLink, 0, target};
 }
 
+const WideString Unpacking = u"D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking\\";
+
 // The problem of a pack of `members`, the archive pack.tar, in the library layout.
 std::string ProblemOf(const std::vector<Member>& members)
 {
-    PackMembersCheck check(u"D:\\Mervadex\\Library\\Tamborels\\.tamborels-unpacking\\",
-                           u"mx5300alfa\\services\\tamborels\\designs\\", u"pack.tar");
+    PackMembersCheck check(Unpacking, u"mx5300alfa\\services\\tamborels\\designs\\", u"pack.tar");
     for (const Member& member : members) {
         if (!check.Add(member)) break;
     }
@@ -179,6 +180,30 @@ TEST(PackMembers, NoMemberLandsOnTheArchivesOwnCopy)
     for (const auto& c : cases) {
         EXPECT_EQ(ProblemOf({FileMember(Designs + u"rose.jpg"), c.member}), c.problem) << c.label;
     }
+}
+
+// A path in the designs folder of `length` characters, made of folders of 200 and a last name of
+// no more than 255.
+WideString DesignOfLength(std::size_t length)
+{
+    WideString path = Designs;
+    while (length - path.size() > 255) path += WideString(200, u'n') + u"/";
+    return path + WideString(length - path.size(), u'n');
+}
+
+// Windows reaches a path through "\\?\" up to 32767 characters with the NUL that ends it: a member
+// whose path in the unpacking folder fills that exactly installs; one a character longer does not.
+TEST(PackMembers, APathFitsUpToTheLongestThatWindowsReaches)
+{
+    const std::size_t longest = 32767 - 4 - 1 - Unpacking.size();
+    const WideString fits = DesignOfLength(longest);
+    const WideString tooLong = DesignOfLength(longest + 1);
+    ASSERT_EQ(fits.size(), longest);
+    ASSERT_EQ(tooLong.size(), longest + 1);
+
+    EXPECT_EQ(ProblemOf({FileMember(fits)}), "");
+    EXPECT_EQ(ProblemOf({FileMember(tooLong)}),
+              "its member " + win32::WideToAnsi(tooLong) + " makes a path longer than Windows can reach");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct HoldOptions {
 
 class FileHolder {
 public:
-    // Starts a process that opens `path` for reading and waits; returns once it holds the file.
+    // Starts a process that opens `path` (a file or a folder) for reading and waits; returns once it holds it.
     explicit FileHolder(const std::filesystem::path& path, HoldOptions options = {});
     ~FileHolder();
     FileHolder(const FileHolder&) = delete;

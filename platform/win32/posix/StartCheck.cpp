@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,8 +24,10 @@ namespace {
 
 // What execve reads of a program to know its format (the kernel's BINPRM_BUF_SIZE).
 constexpr std::size_t HeadSize = 256;
-// How many interpreters deep the kernel follows "#!" lines before it gives up (BINPRM_MAX_RECURSION).
-constexpr int MostInterpreters = 4;
+// How many "#!" scripts in a row execve follows to the program that runs: exec_binprm gives up with
+// ELOOP past depth 5, the program named being depth 0. Its comment speaks of four levels, and older
+// kernels refused a script deeper than BINPRM_MAX_RECURSION (4), counting from 0: both let five through.
+constexpr int MostInterpreters = 5;
 
 using Head = std::array<char, HeadSize>;
 
@@ -87,11 +88,9 @@ bool WouldExecute(const std::string& path, const std::string& folder, int depth)
     // A start tells a missing program by its folder, as Windows does; a missing interpreter as a
     // missing file, as execve does.
     if (::stat(path.c_str(), &status) != 0) return depth == 0 ? posix::FailWithErrno(path) : posix::FailWithErrno();
+    // The kernel's access check refuses a program on a volume mounted noexec as execve does, for
+    // root too, so one look covers the mode bits and the volume.
     if (!S_ISREG(status.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
-        return posix::FailWith(ErrorAccessDenied);
-    }
-    struct statvfs volume {};
-    if (::statvfs(path.c_str(), &volume) == 0 && (volume.f_flag & ST_NOEXEC) != 0) {
         return posix::FailWith(ErrorAccessDenied);
     }
     Head head{};

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Services, HeldService, testing::Combine(testing::Values
                              return std::string(std::get<0>(item.param).label) + "_" + std::get<1>(item.param).label;
                          });
 
-// Failures that no short-lived holder causes fail at once; access denied on a plain file, or a
-// folder that stays full of files, are waited for; a folder that cannot be listed, or shows no
+// Failures that no short-lived holder causes fail at once; access denied on a plain file, a
+// deletion still pending, or a folder that stays full of files, are waited for; a folder that cannot be listed, or shows no
 // file (its entries deeper than a path can name), is not, as nothing shows that its content is
 // going; with no waiter set, nothing is.
 TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
@@ -148,6 +148,11 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
     WriteFile(drive.Host("full/inside.jpg"));
     fs::create_directory(drive.Host("shows-nothing"));
     WriteFile(drive.Host("other.jpg"));
+    WriteFile(drive.Host("pending.jpg"));
+    WriteFile(drive.Host("onto.jpg"));
+    WriteFile(drive.Host("copied.jpg"));
+    WriteFile(drive.Host("pending-copy.jpg"));
+    fs::create_directory(drive.Host("emptied"));
 
     const struct {
         const char* label;
@@ -183,6 +188,20 @@ TEST_F(HeldFilesTest, OnlyWhatAHolderCausesIsWaitedFor)
          [&] { return CanMoveNow(drive.Windows("full")); }, true, 1, ErrorSuccess},
         {"accessDeniedOnAPlainFile", FileService::Delete, ErrorAccessDenied,
          [&] { return DeleteFileW(drive.Windows("plain.jpg")); }, true, 1, ErrorSuccess},
+        // Windows keeps a file that was deleted while another program held it open until that
+        // program lets go; Linux and Wine let its name go at once, so the seam makes it up.
+        {"aDeletionStillPending", FileService::Delete, ErrorDeletePending,
+         [&] { return DeleteFileW(drive.Windows("pending.jpg")); }, true, 1, ErrorSuccess},
+        {"aReplacingMoveThatMeetsADeletionStillPending", FileService::Move, ErrorDeletePending,
+         [&] { return MoveFileExW(drive.Windows("onto.jpg"), drive.Windows("gone.jpg"), MovefileReplaceExisting); },
+         true, 1, ErrorSuccess},
+        {"aFolderStillBeingDeleted", FileService::RemoveFolder, ErrorDeletePending,
+         [&] { return RemoveDirectoryW(drive.Windows("emptied")); }, true, 1, ErrorSuccess},
+        // Win32 itself tells a file pending deletion as access denied (its NT status, delete
+        // pending, maps to that), while the file's attributes still read: so it is waited for.
+        {"aCopyOntoADeletionStillPendingAsWin32TellsIt", FileService::Copy, ErrorAccessDenied,
+         [&] { return CopyFileW(drive.Windows("copied.jpg"), drive.Windows("pending-copy.jpg"), false); }, true, 1,
+         ErrorSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

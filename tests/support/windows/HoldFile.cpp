@@ -1,5 +1,5 @@
-// hold_file.exe <file> <event> <all|none> <milliseconds>: opens the file for reading, sharing every access or none,
-// sets the named event, and waits to be ended, or lets go after the milliseconds when they are not 0.
+// hold_file.exe <file> <event> <all|none> <milliseconds>: opens the file or folder for reading, sharing every access
+// or none, sets the named event, and waits to be ended, or lets go after the milliseconds when they are not 0.
 #include <windows.h>
 
 #include <cwchar>
@@ -8,7 +8,8 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc != 5) return 2;
     const DWORD sharing = std::wcscmp(argv[3], L"none") == 0 ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    // Backup semantics open a folder as well, as a program's working folder is held.
+    const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                       nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);

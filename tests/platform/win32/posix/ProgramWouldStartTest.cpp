@@ -36,6 +36,17 @@ void CopyOfAProgram(const fs::path& path, void (*patch)(std::string&))
     Executable(path, bytes);
 }
 
+// The program p as the last of `scripts` "#!" scripts in a row, each naming the one before it, the
+// first naming a copy of this machine's own program.
+void ScriptChain(const TempDrive& drive, int scripts)
+{
+    CopyOfAProgram(drive.Host("0"), [](std::string&) {});
+    for (int level = 1; level <= scripts; ++level) {
+        const fs::path script = level == scripts ? drive.Host("p") : drive.Host(std::to_string(level));
+        Executable(script, "#!" + drive.Host(std::to_string(level - 1)).string() + "\n: >ran\n");
+    }
+}
+
 // Whether the check takes `program` ("T:\..."), and the error it sets when it does not.
 struct StartCase {
     const char* label;
@@ -70,6 +81,18 @@ TEST(ProgramWouldStartOnLinux, ProvesWhatExecveWouldDoWithoutRunningIt)
         {"a script that names no shell", [](const TempDrive& d) { Executable(d.Host("p"), "#!\n: >ran\n"); },
          ErrorBadExeFormat},
         {"an empty file", [](const TempDrive& d) { Executable(d.Host("p"), ""); }, ErrorBadExeFormat},
+        // execve follows five "#!" scripts in a row to the program that runs, and fails with
+        // ELOOP at a sixth.
+        {"five scripts in a row", [](const TempDrive& d) { ScriptChain(d, 5); }, std::nullopt},
+        {"six scripts in a row", [](const TempDrive& d) { ScriptChain(d, 6); }, ErrorBadExeFormat},
+        // This machine's program with its header saying 32 bits where it has 64 (or the other way
+        // round), or the other byte order: the machine alone does not make it runnable.
+        {"a program of the other word size",
+         [](const TempDrive& d) { CopyOfAProgram(d.Host("p"), [](std::string& bytes) { bytes[4] ^= 3; }); },
+         ErrorBadExeFormat},
+        {"a program of the other byte order",
+         [](const TempDrive& d) { CopyOfAProgram(d.Host("p"), [](std::string& bytes) { bytes[5] ^= 3; }); },
+         ErrorBadExeFormat},
         {"a program of another machine",
          [](const TempDrive& d) { CopyOfAProgram(d.Host("p"), [](std::string& bytes) { bytes[18] ^= 0x7F; }); },
          ErrorBadExeFormat},
@@ -109,18 +132,27 @@ TEST(ProgramWouldStartOnLinux, NeedsAWorkingFolderThatCanBeEntered)
     EXPECT_TRUE(ProgramWouldStart("\"T:\\p\"", "T:\\"));
 }
 
-// A volume mounted so that nothing on it runs: execve refuses every program there.
+// A volume mounted so that nothing on it runs: execve refuses every program there, and every
+// interpreter a script elsewhere names there.
 TEST(ProgramWouldStartOnLinux, RefusesAProgramOnAVolumeThatRunsNone)
 {
     const TempDrive drive;
     fs::create_directories(drive.Host("noexec"));
     const auto told = testing_support::InOwnFileSystem(drive.Host("noexec"), "tmpfs", MS_NOEXEC, "size=1m", [&] {
         Executable(drive.Host("noexec/p"), "#!/bin/sh\n");
-        const bool starts = ProgramWouldStart("\"T:\\noexec\\p\"", "T:\\");
-        return std::to_string(starts) + " " + std::to_string(GetLastError());
+        Executable(drive.Host("noexec/shell"), "#!/bin/sh\n");
+        Executable(drive.Host("script"), "#!" + drive.Host("noexec/shell").string() + "\n");
+        std::string answers;
+        for (const char* program : {"\"T:\\noexec\\p\"", "\"T:\\script\""}) {
+            SetLastError(ErrorSuccess);
+            const bool starts = ProgramWouldStart(program, "T:\\");
+            answers += std::to_string(starts) + " " + std::to_string(GetLastError()) + ";";
+        }
+        return answers;
     });
     if (!told) GTEST_SKIP() << "this host lets a test mount nothing";
-    EXPECT_EQ(*told, "0 " + std::to_string(ErrorAccessDenied));
+    const std::string refused = "0 " + std::to_string(ErrorAccessDenied) + ";";
+    EXPECT_EQ(*told, refused + refused) << "the program on the volume, then a script whose interpreter lies there";
 }
 
 }  // namespace
