@@ -240,13 +240,13 @@ a_tar_that_fails() {
   refused=pack.tar reason="Archive pack.tar: $refusal, tar ended with exit code 2"
 }
 # Of three archives, the one the run comes to last is cut off. The run takes them in the order that
-# the host lists the folder: by name on Windows (NTFS, and Wine, list so), in the folder's own order on
-# Linux (ls -U). The archive is cut in place, so that order stays, and the log's list of archives must
-# end with it.
+# the folder lists them, by their names in capitals on every host (NTFS lists so, and the Linux layer
+# lists as NTFS does); for these names that is the order of their bytes. The log's list of archives
+# must end with it.
 the_last_of_three_archives_cut_off() {
   local archive
   for archive in first second third; do write_archive "$archive.tar" "$designs/$archive.jpg"; done
-  archive=$(if [[ $windows == yes ]]; then LC_ALL=C ls "$setup"; else ls -U "$setup"; fi | grep '\.tar$' | tail -1)
+  archive=$(LC_ALL=C ls "$setup" | grep '\.tar$' | tail -1)
   head -c 3000 "$work/pack.tar" >"$setup/$archive"
   refused=$archive reason="Archive $archive: $refusal, it cannot be read whole" listed_last=$archive
 }
