@@ -217,6 +217,43 @@ TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
     }
 }
 
+// The archive beside the program cut off after a whole member of the content (a download that broke
+// off, a cloud folder still syncing), over the pack installed whole: what is left of it is never
+// taken for the pack in place.
+TEST_F(Verify, AnArchiveCutOffAfterAWholeMemberIsNeverInstalled)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    const fixtures::TarBlocks whole = fixtures::TarBlocks()
+                                          .File(Designs + "rose.jpg", "a rose")
+                                          .File(Designs + "tulip.jpg", "a tulip")
+                                          .File(Designs + "lily.jpg", "a lily")
+                                          .End();
+    whole.Write(SetupFolder() / "pack.tar");
+    Install();
+    // rose.jpg's header and data block end at byte 1024, the next header at 1536.
+    const std::string cutAfterRose = whole.Bytes().substr(0, 1024);
+    const struct {
+        const char* cut;
+        std::string bytes;
+        std::string told;
+    } cases[] = {
+        {"without the end blocks", cutAfterRose,
+         "it cannot be read whole: it ends after its member " + Designs + "rose.jpg without the blocks that end an archive"},
+        {"inside the next header", cutAfterRose + whole.Bytes().substr(1024, 100),
+         "it cannot be read whole: it ends inside its header at byte 1024 (after its member " + Designs + "rose.jpg)"},
+        {"inside the next member's data", whole.Bytes().substr(0, 1536 + 3),
+         "it cannot be read whole: it ends inside the data of its member " + Designs + "tulip.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        fixtures::TarBlocks().Raw(c.bytes).Write(SetupFolder() / "pack.tar");
+        const Started started = Verified();
+        EXPECT_EQ(started.exitCode, ExitCodeAsSeen(SetupExitCode::PackRefused));
+        EXPECT_EQ(started.standardOutput, "");
+        EXPECT_EQ(started.standardError, "The archive pack.tar can never be installed: " + c.told + ". Nothing was changed.\n");
+    }
+}
+
 // A run that stopped part-way and could not undo leaves its journal: the target holds neither
 // installation until the next run takes it up, so /VERIFY says not installed, and what to do, whatever
 // the target's files are; once the next run has installed, the pack is in place again.
