@@ -22,6 +22,7 @@ enum class FileService {
     Read,          // the archive reader's open of an archive
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
+    WaitForProcess, // WaitForSingleObject and GetExitCodeProcess, as for a handle the system no longer honours
 };
 
 // The next `count` calls of `service` fail with `error` before they reach the host, as if a

@@ -514,6 +514,19 @@ std::pair<std::string, std::string> NothingInTheDesigns(const fixtures::SetupFol
     return {"covers.tar", "It holds nothing in mx5300alfa\\services\\tamborels\\designs\\."};
 }
 
+// Only the folders on the way down to the designs, no file at all: nothing to install, so the old
+// content must not go aside for it.
+std::pair<std::string, std::string> OnlyTheFoldersToTheContent(const fixtures::SetupFolder& setup)
+{
+    fixtures::WriteTar(setup.Folder() / "folders.tar", [](const auto& add) {
+        for (const char* folder : {"mx5300alfa/", "mx5300alfa/services/", "mx5300alfa/services/tamborels/",
+                                   "mx5300alfa/services/tamborels/designs/"}) {
+            add(fixtures::TarFolder(folder));
+        }
+    });
+    return {"folders.tar", "It holds nothing in mx5300alfa\\services\\tamborels\\designs\\."};
+}
+
 // Of three archives, the one the run would come to last fails: the first two are not installed either.
 std::pair<std::string, std::string> TheThirdOfThree(const fixtures::SetupFolder& setup)
 {
@@ -548,6 +561,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedPackCase{"truncated", Truncated},
                     RefusedPackCase{"anotherTopFolderBesideAGoodArchive", AnotherTopFolderBesideAGoodArchive},
                     RefusedPackCase{"nothingInTheDesigns", NothingInTheDesigns},
+                    RefusedPackCase{"onlyTheFoldersToTheContent", OnlyTheFoldersToTheContent},
                     RefusedPackCase{"theThirdOfThree", TheThirdOfThree},
                     RefusedPackCase{"greekFoldersDifferingOnlyInCase", GreekFoldersDifferingOnlyInCase}),
     testing_support::NamedByLabel());

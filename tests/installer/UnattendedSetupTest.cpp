@@ -80,6 +80,7 @@ protected:
     {
         win32::ReportFreeSpace(std::nullopt);
         win32::ReportFreeFileEntries(std::nullopt);
+        win32::FailNextCalls(win32::FileService::WaitForProcess, 0, win32::ErrorSuccess);
     }
 };
 
@@ -351,6 +352,36 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
                       {"The pack needs ", "Message: There is not enough room on drive D: for the pack's files: it needs ",
                        "Nothing was changed."}},
+        // tar's end cannot be known: the wait for it fails, or its exit code cannot be read after it.
+        FailedRunCase{"aWaitForTarThatFails",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::WaitForProcess, 1, win32::ErrorInvalidHandle);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive pack.tar: refused before anything was touched, how tar ended cannot be told: "}},
+        FailedRunCase{"anExitCodeOfTarThatCannotBeRead",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailCallsAfter(win32::FileService::WaitForProcess, 1, 1, win32::ErrorInvalidHandle);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive pack.tar: refused before anything was touched, how tar ended cannot be told: "}},
+        // Nothing to install, whether one archive or two hold the folders on the way to the designs.
+        FailedRunCase{"onlyTheFoldersToTheContent",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          const fixtures::SetupFolder setup(run.SetupFolder());
+                          setup.AddArchive("folders.tar", {fixtures::Folder(Designs)});
+                          setup.AddArchive("more.tar", {fixtures::Folder("mx5300alfa/services/tamborels/designs")});
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive folders.tar: refused before anything was touched, it holds nothing in "
+                       "mx5300alfa\\services\\tamborels\\designs\\",
+                       "Archive more.tar: refused before anything was touched, it holds nothing in "
+                       "mx5300alfa\\services\\tamborels\\designs\\"}},
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
