@@ -255,7 +255,7 @@ public:
         }
         const std::optional<std::uint64_t> free = FreeSpaceOf(target_);
         const std::optional<std::uint64_t> freeEntries = FreeEntriesOf(target_);
-        for (const std::string& name : names) needed_.copies += SizeOf(win32::AnsiToWide(setupFolder_ + name)).value_or(0);
+        for (const std::string& name : names) needed_.copies += BytesOnDisk(SizeOf(win32::AnsiToWide(setupFolder_ + name)).value_or(0));
         if (std::string space = SpaceProblem(needed_, free, target_); !space.empty()) return Refused(SpaceRefusal(space));
 
         std::vector<ArchiveInStage> staged;

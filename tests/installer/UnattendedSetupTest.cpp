@@ -395,6 +395,76 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     testing_support::NamedByLabel());
 
+// The space a pack needs at its peak, counted here on its own: every archive's copy and every
+// member in whole 4 KiB clusters, a cluster at least for an empty file, a folder or a link, and the
+// reserve of 16 MiB.
+struct SpaceCase {
+    const char* label;
+    std::vector<std::vector<fixtures::TarMember>> archives;
+};
+
+class SpaceBoundary : public UnattendedSetup, public testing::WithParamInterface<SpaceCase> {
+protected:
+    ~SpaceBoundary() override { win32::ReportFreeSpace(std::nullopt); }
+};
+
+std::uint64_t InClusters(std::uint64_t bytes) { return std::max<std::uint64_t>(1, (bytes + 4095) / 4096) * 4096; }
+
+TEST_P(SpaceBoundary, ExactlyEnoughInstallsAndAByteLessTouchesNothing)
+{
+    OldInstallation(Library, OldContent);
+    const fixtures::SetupFolder setup(SetupFolder());
+    std::uint64_t needed = 16 * 1024 * 1024;
+    for (std::size_t i = 0; i < GetParam().archives.size(); ++i) {
+        const fs::path archive = SetupFolder() / ("pack" + std::to_string(i) + ".tar");
+        fixtures::WriteTar(archive, [&](const auto& add) {
+            for (const fixtures::TarMember& member : GetParam().archives[i]) add(member);
+        });
+        needed += InClusters(fs::file_size(archive));
+        for (const fixtures::TarMember& member : GetParam().archives[i]) {
+            needed += InClusters(member.kind == fixtures::TarMember::Kind::File ? member.content.size() : 0);
+        }
+    }
+    const std::map<std::string, std::string> before = DriveD();
+    const std::string told = "The pack needs " + std::to_string(needed) + " bytes on drive D:, and ";
+
+    win32::ReportFreeSpace(needed - 1);
+    const Started short_ = Start({"/VERYSILENT", LogSwitch});
+    EXPECT_EQ(short_.exitCode, 112);
+    EXPECT_TRUE(Contains(short_.log, told + std::to_string(needed - 1) + " are free")) << testing::PrintToString(short_.log);
+    EXPECT_TRUE(Contains(short_.log, "Message: There is not enough space on drive D: for the pack: it needs "));
+    EXPECT_EQ(DriveD(), before) << "nothing installed, nothing moved";
+
+    win32::ReportFreeSpace(needed);
+    const Started enough = Start({"/VERYSILENT", LogSwitch});
+    EXPECT_EQ(enough.exitCode, 0) << testing::PrintToString(enough.log);
+    EXPECT_TRUE(Contains(enough.log, told + std::to_string(needed) + " are free"));
+}
+
+const std::string Content = Designs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Space, SpaceBoundary,
+    testing::Values(
+        SpaceCase{"filesOfWholeAndPartClusters",
+                  {{fixtures::TarFile(Content + "one byte.jpg", "x"),
+                    fixtures::TarFile(Content + "one cluster.jpg", std::string(4096, 'c')),
+                    fixtures::TarFile(Content + "a byte over.jpg", std::string(4097, 'o'))}}},
+        SpaceCase{"emptyFilesAndFolders",
+                  {{fixtures::TarFolder("mx5300alfa/"), fixtures::TarFolder(Content),
+                    fixtures::TarFolder(Content + "empty/"), fixtures::TarFile(Content + "empty.jpg", ""),
+                    fixtures::TarFile(Content + "rose.jpg", "a rose")}}},
+        SpaceCase{"severalArchives",
+                  {{fixtures::TarFile(Content + "rose.jpg", "a rose"), fixtures::TarFile(Content + "a.jpg", "a")},
+                   {fixtures::TarFile(Content + "rose.jpg", "another rose"),
+                    fixtures::TarFile(Content + "b.jpg", std::string(5000, 'b'))},
+                   {fixtures::TarFile(Content + "c.jpg", std::string(9000, 'c'))}}},
+        SpaceCase{"aLargeCopy",
+                  {{fixtures::TarFile(Content + "small.jpg", "s")},
+                   {fixtures::TarFile(Content + "large.jpg", std::string((1 << 20) + 1, 'L')),
+                    fixtures::TarHardLink(Content + "large copy.jpg", Content + "large.jpg")}}}),
+    testing_support::NamedByLabel());
+
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
 {
     AddPack("pack.tar", "A");
