@@ -989,6 +989,7 @@ struct LinkedPackCase {
     bool libraryLayout;
     void (*write)(const fs::path& archive, const std::string& outside);
     std::string link;  // the member the refusal names
+    std::string folder;  // the folder of the layout that it stands in for, if any
 };
 
 void LinkBesideTheContent(const fs::path& archive, const std::string& outside)
@@ -1005,6 +1006,33 @@ void DesignsLinkOutside(const fs::path& archive, const std::string& outside)
         add(fixtures::TarFile("mx5300alfa/services/tamborels/cover.jpg", "cover"));
         add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs",
                                       outside + "/services/tamborels/designs"));
+    });
+}
+
+// A folder on the way to the designs that is a link, out to another drive or up past the unpacking
+// folder into the target, with a file to be written through it.
+void DesignsLinkOutsideInTheLibraryLayout(const fs::path& archive, const std::string& outside)
+{
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs", outside + "/services/tamborels/designs"));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "overwritten"));
+    });
+}
+
+void DesignsLinkUpIntoTheTarget(const fs::path& archive, const std::string&)
+{
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFolder("mx5300alfa/services/tamborels/"));
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs", "../../../../.."));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "overwritten"));
+    });
+}
+
+void ServicesLinkUp(const fs::path& archive, const std::string&)
+{
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarSymbolicLink("mx5300alfa/services", "../.."));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "overwritten"));
     });
 }
 
@@ -1028,9 +1056,11 @@ TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
 
     EXPECT_EQ(Run(),
               Texts{Refused(order[0], "Its member " + c.link +
-                                          " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
-                                          "privilege to make one, and a link could lead the content outside its "
-                                          "folder.")});
+                                          (c.folder.empty()
+                                               ? " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+                                                 "privilege to make one, and a link could lead the content outside its "
+                                                 "folder."
+                                               : " is a link where the folder " + c.folder + " belongs."))});
 
     EXPECT_EQ(Snapshot(outside.Root()), before);
     EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, nothing was unpacked";
@@ -1039,7 +1069,16 @@ TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
 INSTANTIATE_TEST_SUITE_P(Links, LinkedPack,
                          testing::Values(LinkedPackCase{"besideTheContent", true, LinkBesideTheContent, "escape"},
                                          LinkedPackCase{"designsInTheServicesLayout", false, DesignsLinkOutside,
-                                                        "mx5300alfa/services/tamborels/designs"}),
+                                                        "mx5300alfa/services/tamborels/designs"},
+                                         LinkedPackCase{"designsInTheLibraryLayout", true,
+                                                        DesignsLinkOutsideInTheLibraryLayout,
+                                                        "mx5300alfa/services/tamborels/designs",
+                                                        "mx5300alfa\\services\\tamborels\\designs"},
+                                         LinkedPackCase{"designsUpIntoTheTarget", true, DesignsLinkUpIntoTheTarget,
+                                                        "mx5300alfa/services/tamborels/designs",
+                                                        "mx5300alfa\\services\\tamborels\\designs"},
+                                         LinkedPackCase{"servicesUpIntoTheTarget", false, ServicesLinkUp,
+                                                        "mx5300alfa/services", "mx5300alfa\\services"}),
                          testing_support::NamedByLabel());
 
 // A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts
