@@ -91,6 +91,23 @@ TEST_F(TarInPrivate, ATarThatFailsIsNamedAndNothingIsChanged)
     EXPECT_EQ(DriveD(), before);
 }
 
+// The wait for tar fails while tar still runs (it waits at its gate): tar is ended before the run
+// goes on, so that no tar is left writing in a private folder that the run removes.
+TEST_F(TarInPrivate, AWaitForTarThatFailsEndsTarBeforeItsFolderGoes)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    win32::FailNextCalls(win32::FileService::WaitForProcess, 1, win32::ErrorInvalidHandle);
+    const Files before = DriveD();
+
+    EXPECT_TRUE(IsRefusal(Run(), "pack.tar", "How tar ended cannot be told: "));
+
+    win32::FailNextCalls(win32::FileService::WaitForProcess, 0, win32::ErrorSuccess);
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0) << "tar runs on after its run has ended";
+    EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking")));
+    EXPECT_EQ(DriveD(), before);
+}
+
 // A program that holds the archive for a moment as the run copies it: the run waits for it, the log
 // tells of it, and the pack installs.
 TEST_F(InstallationRun, AnArchiveHeldAsTheRunCopiesItIsWaitedFor)
@@ -232,9 +249,18 @@ TEST_P(CloseRequest, WhileTarRunsEndsTheRunAsBeforeWithNothingChangedAndNoTarLef
     const CloseCase& c = GetParam();
     OldInstallation(Library, {File("cover.jpg", "old cover")});
     AnswerFirst({c.answer});
+    // The request is made, and answered, while tar runs; tar is let go only when the windows are
+    // served again, and its folder must still be there for it then.
+    bool closed = false;
+    bool folderKeptForTar = false;
     WhileServed([&] {
         if (!gate_.Started() || gate_.Opened()) return;
-        c.close();
+        if (!closed) {
+            closed = true;
+            c.close();
+            return;
+        }
+        folderKeptForTar = fs::exists(D().Host(Library + "/.tamborels-unpacking/1/pack.tar"));
         gate_.Open(0);
     });
     const Files before = DriveD();
@@ -244,6 +270,7 @@ TEST_P(CloseRequest, WhileTarRunsEndsTheRunAsBeforeWithNothingChangedAndNoTarLef
     ASSERT_EQ(boxes.size(), 2u) << testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0], c.box);
     EXPECT_TRUE(IsRefusal({boxes[1]}, "pack.tar", "Tar did not unpack what the checks read: "));
+    EXPECT_TRUE(folderKeptForTar) << "the folder tar unpacks in went while tar ran";
 
     EXPECT_EQ(Report.Ending(), c.ending);
     EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0);
