@@ -23,6 +23,8 @@ enum class FileService {
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
     WaitForProcess, // WaitForSingleObject and GetExitCodeProcess, as for a handle the system no longer honours
+    Write,          // an output file's Write, which takes half of its bytes first, as a volume that runs full,
+                    // and its Flush
 };
 
 // The next `count` calls of `service` fail with `error` before they reach the host, as if a

@@ -327,10 +327,17 @@ INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"m
 TEST_F(InstallationRun, AnInstallationLeavesOneHiddenReceiptOfItsOwnThatNoBackupTakes)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
-    fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
+    // Beside an earlier pack's receipt, hidden as the setup leaves it, one that someone made read-only.
+    const std::string readOnlyReceipt = "tamborels-pack-fedcba9876543210.receipt";
+    fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack"), File(readOnlyReceipt, "a pack before")});
+    ASSERT_TRUE(win32::SetFileAttributesW(win32::AnsiToWide("D:\\Mervadex\\Library\\Tamborels\\" + EarlierReceipt),
+                                          win32::faHidden));
+    ASSERT_TRUE(win32::SetFileAttributesW(win32::AnsiToWide("D:\\Mervadex\\Library\\Tamborels\\" + readOnlyReceipt),
+                                          win32::faReadOnly | win32::faHidden));
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
 
     EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+    EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking"))) << "an earlier receipt stayed in the private folder";
 
     const Files receipts = ReceiptsOnD();
     ASSERT_EQ(receipts.size(), 1U);
@@ -989,7 +996,7 @@ struct LinkedPackCase {
     bool libraryLayout;
     void (*write)(const fs::path& archive, const std::string& outside);
     std::string link;  // the member the refusal names
-    std::string folder;  // the folder of the layout that it stands in for, if any
+    std::string folder = {};  // the folder of the layout that it stands in for, if any
 };
 
 void LinkBesideTheContent(const fs::path& archive, const std::string& outside)

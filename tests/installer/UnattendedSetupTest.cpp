@@ -465,6 +465,43 @@ INSTANTIATE_TEST_SUITE_P(
                     fixtures::TarHardLink(Content + "large copy.jpg", Content + "large.jpg")}}}),
     testing_support::NamedByLabel());
 
+// The volume runs full for a moment at each write of the run in turn (the archive's copy, the
+// receipt, the journal, the commit's marks): the run installs, or ends with 112 (3 where the journal
+// could not be written) having changed nothing. The target never holds a receipt that was cut off,
+// and a run that installed always leaves its receipt whole (the drive's check after every start).
+TEST_F(UnattendedSetup, AReceiptIsWholeOrNoneWhereverTheVolumeRunsFull)
+{
+    struct WritesFreed {
+        ~WritesFreed() { win32::FailNextCalls(win32::FileService::Write, 0, win32::ErrorSuccess); }
+    } freed;
+    OldInstallation(Library, OldContent);
+    AddPack("pack.tar", "A");
+    const std::string archive = ReadFile(SetupFolder() / "pack.tar");
+    const std::regex whole("Tamborels V2 Setup receipt\npack: [0-9a-f]{64}\nlayout: library \\(the designs only\\)\n"
+                           "setup: [^\n]+\ninstalled: [0-9: -]+\n" +
+                           installer_testing::ArchiveLineStart(archive) + "pack\\.tar\n");
+    std::vector<int> endings;
+    for (int writesBefore = 0; endings.empty() || endings.back() != 0; ++writesBefore) {
+        ASSERT_LT(writesBefore, 40) << "a run of one small archive makes no forty writes";
+        SCOPED_TRACE("the write after " + std::to_string(writesBefore) + " fails");
+        const std::map<std::string, std::string> before = DriveD();
+        win32::FailCallsAfter(win32::FileService::Write, writesBefore, 1, win32::ErrorDiskFull);
+
+        endings.push_back(Start({"/VERYSILENT"}).exitCode);
+
+        const auto receipts = installer_testing::ReceiptsOf(fixtures::Contents(D().Root()));
+        for (const auto& [path, text] : receipts) EXPECT_TRUE(std::regex_match(text, whole)) << path << ": " << text;
+        EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking")));
+        if (endings.back() == 0) break;
+        EXPECT_TRUE(endings.back() == 112 || endings.back() == 3) << endings.back();
+        EXPECT_TRUE(receipts.empty());
+        EXPECT_EQ(DriveD(), before);
+    }
+    // The copy's writes, the receipt's write and its flush fail for the volume; the journal's after them.
+    EXPECT_GE(std::count(endings.begin(), endings.end(), 112), 3) << testing::PrintToString(endings);
+    EXPECT_GE(std::count(endings.begin(), endings.end(), 3), 1) << testing::PrintToString(endings);
+}
+
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
 {
     AddPack("pack.tar", "A");

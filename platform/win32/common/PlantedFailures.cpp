@@ -54,7 +54,7 @@ private:
     static std::size_t Index(FileService service) { return static_cast<std::size_t>(service); }
 
     std::mutex mutex_;
-    std::array<Pending, static_cast<std::size_t>(FileService::WaitForProcess) + 1> pending_{};
+    std::array<Pending, static_cast<std::size_t>(FileService::Write) + 1> pending_{};
     // The failures held for every service together; changed only under the mutex.
     std::atomic<int> planted_{0};
 };
