@@ -175,6 +175,28 @@ TEST_F(Verify, ALargeFileIsComparedByteForByte)
     }
 }
 
+// Files that the comparing thread takes whole, more of them than its queue holds at once (36 MiB
+// against its bound of 32): the reading waits for the thread and goes on, to the last file's byte.
+TEST_F(Verify, MoreBytesThanTheComparersQueueHoldsAreComparedToTheLast)
+{
+    constexpr std::size_t FileBytes = 4 * 1024 * 1024;
+    constexpr int Files = 9;
+    const std::string content(FileBytes, 'q');
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::WriteTar(SetupFolder() / "many.tar", [&](const auto& add) {
+        for (int i = 0; i < Files; ++i) add(fixtures::TarFile(Designs + "design" + std::to_string(i) + ".jpg", content));
+    });
+    Install();
+    const Started inPlace = Verified();
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.standardOutput;
+
+    const std::string last = "design" + std::to_string(Files - 1) + ".jpg";
+    testing_support::WriteFile(D().Host(Library) / last, content.substr(0, FileBytes - 1) + "x");
+    const Started changed = Verified();
+    EXPECT_EQ(changed.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
+    EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + last + " differs in content\n");
+}
+
 // What keeps /VERIFY from an answer ends it as it ends an installation, with nothing on standard
 // output; a target that holds nothing of the pack is simply not installed.
 TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
