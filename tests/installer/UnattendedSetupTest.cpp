@@ -374,8 +374,13 @@ INSTANTIATE_TEST_SUITE_P(
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
                           const fixtures::SetupFolder setup(run.SetupFolder());
-                          setup.AddArchive("folders.tar", {fixtures::Folder(Designs)});
-                          setup.AddArchive("more.tar", {fixtures::Folder("mx5300alfa/services/tamborels/designs")});
+                          fixtures::WriteTar(run.SetupFolder() / "folders.tar", [](const auto& add) {
+                              add(fixtures::TarFolder("mx5300alfa/"));
+                              add(fixtures::TarFolder(Designs));
+                          });
+                          fixtures::WriteTar(run.SetupFolder() / "more.tar", [](const auto& add) {
+                              add(fixtures::TarFolder("mx5300alfa/services/tamborels/designs/"));
+                          });
                       },
                       {"/VERYSILENT"}, 7, PackRefused,
                       {"Archive folders.tar: refused before anything was touched, it holds nothing in "
