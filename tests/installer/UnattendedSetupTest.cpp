@@ -417,7 +417,8 @@ std::uint64_t InClusters(std::uint64_t bytes) { return std::max<std::uint64_t>(1
 
 TEST_P(SpaceBoundary, ExactlyEnoughInstallsAndAByteLessTouchesNothing)
 {
-    OldInstallation(Library, OldContent);
+    // Old JPEG files alone: without a Masks folder the backup needs no pause before it.
+    OldInstallation(Library, {File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")});
     const fixtures::SetupFolder setup(SetupFolder());
     std::uint64_t needed = 16 * 1024 * 1024;
     for (std::size_t i = 0; i < GetParam().archives.size(); ++i) {
@@ -479,7 +480,7 @@ TEST_F(UnattendedSetup, AReceiptIsWholeOrNoneWhereverTheVolumeRunsFull)
     struct WritesFreed {
         ~WritesFreed() { win32::FailNextCalls(win32::FileService::Write, 0, win32::ErrorSuccess); }
     } freed;
-    OldInstallation(Library, OldContent);
+    OldInstallation(Library, {File("old.jpg", "old jpeg")});
     AddPack("pack.tar", "A");
     const std::string archive = ReadFile(SetupFolder() / "pack.tar");
     const std::regex whole("Tamborels V2 Setup receipt\npack: [0-9a-f]{64}\nlayout: library \\(the designs only\\)\n"
