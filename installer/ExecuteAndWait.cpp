@@ -2,6 +2,7 @@
 #include "ExecuteAndWait.h"
 
 #include "vcl/Forms.h"
+#include "win32/LastError.h"
 
 #include <utility>
 
@@ -20,13 +21,19 @@ StartedProgram::~StartedProgram()
     if (ended_ || !process_.hProcess.Valid()) return;
     // Its owner is gone before it: what it writes would land where nobody looks after it, so it
     // ends here. The wait has no time-out: a folder may go only once nothing writes in it any more.
+    End();
+}
+
+void StartedProgram::End()
+{
     win32::TerminateProcess(process_.hProcess, EndedByItsOwner);
     win32::WaitForSingleObject(process_.hProcess, win32::WaitInfinite);
 }
 
 win32::DWORD StartedProgram::Wait()
 {
-    while (win32::WaitForSingleObject(process_.hProcess, WaitStepMs) == win32::WaitTimeout) {
+    win32::DWORD waited = win32::WaitTimeout;
+    while ((waited = win32::WaitForSingleObject(process_.hProcess, WaitStepMs)) == win32::WaitTimeout) {
         try {
             Application->ProcessMessages();
         } catch (...) {
@@ -34,12 +41,23 @@ win32::DWORD StartedProgram::Wait()
             // what the program is still writing.
         }
     }
+    // A wait that failed does not tell that the program ended: it is ended here before anyone
+    // touches what it writes, and what it did counts for nothing.
+    if (waited != win32::WaitObject0) {
+        const win32::DWORD error = win32::GetLastError();
+        End();
+        win32::SetLastError(error);
+        return ExitCodeUnknown;
+    }
     ended_ = true;
     win32::DWORD exitCode = win32::StillActive;
-    win32::GetExitCodeProcess(process_.hProcess, exitCode);
+    const bool read = win32::GetExitCodeProcess(process_.hProcess, exitCode);
+    const win32::DWORD error = win32::GetLastError();
     win32::CloseHandle(process_.hThread);
     win32::CloseHandle(process_.hProcess);
-    return exitCode;
+    win32::SetLastError(error);
+    // A code that cannot be read, or a program that still runs by its code, never passes for success.
+    return read && exitCode != win32::StillActive ? exitCode : ExitCodeUnknown;
 }
 
 namespace {

@@ -23,10 +23,17 @@ public:
 
     // Waits until the program has ended, handling the waiting window messages after each second
     // of waiting, and returns its exit code. An error that a message handler raises during the
-    // wait is swallowed, and the wait goes on until the program has ended.
+    // wait is swallowed, and the wait goes on until the program has ended. Where the wait fails,
+    // the program is ended before Wait returns; that, or an exit code that cannot be read, gives
+    // ExitCodeUnknown, with the last error set.
     win32::DWORD Wait();
 
+    // What Wait gives where the program's end or its exit code cannot be known: never success.
+    static constexpr win32::DWORD ExitCodeUnknown = 0xFFFFFFFF;
+
 private:
+    void End();
+
     win32::PROCESS_INFORMATION process_;
     bool ended_ = false;
 };

@@ -8,6 +8,7 @@
 #include "Journal.h"
 #include "LogPlacement.h"
 #include "PackReceipt.h"
+#include "PackSpace.h"
 #include "PackStage.h"
 #include "PrivateArea.h"
 #include "Recovery.h"
@@ -111,16 +112,22 @@ std::optional<SetupExitCode> TakeUpCutShortRun(const FolderPaths& target, const 
     return std::nullopt;
 }
 
-// The receipt of the staged pack, written in the private folder; its name in the target, or none
-// when it cannot be written: the pack installs all the same, and the log says that a detection
-// rule that looks for the receipt will not find it.
-std::optional<WideString> StageReceipt(const StagedPack& staged, bool libraryTarget, const PrivateArea& area)
+// Writes the receipt of the staged pack in the private folder, before anything of the user's moves.
+// An installation that ends well always leaves it (a detection rule finds the pack by it), so one
+// that cannot be written ends the run here, with nothing changed: 112 where the volume ran full.
+std::optional<SetupExitCode> StageReceipt(const StagedPack& staged, bool libraryTarget, const PrivateArea& area,
+                                          const FolderPaths& target)
 {
-    if (const std::string problem = WriteReceipt(area.Receipt(), staged.archives, libraryTarget); !problem.empty()) {
-        Report.Note(problem + ". The pack installs without it; a detection rule that looks for its receipt will not find it.");
-        return std::nullopt;
+    const std::string problem = WriteReceipt(area.Receipt(), staged.archives, libraryTarget);
+    if (problem.empty()) return std::nullopt;
+    constexpr win32::DWORD ErrorHandleDiskFull = 39;
+    const win32::DWORD error = win32::GetLastError();
+    if (error == win32::ErrorDiskFull || error == ErrorHandleDiskFull) {
+        Report.Message(RanFullMessage(target, "the receipt of the pack could not be written") + "\n" + NothingChanged);
+        return SetupExitCode::DiskFull;
     }
-    return win32::AnsiToWide(ReceiptNameOf(PackIdentityOf(staged.archives)));
+    Report.Message(problem + ". " + NothingChanged);
+    return SetupExitCode::BackupIncomplete;
 }
 
 }  // namespace
@@ -214,7 +221,8 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     }
     // The checks' tables and the stage's are gone: their memory goes back before the plan takes its own.
     win32::CompactProcessHeap();
-    const std::optional<WideString> receipt = StageReceipt(staged, libraryTarget, area);
+    if (const std::optional<SetupExitCode> ending = StageReceipt(staged, libraryTarget, area, targetFolder)) return *ending;
+    const WideString receipt = win32::AnsiToWide(ReceiptNameOf(PackIdentityOf(staged.archives)));
     if (!area.MakeAsideFolder()) {
         Report.Message("The setup cannot make its folder " + win32::WideToAnsi(area.AsideFolder()) + ": " +
                        win32::SystemErrorText(win32::GetLastError()) + ". " + NothingChanged);
@@ -222,7 +230,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     }
     PlannedInstallation planned =
         PlanInstallation(targetFolder, backup,
-                         {staged.content, staged.entries, area.AsideFolder(), area.Receipt(), receipt.value_or(u"")});
+                         {staged.content, staged.entries, area.AsideFolder(), area.Receipt(), receipt});
     if (!planned.plan) {
         Report.Message(planned.problem);
         return SetupExitCode::BackupIncomplete;

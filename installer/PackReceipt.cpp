@@ -1,6 +1,7 @@
 // The receipt's name, text and file: written after an installation that ended well, removed before the next one moves anything.
 #include "PackReceipt.h"
 
+#include "SetupReport.h"
 #include "SetupVersion.h"
 
 #include "win32/CodePage.h"
@@ -78,10 +79,15 @@ std::string WriteReceipt(const WideString& path, const std::vector<ArchiveFinger
         written = file && file->Write(text) && file->Flush();
     }
     if (!written) {
+        const win32::DWORD error = win32::GetLastError();
         const std::string problem = Failure("The receipt could not be written:", win32::WideToAnsi(path));
         win32::DeleteFileW(path);
+        win32::SetLastError(error);
         return problem;
     }
-    if (!win32::SetFileAttributesW(path, win32::faHidden)) return Failure("The receipt could not be hidden:", win32::WideToAnsi(path));
+    // A volume that keeps no hidden bit takes the receipt all the same, as a file anyone sees.
+    if (!win32::SetFileAttributesW(path, win32::faHidden)) {
+        Report.Note(Failure("The receipt could not be hidden:", win32::WideToAnsi(path)) + "; it stays visible");
+    }
     return {};
 }

@@ -31,6 +31,7 @@ std::string ReceiptText(const std::vector<ArchiveFingerprint>& archives, bool li
 
 // Writes the receipt of the pack `archives`, installed in the layout `libraryLayout`, as the file
 // `path` (wide), hidden as the system's files are, and flushed to the disk: the commit then renames
-// it into the target. Empty when written, otherwise why not; nothing of a receipt that could not be
-// written whole is left.
+// it into the target. Empty when written, otherwise why not, with the last error set; nothing of a
+// receipt that could not be written whole is left. Where the volume keeps no hidden bit, the receipt
+// is written visible, and the install log says so.
 std::string WriteReceipt(const WideString& path, const std::vector<ArchiveFingerprint>& archives, bool libraryLayout);

@@ -70,10 +70,9 @@ std::string EntriesProblem(const SpaceNeeded& needed, const std::optional<std::u
            "then start the setup again.";
 }
 
-std::uint64_t BytesOnDisk(const archives::Member& member)
-{
-    return std::max<std::uint64_t>(Cluster, (member.size + Cluster - 1) / Cluster * Cluster);
-}
+std::uint64_t BytesOnDisk(std::uint64_t bytes) { return std::max<std::uint64_t>(Cluster, (bytes + Cluster - 1) / Cluster * Cluster); }
+
+std::uint64_t BytesOnDisk(const archives::Member& member) { return BytesOnDisk(member.size); }
 
 std::optional<std::uint64_t> FreeSpaceOf(const FolderPaths& target)
 {

@@ -26,6 +26,8 @@ struct SpaceNeeded {
 // none where the volume cannot tell (a share may not), and the log says so.
 std::optional<std::uint64_t> FreeSpaceOf(const FolderPaths& target);
 
+// What a file of `bytes` takes on the disk: whole clusters, one at least.
+std::uint64_t BytesOnDisk(std::uint64_t bytes);
 // What `member` takes on the disk: a file rounded up to whole clusters, a cluster for any other.
 std::uint64_t BytesOnDisk(const archives::Member& member);
 

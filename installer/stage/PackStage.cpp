@@ -183,7 +183,12 @@ std::string Unpack(ArchiveInStage& archive, const std::string& setupFolder)
     std::optional<StartedProgram> tar =
         StartHidden(TarProgramOf(setupFolder), TarArguments(archive.name), archives::TarEnvironment(), *startingFolder);
     if (!tar) return TarProgramOf(setupFolder) + " could not be started: " + win32::SystemErrorText(win32::GetLastError());
-    if (const win32::DWORD exitCode = tar->Wait(); exitCode != 0) return "tar ended with exit code " + std::to_string(exitCode);
+    if (const win32::DWORD exitCode = tar->Wait(); exitCode != 0) {
+        if (exitCode == StartedProgram::ExitCodeUnknown) {
+            return "how tar ended cannot be told: " + win32::SystemErrorText(win32::GetLastError());
+        }
+        return "tar ended with exit code " + std::to_string(exitCode);
+    }
     const WideString copy = win32::AnsiToWide(archive.name);
     if (std::string difference = archive.tree.DifferenceIn(archive.folder.wide, copy); !difference.empty()) {
         return "tar did not unpack what the checks read: " + difference;
@@ -255,7 +260,7 @@ public:
         }
         const std::optional<std::uint64_t> free = FreeSpaceOf(target_);
         const std::optional<std::uint64_t> freeEntries = FreeEntriesOf(target_);
-        for (const std::string& name : names) needed_.copies += SizeOf(win32::AnsiToWide(setupFolder_ + name)).value_or(0);
+        for (const std::string& name : names) needed_.copies += BytesOnDisk(SizeOf(win32::AnsiToWide(setupFolder_ + name)).value_or(0));
         if (std::string space = SpaceProblem(needed_, free, target_); !space.empty()) return Refused(SpaceRefusal(space));
 
         std::vector<ArchiveInStage> staged;

@@ -247,6 +247,12 @@ void TarHeaders::Finish()
                (inData ? "the data of its member " + Shown(lastPath_) : HeaderAt(headerAt_)));
     } else if (extended) {
         Refuse(HeaderAt(headerAt_, "extension header") + " has no member after it");
+    } else if (expecting_ == Expecting::Header) {
+        // Both tar programs take the file's end at a block for the archive's, but so ends an archive
+        // cut off after any whole member: only the end-of-archive block tells that nothing was lost.
+        Refuse("it cannot be read whole: it ends " +
+               (lastPath_.empty() ? std::string("before its first member") : "after its member " + Shown(lastPath_)) +
+               " without the blocks that end an archive");
     }
 }
 

@@ -22,7 +22,10 @@ enum class FileService {
     Read,          // the archive reader's open of an archive
     LockFolder,    // LockFolderW, which is never retried
     StartProgram,  // ProgramWouldStart, as a policy or a virus scanner refuses a start
-    List,          // FindNext, as a folder whose listing stops before its end (a share that drops)
+    WaitForProcess, // WaitForSingleObject and GetExitCodeProcess, as for a handle the system no longer honours
+    Write,          // an output file's Write, which takes half of its bytes first, as a volume that runs full,
+                    // and its Flush
+    List,           // FindNext, as a folder whose listing stops before its end (a share that drops)
 };
 
 // The next `count` calls of `service` fail with `error` before they reach the host, as if a

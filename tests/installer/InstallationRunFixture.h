@@ -173,6 +173,8 @@ protected:
     // From now on each run calls `action` whenever it serves its windows, as what a user does comes
     // in while the run works. Not again while `action` itself serves them.
     void WhileServed(std::function<void()> action) { whileServed_ = std::move(action); }
+    // The boxes the run has shown so far, the one open now among them.
+    const std::vector<vcl::headless::BoxRecord>& BoxesSoFar() { return windows_->Driver().Boxes(); }
     // The next run's first boxes get these answers, before every other box is answered OK.
     void AnswerFirst(std::vector<BoxAnswer> answers) { firstAnswers_ = std::move(answers); }
     // From now on each run writes an install log; LogLines gives the last run's lines.

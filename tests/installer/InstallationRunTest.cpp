@@ -329,10 +329,17 @@ INSTANTIATE_TEST_SUITE_P(Archives, FailingTar, testing::Values(FailingTarCase{"m
 TEST_F(InstallationRun, AnInstallationLeavesOneHiddenReceiptOfItsOwnThatNoBackupTakes)
 {
     OldInstallation(Library, Join(OldJpegFiles, OldMasks));
-    fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack")});
+    // Beside an earlier pack's receipt, hidden as the setup leaves it, one that someone made read-only.
+    const std::string readOnlyReceipt = "tamborels-pack-fedcba9876543210.receipt";
+    fixtures::Write(D().Host(Library), {File(EarlierReceipt, "an earlier pack"), File(readOnlyReceipt, "a pack before")});
+    ASSERT_TRUE(win32::SetFileAttributesW(win32::AnsiToWide("D:\\Mervadex\\Library\\Tamborels\\" + EarlierReceipt),
+                                          win32::faHidden));
+    ASSERT_TRUE(win32::SetFileAttributesW(win32::AnsiToWide("D:\\Mervadex\\Library\\Tamborels\\" + readOnlyReceipt),
+                                          win32::faReadOnly | win32::faHidden));
     Setup().AddArchive("pack.tar", fixtures::Pack("A"));
 
     EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+    EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking"))) << "an earlier receipt stayed in the private folder";
 
     const Files receipts = ReceiptsOnD();
     ASSERT_EQ(receipts.size(), 1U);
@@ -572,6 +579,19 @@ std::pair<std::string, std::string> NothingInTheDesigns(const fixtures::SetupFol
     return {"covers.tar", "It holds nothing in mx5300alfa\\services\\tamborels\\designs\\."};
 }
 
+// Only the folders on the way down to the designs, no file at all: nothing to install, so the old
+// content must not go aside for it.
+std::pair<std::string, std::string> OnlyTheFoldersToTheContent(const fixtures::SetupFolder& setup)
+{
+    fixtures::WriteTar(setup.Folder() / "folders.tar", [](const auto& add) {
+        for (const char* folder : {"mx5300alfa/", "mx5300alfa/services/", "mx5300alfa/services/tamborels/",
+                                   "mx5300alfa/services/tamborels/designs/"}) {
+            add(fixtures::TarFolder(folder));
+        }
+    });
+    return {"folders.tar", "It holds nothing in mx5300alfa\\services\\tamborels\\designs\\."};
+}
+
 // Of three archives, the one the run would come to last fails: the first two are not installed either.
 std::pair<std::string, std::string> TheThirdOfThree(const fixtures::SetupFolder& setup)
 {
@@ -606,6 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedPackCase{"truncated", Truncated},
                     RefusedPackCase{"anotherTopFolderBesideAGoodArchive", AnotherTopFolderBesideAGoodArchive},
                     RefusedPackCase{"nothingInTheDesigns", NothingInTheDesigns},
+                    RefusedPackCase{"onlyTheFoldersToTheContent", OnlyTheFoldersToTheContent},
                     RefusedPackCase{"theThirdOfThree", TheThirdOfThree},
                     RefusedPackCase{"greekFoldersDifferingOnlyInCase", GreekFoldersDifferingOnlyInCase}),
     testing_support::NamedByLabel());
@@ -1033,6 +1054,7 @@ struct LinkedPackCase {
     bool libraryLayout;
     void (*write)(const fs::path& archive, const std::string& outside);
     std::string link;  // the member the refusal names
+    std::string folder = {};  // the folder of the layout that it stands in for, if any
 };
 
 void LinkBesideTheContent(const fs::path& archive, const std::string& outside)
@@ -1049,6 +1071,33 @@ void DesignsLinkOutside(const fs::path& archive, const std::string& outside)
         add(fixtures::TarFile("mx5300alfa/services/tamborels/cover.jpg", "cover"));
         add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs",
                                       outside + "/services/tamborels/designs"));
+    });
+}
+
+// A folder on the way to the designs that is a link, out to another drive or up past the unpacking
+// folder into the target, with a file to be written through it.
+void DesignsLinkOutsideInTheLibraryLayout(const fs::path& archive, const std::string& outside)
+{
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs", outside + "/services/tamborels/designs"));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "overwritten"));
+    });
+}
+
+void DesignsLinkUpIntoTheTarget(const fs::path& archive, const std::string&)
+{
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarFolder("mx5300alfa/services/tamborels/"));
+        add(fixtures::TarSymbolicLink("mx5300alfa/services/tamborels/designs", "../../../../.."));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "overwritten"));
+    });
+}
+
+void ServicesLinkUp(const fs::path& archive, const std::string&)
+{
+    fixtures::WriteTar(archive, [&](const auto& add) {
+        add(fixtures::TarSymbolicLink("mx5300alfa/services", "../.."));
+        add(fixtures::TarFile("mx5300alfa/services/tamborels/designs/rose.jpg", "overwritten"));
     });
 }
 
@@ -1072,9 +1121,11 @@ TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
 
     EXPECT_EQ(Run(),
               Texts{Refused(order[0], "Its member " + c.link +
-                                          " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
-                                          "privilege to make one, and a link could lead the content outside its "
-                                          "folder.")});
+                                          (c.folder.empty()
+                                               ? " is a symbolic link, which a pack cannot hold: tar on Windows needs a "
+                                                 "privilege to make one, and a link could lead the content outside its "
+                                                 "folder."
+                                               : " is a link where the folder " + c.folder + " belongs."))});
 
     EXPECT_EQ(Snapshot(outside.Root()), before);
     EXPECT_EQ(DriveD(), (Files{{target, "<empty folder>"}})) << "nothing arrived, nothing was unpacked";
@@ -1083,7 +1134,16 @@ TEST_P(LinkedPack, IsRefusedBeforeAnythingIsTouched)
 INSTANTIATE_TEST_SUITE_P(Links, LinkedPack,
                          testing::Values(LinkedPackCase{"besideTheContent", true, LinkBesideTheContent, "escape"},
                                          LinkedPackCase{"designsInTheServicesLayout", false, DesignsLinkOutside,
-                                                        "mx5300alfa/services/tamborels/designs"}),
+                                                        "mx5300alfa/services/tamborels/designs"},
+                                         LinkedPackCase{"designsInTheLibraryLayout", true,
+                                                        DesignsLinkOutsideInTheLibraryLayout,
+                                                        "mx5300alfa/services/tamborels/designs",
+                                                        "mx5300alfa\\services\\tamborels\\designs"},
+                                         LinkedPackCase{"designsUpIntoTheTarget", true, DesignsLinkUpIntoTheTarget,
+                                                        "mx5300alfa/services/tamborels/designs",
+                                                        "mx5300alfa\\services\\tamborels\\designs"},
+                                         LinkedPackCase{"servicesUpIntoTheTarget", false, ServicesLinkUp,
+                                                        "mx5300alfa/services", "mx5300alfa\\services"}),
                          testing_support::NamedByLabel());
 
 // A target of 239 characters: its unpacking folder lies past MAX_PATH, where Windows starts

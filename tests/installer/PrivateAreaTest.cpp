@@ -4,6 +4,7 @@
 #include "PrivateArea.h"
 
 #include "HostNames.h"
+#include "HostileTar.h"
 #include "Links.h"
 #include "ParamLabel.h"
 
@@ -57,6 +58,7 @@ struct PackHoldingTheNameCase {
     std::string target;
     std::string content;  // the folder of the archive whose entries reach the target
     std::string name;
+    bool file = false;  // the name is a file's, not a folder's
 };
 
 class PackHoldingTheName : public InstallationRun, public testing::WithParamInterface<PackHoldingTheNameCase> {};
@@ -65,12 +67,20 @@ TEST_P(PackHoldingTheName, IsRefusedBeforeAnythingIsTouched)
 {
     const PackHoldingTheNameCase& c = GetParam();
     OldInstallation(c.target, OldJpegFiles);
-    Setup().AddArchive("pack.tar", {File(c.content + "rose.jpg", "the pack's rose"),
-                                    File(c.content + c.name + "/evil.jpg", "would go with the unpacking folder")});
+    // Written header by header: no case-insensitive host holds the name beside the run's own folder.
+    fixtures::WriteTar(Setup().Folder() / "pack.tar", [&](const auto& add) {
+        add(fixtures::TarFile(c.content + "rose.jpg", "the pack's rose"));
+        if (c.file) {
+            add(fixtures::TarFile(c.content + c.name, "would take the unpacking folder's place"));
+        } else {
+            add(fixtures::TarFolder(c.content + c.name + "/"));
+            add(fixtures::TarFile(c.content + c.name + "/evil.jpg", "would go with the unpacking folder"));
+        }
+    });
     const testing_support::TreeSnapshot before = Snapshot(D().Root());
 
-    EXPECT_EQ(Run(), Texts{Refused("pack.tar", "Its member " + c.content + c.name +
-                                                   "/ would land in the target as .tamborels-unpacking, the name of "
+    EXPECT_EQ(Run(), Texts{Refused("pack.tar", "Its member " + c.content + c.name + (c.file ? "" : "/") +
+                                                   " would land in the target as .tamborels-unpacking, the name of "
                                                    "the setup's own unpacking folder.")});
 
     EXPECT_EQ(Snapshot(D().Root()), before);
@@ -82,8 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                                            ".tamborels-unpacking"},
                     PackHoldingTheNameCase{"designsInOtherCase", Library, "mx5300alfa/services/tamborels/designs/",
                                            ".Tamborels-Unpacking"},
+                    PackHoldingTheNameCase{"designsInCapitals", Library, "mx5300alfa/services/tamborels/designs/",
+                                           ".TAMBORELS-UNPACKING"},
+                    PackHoldingTheNameCase{"aFileInCapitals", Library, "mx5300alfa/services/tamborels/designs/",
+                                           ".TAMBORELS-UNPACKING", true},
                     PackHoldingTheNameCase{"servicesContent", Services, "mx5300alfa/services/tamborels/",
-                                           ".tamborels-unpacking"}),
+                                           ".tamborels-unpacking"},
+                    PackHoldingTheNameCase{"servicesContentInOtherCase", Services, "mx5300alfa/services/tamborels/",
+                                           ".Tamborels-Unpacking"},
+                    PackHoldingTheNameCase{"aFileInTheServicesContent", Services, "mx5300alfa/services/tamborels/",
+                                           ".tamborels-UNPACKING", true}),
     testing_support::NamedByLabel());
 
 // Something that is not the setup's own folder holds its name in the target: found before the

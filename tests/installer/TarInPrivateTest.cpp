@@ -91,6 +91,23 @@ TEST_F(TarInPrivate, ATarThatFailsIsNamedAndNothingIsChanged)
     EXPECT_EQ(DriveD(), before);
 }
 
+// The wait for tar fails while tar still runs (it waits at its gate): tar is ended before the run
+// goes on, so that no tar is left writing in a private folder that the run removes.
+TEST_F(TarInPrivate, AWaitForTarThatFailsEndsTarBeforeItsFolderGoes)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    win32::FailNextCalls(win32::FileService::WaitForProcess, 1, win32::ErrorInvalidHandle);
+    const Files before = DriveD();
+
+    EXPECT_TRUE(IsRefusal(Run(), "pack.tar", "How tar ended cannot be told: "));
+
+    win32::FailNextCalls(win32::FileService::WaitForProcess, 0, win32::ErrorSuccess);
+    EXPECT_EQ(Report.Ending(), SetupExitCode::PackRefused);
+    EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0) << "tar runs on after its run has ended";
+    EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking")));
+    EXPECT_EQ(DriveD(), before);
+}
+
 // A program that holds the archive for a moment as the run copies it: the run waits for it, the log
 // tells of it, and the pack installs.
 TEST_F(InstallationRun, AnArchiveHeldAsTheRunCopiesItIsWaitedFor)
@@ -215,6 +232,49 @@ TEST_F(TarInPrivate, AnArchiveReplacedAfterItWasCopiedInstallsAsTheChecksReadIt)
     EXPECT_EQ(receipt.find(ArchiveLineStart(replacing)), std::string::npos) << receipt;
 }
 
+// The backup stops: an entry of the old content stays held, or its rename into the backup fails.
+// No tar may still run, the start check's nor the unpacking's, when the user is told, and none after.
+struct StoppedBackupCase {
+    const char* label;
+    win32::FileService service;
+};
+
+class StoppedBackup : public TarInPrivate, public testing::WithParamInterface<StoppedBackupCase> {};
+
+TEST_P(StoppedBackup, IsToldOnlyOnceNoTarRuns)
+{
+    OldInstallation(Library, {File("cover.jpg", "old cover")});
+    gate_.UnpackWith(fixtures::SystemTar());
+    win32::FailNextCalls(GetParam().service, 1, win32::ErrorWriteProtect);
+    // The box stays open a moment, while the windows are served: long enough to look at the tars.
+    AnswerFirst({BoxAnswer::Press(mrOk).After(5)});
+    std::optional<int> tarsWhileTold;
+    WhileServed([&] {
+        const auto& boxes = BoxesSoFar();
+        if (!boxes.empty() && boxes.back().Text.starts_with("Old Tamborels could not be moved to ")) {
+            if (!tarsWhileTold) tarsWhileTold = testing_support::ChildProcessesNamed(TarGate::TarName);
+            return;
+        }
+        if (gate_.Started() && !gate_.Opened()) gate_.Open(0);
+    });
+    const Files before = DriveD();
+
+    const Texts boxes = Run();
+
+    win32::FailNextCalls(GetParam().service, 0, win32::ErrorSuccess);
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].starts_with("Old Tamborels could not be moved to " + BackupText + "\n")) << boxes[0];
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(tarsWhileTold, 0) << "a tar ran while the user was told that the backup failed";
+    EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0);
+    EXPECT_EQ(DriveD(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, StoppedBackup,
+                         testing::Values(StoppedBackupCase{"anEntryThatCannotMove", win32::FileService::MoveCheck},
+                                         StoppedBackupCase{"aRenameThatFails", win32::FileService::Move}),
+                         testing_support::NamedByLabel());
+
 // A close request while tar runs: the run goes on as it would, and ends as the request and its
 // answer say, with nothing changed and no tar left behind.
 struct CloseCase {
@@ -232,9 +292,18 @@ TEST_P(CloseRequest, WhileTarRunsEndsTheRunAsBeforeWithNothingChangedAndNoTarLef
     const CloseCase& c = GetParam();
     OldInstallation(Library, {File("cover.jpg", "old cover")});
     AnswerFirst({c.answer});
+    // The request is made, and answered, while tar runs; tar is let go only when the windows are
+    // served again, and its folder must still be there for it then.
+    bool closed = false;
+    bool folderKeptForTar = false;
     WhileServed([&] {
         if (!gate_.Started() || gate_.Opened()) return;
-        c.close();
+        if (!closed) {
+            closed = true;
+            c.close();
+            return;
+        }
+        folderKeptForTar = fs::exists(D().Host(Library + "/.tamborels-unpacking/1/pack.tar"));
         gate_.Open(0);
     });
     const Files before = DriveD();
@@ -244,6 +313,7 @@ TEST_P(CloseRequest, WhileTarRunsEndsTheRunAsBeforeWithNothingChangedAndNoTarLef
     ASSERT_EQ(boxes.size(), 2u) << testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0], c.box);
     EXPECT_TRUE(IsRefusal({boxes[1]}, "pack.tar", "Tar did not unpack what the checks read: "));
+    EXPECT_TRUE(folderKeptForTar) << "the folder tar unpacks in went while tar ran";
 
     EXPECT_EQ(Report.Ending(), c.ending);
     EXPECT_EQ(testing_support::ChildProcessesNamed(TarGate::TarName), 0);

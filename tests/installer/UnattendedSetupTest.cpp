@@ -80,6 +80,7 @@ protected:
     {
         win32::ReportFreeSpace(std::nullopt);
         win32::ReportFreeFileEntries(std::nullopt);
+        win32::FailNextCalls(win32::FileService::WaitForProcess, 0, win32::ErrorSuccess);
     }
 };
 
@@ -351,6 +352,41 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
                       {"The pack needs ", "Message: There is not enough room on drive D: for the pack's files: it needs ",
                        "Nothing was changed."}},
+        // tar's end cannot be known: the wait for it fails, or its exit code cannot be read after it.
+        FailedRunCase{"aWaitForTarThatFails",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailNextCalls(win32::FileService::WaitForProcess, 1, win32::ErrorInvalidHandle);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive pack.tar: refused before anything was touched, how tar ended cannot be told: "}},
+        FailedRunCase{"anExitCodeOfTarThatCannotBeRead",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          run.AddPack("pack.tar", "A");
+                          win32::FailCallsAfter(win32::FileService::WaitForProcess, 1, 1, win32::ErrorInvalidHandle);
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive pack.tar: refused before anything was touched, how tar ended cannot be told: "}},
+        // Nothing to install, whether one archive or two hold the folders on the way to the designs.
+        FailedRunCase{"onlyTheFoldersToTheContent",
+                      [](UnattendedSetup& run) {
+                          run.OldInstallation(Library, OldContent);
+                          const fixtures::SetupFolder setup(run.SetupFolder());
+                          fixtures::WriteTar(run.SetupFolder() / "folders.tar", [](const auto& add) {
+                              add(fixtures::TarFolder("mx5300alfa/"));
+                              add(fixtures::TarFolder(Designs));
+                          });
+                          fixtures::WriteTar(run.SetupFolder() / "more.tar", [](const auto& add) {
+                              add(fixtures::TarFolder("mx5300alfa/services/tamborels/designs/"));
+                          });
+                      },
+                      {"/VERYSILENT"}, 7, PackRefused,
+                      {"Archive folders.tar: refused before anything was touched, it holds nothing in "
+                       "mx5300alfa\\services\\tamborels\\designs\\",
+                       "Archive more.tar: refused before anything was touched, it holds nothing in "
+                       "mx5300alfa\\services\\tamborels\\designs\\"}},
         FailedRunCase{"anArchiveThatCannotBeRead",
                       [](UnattendedSetup& run) {
                           run.OldInstallation(Library, OldContent);
@@ -363,6 +399,114 @@ INSTANTIATE_TEST_SUITE_P(
                        "cannot find the file specified (error 2)"},
                       true}),
     testing_support::NamedByLabel());
+
+// The space a pack needs at its peak, counted here on its own: every archive's copy and every
+// member in whole 4 KiB clusters, a cluster at least for an empty file, a folder or a link, and the
+// reserve of 16 MiB.
+struct SpaceCase {
+    const char* label;
+    std::vector<std::vector<fixtures::TarMember>> archives;
+};
+
+class SpaceBoundary : public UnattendedSetup, public testing::WithParamInterface<SpaceCase> {
+protected:
+    ~SpaceBoundary() override { win32::ReportFreeSpace(std::nullopt); }
+};
+
+std::uint64_t InClusters(std::uint64_t bytes) { return std::max<std::uint64_t>(1, (bytes + 4095) / 4096) * 4096; }
+
+TEST_P(SpaceBoundary, ExactlyEnoughInstallsAndAByteLessTouchesNothing)
+{
+    // Old JPEG files alone: without a Masks folder the backup needs no pause before it.
+    OldInstallation(Library, {File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")});
+    const fixtures::SetupFolder setup(SetupFolder());
+    std::uint64_t needed = 16 * 1024 * 1024;
+    for (std::size_t i = 0; i < GetParam().archives.size(); ++i) {
+        const fs::path archive = SetupFolder() / ("pack" + std::to_string(i) + ".tar");
+        fixtures::WriteTar(archive, [&](const auto& add) {
+            for (const fixtures::TarMember& member : GetParam().archives[i]) add(member);
+        });
+        needed += InClusters(fs::file_size(archive));
+        for (const fixtures::TarMember& member : GetParam().archives[i]) {
+            needed += InClusters(member.kind == fixtures::TarMember::Kind::File ? member.content.size() : 0);
+        }
+    }
+    const std::map<std::string, std::string> before = DriveD();
+    const std::string told = "The pack needs " + std::to_string(needed) + " bytes on drive D:, and ";
+
+    win32::ReportFreeSpace(needed - 1);
+    const Started short_ = Start({"/VERYSILENT", LogSwitch});
+    EXPECT_EQ(short_.exitCode, 112);
+    EXPECT_TRUE(Contains(short_.log, told + std::to_string(needed - 1) + " are free")) << testing::PrintToString(short_.log);
+    EXPECT_TRUE(Contains(short_.log, "Message: There is not enough space on drive D: for the pack: it needs "));
+    EXPECT_EQ(DriveD(), before) << "nothing installed, nothing moved";
+
+    win32::ReportFreeSpace(needed);
+    const Started enough = Start({"/VERYSILENT", LogSwitch});
+    EXPECT_EQ(enough.exitCode, 0) << testing::PrintToString(enough.log);
+    EXPECT_TRUE(Contains(enough.log, told + std::to_string(needed) + " are free"));
+}
+
+const std::string Content = Designs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Space, SpaceBoundary,
+    testing::Values(
+        SpaceCase{"filesOfWholeAndPartClusters",
+                  {{fixtures::TarFile(Content + "one byte.jpg", "x"),
+                    fixtures::TarFile(Content + "one cluster.jpg", std::string(4096, 'c')),
+                    fixtures::TarFile(Content + "a byte over.jpg", std::string(4097, 'o'))}}},
+        SpaceCase{"emptyFilesAndFolders",
+                  {{fixtures::TarFolder("mx5300alfa/"), fixtures::TarFolder(Content),
+                    fixtures::TarFolder(Content + "empty/"), fixtures::TarFile(Content + "empty.jpg", ""),
+                    fixtures::TarFile(Content + "rose.jpg", "a rose")}}},
+        SpaceCase{"severalArchives",
+                  {{fixtures::TarFile(Content + "rose.jpg", "a rose"), fixtures::TarFile(Content + "a.jpg", "a")},
+                   {fixtures::TarFile(Content + "rose.jpg", "another rose"),
+                    fixtures::TarFile(Content + "b.jpg", std::string(5000, 'b'))},
+                   {fixtures::TarFile(Content + "c.jpg", std::string(9000, 'c'))}}},
+        SpaceCase{"aLargeCopy",
+                  {{fixtures::TarFile(Content + "small.jpg", "s")},
+                   {fixtures::TarFile(Content + "large.jpg", std::string((1 << 20) + 1, 'L')),
+                    fixtures::TarHardLink(Content + "large copy.jpg", Content + "large.jpg")}}}),
+    testing_support::NamedByLabel());
+
+// The volume runs full for a moment at each write of the run in turn (the archive's copy, the
+// receipt, the journal, the commit's marks): the run installs, or ends with 112 (3 where the journal
+// could not be written) having changed nothing. The target never holds a receipt that was cut off,
+// and a run that installed always leaves its receipt whole (the drive's check after every start).
+TEST_F(UnattendedSetup, AReceiptIsWholeOrNoneWhereverTheVolumeRunsFull)
+{
+    struct WritesFreed {
+        ~WritesFreed() { win32::FailNextCalls(win32::FileService::Write, 0, win32::ErrorSuccess); }
+    } freed;
+    OldInstallation(Library, {File("old.jpg", "old jpeg")});
+    AddPack("pack.tar", "A");
+    const std::string archive = ReadFile(SetupFolder() / "pack.tar");
+    const std::regex whole("Tamborels V2 Setup receipt\npack: [0-9a-f]{64}\nlayout: library \\(the designs only\\)\n"
+                           "setup: [^\n]+\ninstalled: [0-9: -]+\n" +
+                           installer_testing::ArchiveLineStart(archive) + "pack\\.tar\n");
+    std::vector<int> endings;
+    for (int writesBefore = 0; endings.empty() || endings.back() != 0; ++writesBefore) {
+        ASSERT_LT(writesBefore, 40) << "a run of one small archive makes no forty writes";
+        SCOPED_TRACE("the write after " + std::to_string(writesBefore) + " fails");
+        const std::map<std::string, std::string> before = DriveD();
+        win32::FailCallsAfter(win32::FileService::Write, writesBefore, 1, win32::ErrorDiskFull);
+
+        endings.push_back(Start({"/VERYSILENT"}).exitCode);
+
+        const auto receipts = installer_testing::ReceiptsOf(fixtures::Contents(D().Root()));
+        for (const auto& [path, text] : receipts) EXPECT_TRUE(std::regex_match(text, whole)) << path << ": " << text;
+        EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking")));
+        if (endings.back() == 0) break;
+        EXPECT_TRUE(endings.back() == 112 || endings.back() == 3) << endings.back();
+        EXPECT_TRUE(receipts.empty());
+        EXPECT_EQ(DriveD(), before);
+    }
+    // The copy's writes, the receipt's write and its flush fail for the volume; the journal's after them.
+    EXPECT_GE(std::count(endings.begin(), endings.end(), 112), 3) << testing::PrintToString(endings);
+    EXPECT_GE(std::count(endings.begin(), endings.end(), 3), 1) << testing::PrintToString(endings);
+}
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)
 {

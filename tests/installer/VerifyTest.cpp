@@ -224,6 +224,28 @@ TEST_F(Verify, ALargeFileIsComparedByteForByte)
     }
 }
 
+// Files that the comparing thread takes whole, more of them than its queue holds at once (36 MiB
+// against its bound of 32): the reading waits for the thread and goes on, to the last file's byte.
+TEST_F(Verify, MoreBytesThanTheComparersQueueHoldsAreComparedToTheLast)
+{
+    constexpr std::size_t FileBytes = 4 * 1024 * 1024;
+    constexpr int Files = 9;
+    const std::string content(FileBytes, 'q');
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::WriteTar(SetupFolder() / "many.tar", [&](const auto& add) {
+        for (int i = 0; i < Files; ++i) add(fixtures::TarFile(Designs + "design" + std::to_string(i) + ".jpg", content));
+    });
+    Install();
+    const Started inPlace = Verified();
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.standardOutput;
+
+    const std::string last = "design" + std::to_string(Files - 1) + ".jpg";
+    testing_support::WriteFile(D().Host(Library) / last, content.substr(0, FileBytes - 1) + "x");
+    const Started changed = Verified();
+    EXPECT_EQ(changed.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
+    EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + last + " differs in content\n");
+}
+
 // What keeps /VERIFY from an answer ends it as it ends an installation, with nothing on standard
 // output; a target that holds nothing of the pack is simply not installed.
 TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
@@ -263,6 +285,43 @@ TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
         } else {
             EXPECT_TRUE(started.standardOutput.starts_with(c.lineStart)) << started.standardOutput;
         }
+    }
+}
+
+// The archive beside the program cut off after a whole member of the content (a download that broke
+// off, a cloud folder still syncing), over the pack installed whole: what is left of it is never
+// taken for the pack in place.
+TEST_F(Verify, AnArchiveCutOffAfterAWholeMemberIsNeverInstalled)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    const fixtures::TarBlocks whole = fixtures::TarBlocks()
+                                          .File(Designs + "rose.jpg", "a rose")
+                                          .File(Designs + "tulip.jpg", "a tulip")
+                                          .File(Designs + "lily.jpg", "a lily")
+                                          .End();
+    whole.Write(SetupFolder() / "pack.tar");
+    Install();
+    // rose.jpg's header and data block end at byte 1024, the next header at 1536.
+    const std::string cutAfterRose = whole.Bytes().substr(0, 1024);
+    const struct {
+        const char* cut;
+        std::string bytes;
+        std::string told;
+    } cases[] = {
+        {"without the end blocks", cutAfterRose,
+         "it cannot be read whole: it ends after its member " + Designs + "rose.jpg without the blocks that end an archive"},
+        {"inside the next header", cutAfterRose + whole.Bytes().substr(1024, 100),
+         "it cannot be read whole: it ends inside its header at byte 1024 (after its member " + Designs + "rose.jpg)"},
+        {"inside the next member's data", whole.Bytes().substr(0, 1536 + 3),
+         "it cannot be read whole: it ends inside the data of its member " + Designs + "tulip.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cut);
+        fixtures::TarBlocks().Raw(c.bytes).Write(SetupFolder() / "pack.tar");
+        const Started started = Verified();
+        EXPECT_EQ(started.exitCode, ExitCodeAsSeen(SetupExitCode::PackRefused));
+        EXPECT_EQ(started.standardOutput, "");
+        EXPECT_EQ(started.standardError, "The archive pack.tar can never be installed: " + c.told + ". Nothing was changed.\n");
     }
 }
 

@@ -3,7 +3,9 @@
 #include "win32/OutputFile.h"
 
 #include "win32/DriveMapping.h"
+#include "win32/FaultSeam.h"
 #include "win32/LastError.h"
+#include "win32/common/PlantedFailures.h"
 #include "win32/posix/HostEntry.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/UniqueFd.h"
@@ -36,6 +38,15 @@ public:
 
     bool Write(std::string_view bytes) override
     {
+        if (const DWORD planted = common::PlantedFailure(FileService::Write); planted != ErrorSuccess) {
+            WriteAll(bytes.substr(0, bytes.size() / 2));
+            return FailWith(planted);
+        }
+        return WriteAll(bytes);
+    }
+
+    bool WriteAll(std::string_view bytes)
+    {
         while (!bytes.empty()) {
             const ssize_t written = ::write(file_.Get(), bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR) continue;
@@ -48,6 +59,7 @@ public:
     bool Flush() override
     {
         // A pipe or a terminal holds nothing a flush could keep, and fsync refuses them.
+        if (const DWORD planted = common::PlantedFailure(FileService::Write); planted != ErrorSuccess) return FailWith(planted);
         if (!keepsBytes_) return true;
         while (::fsync(file_.Get()) != 0) {
             if (errno != EINTR) return FailWithErrno();

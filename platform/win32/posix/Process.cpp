@@ -8,7 +8,9 @@
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
 #include "win32/DriveMapping.h"
+#include "win32/FaultSeam.h"
 #include "win32/LastError.h"
+#include "win32/common/PlantedFailures.h"
 #include "win32/posix/HeldFolderLocks.h"
 #include "win32/posix/HostErrors.h"
 #include "win32/posix/HostPath.h"
@@ -493,6 +495,10 @@ bool CreateProcessWithArguments(const std::string& program, const std::vector<st
 DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 {
     Orphans().ReapThoseEnded();
+    if (const DWORD planted = common::PlantedFailure(FileService::WaitForProcess); planted != ErrorSuccess) {
+        posix::FailWith(planted);
+        return WaitFailed;
+    }
     if (!handle.Valid()) {
         posix::FailWith(ErrorInvalidHandle);
         return WaitFailed;
@@ -503,6 +509,9 @@ DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
 {
     Orphans().ReapThoseEnded();
+    if (const DWORD planted = common::PlantedFailure(FileService::WaitForProcess); planted != ErrorSuccess) {
+        return posix::FailWith(planted);
+    }
     if (!handle.Valid()) return posix::FailWith(ErrorInvalidHandle);
     exitCode = handle.object_->Process().ExitCode();
     return true;

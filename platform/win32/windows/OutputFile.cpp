@@ -1,6 +1,9 @@
 // CreateOutputFile on Windows hosts: CreateFileW sharing reads, written with WriteFile, flushed with FlushFileBuffers.
 #include "win32/OutputFile.h"
 
+#include "win32/FaultSeam.h"
+#include "win32/LastError.h"
+#include "win32/common/PlantedFailures.h"
 #include "win32/windows/Handle.h"
 #include "win32/windows/WinEntry.h"
 #include "win32/windows/WinErrors.h"
@@ -19,6 +22,15 @@ public:
 
     bool Write(std::string_view bytes) override
     {
+        if (const DWORD planted = common::PlantedFailure(FileService::Write); planted != ErrorSuccess) {
+            WriteAll(bytes.substr(0, bytes.size() / 2));
+            return FailWith(planted);
+        }
+        return WriteAll(bytes);
+    }
+
+    bool WriteAll(std::string_view bytes)
+    {
         while (!bytes.empty()) {
             const auto chunk = static_cast<::DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
             ::DWORD written = 0;
@@ -33,6 +45,7 @@ public:
     {
         // A named pipe's flush would wait until its reader has read everything, and a console has no
         // buffers: only a file on a disk has bytes to flush.
+        if (const DWORD planted = common::PlantedFailure(FileService::Write); planted != ErrorSuccess) return FailWith(planted);
         if (::GetFileType(file_.Get()) != FILE_TYPE_DISK) return true;
         return ::FlushFileBuffers(file_.Get()) != FALSE;
     }

@@ -4,7 +4,9 @@
 
 #include "win32/CodePage.h"
 #include "win32/CommandLine.h"
+#include "win32/FaultSeam.h"
 #include "win32/LastError.h"
+#include "win32/common/PlantedFailures.h"
 #include "win32/common/HostStartCheck.h"
 #include "win32/windows/Handle.h"
 #include "win32/windows/HeldFolderLocks.h"
@@ -237,6 +239,10 @@ bool host::ProgramWouldStartOnce(const std::string& commandLine, const std::stri
 
 DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 {
+    if (const DWORD planted = common::PlantedFailure(FileService::WaitForProcess); planted != ErrorSuccess) {
+        windows::FailWith(planted);
+        return WaitFailed;
+    }
     if (!handle.Valid()) {
         windows::FailWith(ERROR_INVALID_HANDLE);
         return WaitFailed;
@@ -246,6 +252,9 @@ DWORD WaitForSingleObject(const Handle& handle, DWORD milliseconds)
 
 bool GetExitCodeProcess(const Handle& handle, DWORD& exitCode)
 {
+    if (const DWORD planted = common::PlantedFailure(FileService::WaitForProcess); planted != ErrorSuccess) {
+        return windows::FailWith(planted);
+    }
     if (!handle.Valid()) return windows::FailWith(ERROR_INVALID_HANDLE);
     ::DWORD code = 0;
     const BOOL read = handle.object_->IsThread() ? ::GetExitCodeThread(handle.object_->Get(), &code)

@@ -102,13 +102,17 @@ TEST(TarHeaders, ReadsWhatTarProgramsWriteWholeHoweverItsBytesCome)
     }
 }
 
-// An archive that ends at a block without its end-of-archive blocks reads whole, as both tar
-// programs read it.
-TEST(TarHeaders, AnArchiveWithoutItsEndBlocksReadsWhole)
+// An archive that ends at a block without its end-of-archive blocks is one cut off after a whole
+// member, as far as anyone can tell: both tar programs would unpack what is left, so it is refused;
+// one end block is enough, the second is no more than what tar programs write.
+TEST(TarHeaders, AnArchiveWithoutItsEndBlocksIsRefused)
 {
-    const Reading reading = Read(TarBlocks().File("first.jpg", "one").Bytes(), 512);
-    EXPECT_EQ(reading.problem, "");
-    EXPECT_EQ(reading.members, std::vector<Member>{File("first.jpg", 3)});
+    const Reading cut = Read(TarBlocks().File("first.jpg", "one").Bytes(), 512);
+    EXPECT_EQ(cut.problem, "it cannot be read whole: it ends after its member first.jpg without the blocks that end an archive");
+    EXPECT_EQ(cut.members, std::vector<Member>{File("first.jpg", 3)});
+    const Reading oneEndBlock = Read(TarBlocks().File("first.jpg", "one").Raw(std::string(512, '\0')).Bytes(), 512);
+    EXPECT_EQ(oneEndBlock.problem, "");
+    EXPECT_EQ(oneEndBlock.members, std::vector<Member>{File("first.jpg", 3)});
 }
 
 // A case of a construct that tar programs read differently: the bytes that follow a first member,

@@ -1,10 +1,14 @@
 // The seam's failures planted after calls that go through: which call of a series fails, which go on, and that each try counts.
 #include "win32/FaultSeam.h"
 
+#include "win32/CodePage.h"
 #include "win32/FileOperations.h"
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
+#include "win32/OutputFile.h"
+#include "win32/Process.h"
 
+#include "BesideProgram.h"
 #include "RecordingWaiter.h"
 #include "TempDrive.h"
 
@@ -28,6 +32,8 @@ protected:
     {
         FailNextCalls(FileService::Move, 0, ErrorSuccess);
         FailNextCalls(FileService::Delete, 0, ErrorSuccess);
+        FailNextCalls(FileService::Write, 0, ErrorSuccess);
+        FailNextCalls(FileService::WaitForProcess, 0, ErrorSuccess);
         SetHeldFileWaiter(previous_);
     }
 
@@ -132,6 +138,52 @@ TEST_F(FailCallsAfterTest, CountsEachTryOfACallThatWaitsOutAHolder)
     for (const WideString& path : waiter.paths) EXPECT_TRUE(path.ends_with(u"b.jpg")) << "the second call's file";
     EXPECT_TRUE(waiter.stillHeld.empty());
     SetHeldFileWaiter(nullptr);
+}
+
+// A write that the seam fails takes half of its bytes first, as a volume that runs full midway;
+// a flush fails whole. The calls after it go through.
+TEST_F(FailCallsAfterTest, AnOutputFileRunsFullHalfwayThroughAWrite)
+{
+    {
+        const std::unique_ptr<OutputFile> file = CreateOutputFile(drive.Windows("out.txt"));
+        ASSERT_TRUE(file);
+        FailCallsAfter(FileService::Write, 1, 1, ErrorDiskFull);
+        EXPECT_TRUE(file->Write("ab"));
+        EXPECT_FALSE(file->Write("cdef"));
+        EXPECT_EQ(GetLastError(), ErrorDiskFull);
+        EXPECT_TRUE(file->Write("g"));
+        FailNextCalls(FileService::Write, 1, ErrorDiskFull);
+        EXPECT_FALSE(file->Flush());
+        EXPECT_EQ(GetLastError(), ErrorDiskFull);
+        EXPECT_TRUE(file->Flush());
+    }
+    EXPECT_EQ(testing_support::ReadFile(drive.Host("out.txt")), "abcdg");
+}
+
+// A wait and an exit code that the seam fails tell nothing of the program, which runs on; the calls
+// after them see it as it is.
+TEST_F(FailCallsAfterTest, AWaitAndAnExitCodeFailWithoutEndingTheProgram)
+{
+#if defined(_WIN32)
+    const char* const program = "show_arguments.exe";
+#else
+    const char* const program = "show_arguments";
+#endif
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION started;
+    ASSERT_TRUE(CreateProcessWithArguments(testing_support::BesideProgram(program).string(), {}, {}, 0,
+                                           win32::WideToAnsi(drive.Windows("")), startup, started));
+    FailNextCalls(FileService::WaitForProcess, 2, ErrorInvalidHandle);
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, 60000), WaitFailed);
+    EXPECT_EQ(GetLastError(), ErrorInvalidHandle);
+    DWORD exitCode = 7;
+    EXPECT_FALSE(GetExitCodeProcess(started.hProcess, exitCode));
+    EXPECT_EQ(GetLastError(), ErrorInvalidHandle);
+    EXPECT_EQ(exitCode, 7u);
+
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, 60000), WaitObject0);
+    EXPECT_TRUE(GetExitCodeProcess(started.hProcess, exitCode));
+    EXPECT_EQ(exitCode, 0u);
 }
 
 }  // namespace
