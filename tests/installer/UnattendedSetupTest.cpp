@@ -533,7 +533,9 @@ TEST_F(UnattendedSetup, LeavingTheMainWindowIsCancelledByTheUser)
         EXPECT_TRUE(started.mainWindowShown);
         EXPECT_EQ(started.boxes, Texts{"Exit Installation?"});
         ASSERT_FALSE(started.log.empty());
-        EXPECT_EQ(started.log.back(), "Exit code 6: cancelled by the user");
+        EXPECT_EQ(started.log.back(), "Exit code 6: cancelled by the user (\"Exit Installation?\" answered Yes; an "
+                                      "installation already under way goes on to its end, as the log tells), or the "
+                                      "system ended the setup before it installed");
         EXPECT_EQ(DriveD(), before);
     }
 }
@@ -597,7 +599,7 @@ TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnSta
         if (c.logged) {
             EXPECT_TRUE(Contains(started.log, "Error: " + c.told)) << label;
             ASSERT_FALSE(started.log.empty());
-            EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
+            EXPECT_EQ(started.log.back(), StartRefusedLine) << label;
         }
     }
 }
@@ -658,7 +660,7 @@ TEST_F(UnattendedSetup, WhereNoOneSeesTheWindowsOnlyASilentRunGoesOn)
         EXPECT_NE(started.standardError.find(unseen), std::string::npos) << started.standardError;
         ASSERT_GE(started.log.size(), 2U) << label;
         EXPECT_NE(started.log[started.log.size() - 2].find(unseen), std::string::npos) << started.log[started.log.size() - 2];
-        EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
+        EXPECT_EQ(started.log.back(), StartRefusedLine) << label;
     }
 }
 
@@ -914,6 +916,7 @@ TEST_F(UnattendedSetup, ALogWhereThePackPlacesAFileIsRefusedBeforeAnythingIsTouc
                                                    "its member " + Designs + "install.log, which would replace it."),
               std::string::npos)
         << after[Library + "/INSTALL.LOG"];
+    EXPECT_TRUE(after[Library + "/INSTALL.LOG"].ends_with(" " + StartRefusedLine + "\n")) << after[Library + "/INSTALL.LOG"];
     after.erase(Library + "/INSTALL.LOG");
     EXPECT_EQ(after, before);
 }
@@ -936,6 +939,7 @@ TEST_F(UnattendedSetup, ALogAmongTheFilesOfATypedTargetStopsTheRunBeforeTheBacku
                                              "D:\\Elsewhere\\, which"))
         << started.boxes[0];
     std::map<std::string, std::string> after = DriveD();
+    EXPECT_TRUE(after["Elsewhere/install.jpg"].ends_with(" " + StartRefusedLine + "\n")) << after["Elsewhere/install.jpg"];
     EXPECT_TRUE(after.erase("Elsewhere/install.jpg")) << "the log itself";
     EXPECT_EQ(after, before);
 }
