@@ -64,6 +64,9 @@ wait_for_line() {
 }
 
 # A complete log: every line stamped, the first naming the switches, the last the exit code.
+# The log's last line after a start that was refused, whichever of its causes.
+refused_start="Exit code 5: the start was refused: a switch the setup does not understand, an install log it cannot or may not write (one among what the run moves or places), or windows where no one can see them; nothing changed"
+
 expect_log() {
   local log=$1 switches=$2 last=$3
   [[ -s $log ]] || fail "no log at $log"
@@ -137,7 +140,7 @@ rm "$setup/Ωμέγα.tar"
 
 status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=${logs}missing.txt")
 [[ $status -eq 2 ]] || fail "a missing /DIR folder ended with $status, expected 2"
-expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
+expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist, or names none (empty, or a drive's root); nothing changed"
 
 # A bare /LOG: a new log in the temporary folder (on Linux TMPDIR's, under Wine the prefix's), named
 # first on standard error.
@@ -301,7 +304,7 @@ else
   told="There is no display to show the setup's windows on. Start the setup with /VERYSILENT"
 fi
 [[ $status -eq 5 ]] || fail "a run without switches where no one sees its windows ended with $status, expected 5"
-expect_log "$work/unseen.txt" "/LOG=${logs}unseen.txt" "Exit code 5: bad switches; nothing changed"
+expect_log "$work/unseen.txt" "/LOG=${logs}unseen.txt" "$refused_start"
 grep "Error: " "$work/unseen.txt" | grep -qF "$told" || fail "the log does not say what to do: $(cat "$work/unseen.txt")"
 grep -qF "$told" "$work/err.txt" || fail "standard error does not say what to do: $(cat "$work/err.txt")"
 [[ $before == "$(drive_and_setup)" ]] || fail "a run where no one sees its windows changed drive D: or the setup folder"
@@ -335,7 +338,7 @@ before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
 status=$(run_setup /SILENT "/LOG=${logs}no-display.txt")
 [[ $status -eq 5 ]] || fail "/SILENT with no display ended with $status, expected 5"
 grep -q "/VERYSILENT" "$work/err.txt" || fail "/SILENT with no display did not say what to do: $(cat "$work/err.txt")"
-expect_log "$work/no-display.txt" "/SILENT /LOG=${logs}no-display.txt" "Exit code 5: bad switches; nothing changed"
+expect_log "$work/no-display.txt" "/SILENT /LOG=${logs}no-display.txt" "$refused_start"
 [[ $before == "$(cd "$drive" && find . -printf '%p %s\n' | sort)" ]] || fail "/SILENT with no display changed drive D:"
 
 # A misspelt switch with no display: standard error names the word first, then how to run silently.
