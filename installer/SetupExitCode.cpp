@@ -28,8 +28,8 @@ const char* MeaningOf(SetupExitCode code)
         return "cancelled by the user (\"Exit Installation?\" answered Yes; an installation already under way goes "
                "on to its end, as the log tells), or the system ended the setup before it installed";
     case SetupExitCode::PackRefused:
-        return "the pack cannot be installed (an archive failed the checks, or tar the unpacking, before anything was "
-               "changed); nothing changed";
+        return "the pack cannot be installed (an archive failed the checks, or could not be copied or unpacked in the "
+               "setup's private folder, before anything was changed); nothing changed";
     case SetupExitCode::NotInstalled: return "with /VERIFY: the pack is not in place in the target; nothing changed";
     case SetupExitCode::DiskFull:
         return "not enough space, or room for more files, on the target's drive for the pack; nothing changed";
@@ -42,7 +42,8 @@ const char* MeaningOf(SetupExitCode code)
 const char* WhatToDoAfter(SetupExitCode code)
 {
     switch (code) {
-    case SetupExitCode::PackRefused: return "trying again will not help: the pack must be mended";
+    case SetupExitCode::PackRefused:
+        return "where the log names a fault of the archive, trying again will not help: the pack must be mended";
     case SetupExitCode::Unfinished: return "run the setup again once the entry the log names is free: it finishes or undoes the installation first";
     default: return "";
     }

@@ -18,8 +18,9 @@ enum class SetupExitCode {
     // cannot be written or would lie among what the run moves or places, or windows nobody can see.
     StartRefused = 5,
     Cancelled = 6,         // the user confirmed the exit, or the system ended the setup before it installed
-    PackRefused = 7,       // an archive, or tar, failed the checks or the unpacking in private, before
-                           // anything was changed; trying again will not help: the pack must be mended
+    // An archive failed the checks, or its copy or unpacking in private failed, before anything was
+    // changed; where the archive is at fault, trying again will not help: the pack must be mended.
+    PackRefused = 7,
     NotInstalled = 8,      // /VERIFY: the pack is not in place in the target (0: it is); nothing changed
     // Not enough space, or room for more files, on the target's volume; nothing changed. Windows' own code for a full disk,
     // which deployment tools show in words.
@@ -41,7 +42,7 @@ inline constexpr SetupExitCode AllSetupExitCodes[] = {
 const char* MeaningOf(SetupExitCode code);
 
 // What whoever reads the code should do beyond what MeaningOf says, or "": trying again will not
-// help after 7, whose pack must be mended.
+// help after 7 where the archive is at fault, since its pack must be mended.
 const char* WhatToDoAfter(SetupExitCode code);
 
 // The code as whoever started the program reads it: on Linux only its low 8 bits (1618 is 82).
