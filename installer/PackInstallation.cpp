@@ -224,7 +224,12 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // checks read.
     const StagedPack staged = StagePack(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile(), area);
     if (staged.refusal) {
-        Report.Message(staged.refusal->message);
+        // A log that the pack would replace is the start's to mend: whoever started a silent run reads why.
+        if (staged.refusal->code == SetupExitCode::StartRefused) {
+            Report.MessageToStarter(staged.refusal->message);
+        } else {
+            Report.Message(staged.refusal->message);
+        }
         return staged.refusal->code;
     }
     // The checks' tables and the stage's are gone: their memory goes back before the plan takes its own.

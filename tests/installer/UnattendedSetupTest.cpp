@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::create_directories(run.D().Host("Elsewhere"));
                           run.AddPack("pack.tar", "A");
                       },
-                      {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist; nothing changed",
+                      {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist, or names none (empty, or a drive's root); nothing changed",
                       {"Target folder: D:\\Nowhere\\ (the whole content)",
                        "Message: Installation directory does not exist!"}},
         FailedRunCase{"aFileWhereTheBackupFolderBelongs",
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                           run.AddPack("pack.tar", "A");
                           win32::ReportFreeSpace(1024 * 1024);
                       },
-                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"/VERYSILENT"}, 112, "not enough space, or room for more files, on the target's drive for the pack; nothing changed",
                       {"The pack needs ",
                        "Message: There is not enough space on drive D: for the pack: it needs ",
                        "Nothing was changed."}},
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                           run.AddPack("pack.tar", "A");
                           win32::ReportFreeFileEntries(20);
                       },
-                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"/VERYSILENT"}, 112, "not enough space, or room for more files, on the target's drive for the pack; nothing changed",
                       {"The pack needs ", "Message: There is not enough room on drive D: for the pack's files: it needs ",
                        "Nothing was changed."}},
         FailedRunCase{"anArchiveThatCannotBeRead",
@@ -917,6 +917,8 @@ TEST_F(UnattendedSetup, ALogWhereThePackPlacesAFileIsRefusedBeforeAnythingIsTouc
               std::string::npos)
         << after[Library + "/INSTALL.LOG"];
     EXPECT_TRUE(after[Library + "/INSTALL.LOG"].ends_with(" " + StartRefusedLine + "\n")) << after[Library + "/INSTALL.LOG"];
+    EXPECT_TRUE(started.standardError.starts_with("The install log " + log + " lies where the archive pack.tar places"))
+        << "whoever started the run learns why it was refused: " << started.standardError;
     after.erase(Library + "/INSTALL.LOG");
     EXPECT_EQ(after, before);
 }
