@@ -2,7 +2,7 @@
 #pragma once
 
 enum class SetupExitCode {
-    Installed = 0,         // every archive installed
+    Installed = 0,         // every archive installed; with /VERIFY, in place; with /?, the help shown
     NoArchives = 1,        // no archive beside the program; nothing changed
     TargetMissing = 2,     // the target folder does not exist, or is empty or a drive's root; nothing changed
     // The target was not ready, or the run stopped before it changed anything: an entry held by
@@ -22,8 +22,8 @@ enum class SetupExitCode {
     // changed; where the archive is at fault, trying again will not help: the pack must be mended.
     PackRefused = 7,
     NotInstalled = 8,      // /VERIFY: the pack is not in place in the target (0: it is); nothing changed
-    // Not enough space, or room for more files, on the target's volume; nothing changed. Windows' own code for a full disk,
-    // which deployment tools show in words.
+    // Not enough space, or room for more files, on the target's volume; nothing changed. Windows' own
+    // code for a full disk, which deployment tools show in words.
     DiskFull = 112,
     // Another setup is installing into the same target; nothing changed. The code that
     // deployment tools read as "another installation is in progress, try again later".

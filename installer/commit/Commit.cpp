@@ -83,7 +83,7 @@ UndoneUnlessComplete::~UndoneUnlessComplete()
     if (commit_.Complete() || commit_.Made() == 0 || commit_.UndoStopped()) return;
     bool stopped = true;
     try {
-        // The run's log has said its last: the holders of what goes back are waited for unlogged.
+        // An error is on its way out: the holders of what goes back are waited for unlogged.
         const QuietHolderWait quiet;
         stopped = commit_.Undo().has_value();
     } catch (...) {
