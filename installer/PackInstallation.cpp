@@ -66,11 +66,33 @@ WideString BaseOf(const FolderPaths& target)
     return bare.substr(0, bare.find_last_of(u"\\:") + 1);
 }
 
-// The first line of what the user is told when an entry stops the commit: the old content that
-// could not go into the backup, or the pack that could not be put in place.
-std::string WhatStops(bool backingUp, const FolderPaths& backup, const std::string& target)
+// Where a step of the commit lies: among the earlier receipts going aside, the old content going
+// into the backup, or the pack going into place.
+enum class CommitPart { Receipts, Backup, Placement };
+
+CommitPart PartOf(std::size_t step, const InstallationPlan& plan)
 {
-    return backingUp ? "Old Tamborels could not be moved to " + backup.text : "The pack could not be put in place in " + target;
+    if (step < plan.receiptsEnd) return CommitPart::Receipts;
+    return step < plan.backupEnd ? CommitPart::Backup : CommitPart::Placement;
+}
+
+// The first line of what the user is told when an entry stops the commit: an earlier receipt that
+// could not go, the old content that could not go into the backup, or the pack that could not be put
+// in place.
+std::string WhatStops(CommitPart part, const FolderPaths& backup, const std::string& target)
+{
+    switch (part) {
+    case CommitPart::Receipts: return "The receipt of a pack installed before could not be removed from " + target;
+    case CommitPart::Backup: return "Old Tamborels could not be moved to " + backup.text;
+    case CommitPart::Placement: break;
+    }
+    return "The pack could not be put in place in " + target;
+}
+
+// What the user is told of a target whose commit stopped at a step that could not be undone.
+std::string NeitherInstallation(const std::string& target)
+{
+    return "The folder " + target + " holds neither the old installation nor the new one whole.";
 }
 
 // How a run ends whose commit stopped at a step: undone, the target is as it was; not undone, it
@@ -87,9 +109,8 @@ SetupExitCode Stopped(const CommitFailure& failure, const std::string& firstWord
     }
     area.Keep();
     Report.Message(firstWords + "\n" + Described(failure.failed) + "\nWhat was already changed could not all be undone: " +
-                   Described(*failure.undoFailed) + "\nThe folder " + target.text +
-                   " holds part of the old installation and part of the new one. Start the setup again: it finishes "
-                   "or undoes the installation first.");
+                   Described(*failure.undoFailed) + "\n" + NeitherInstallation(target.text) +
+                   " Start the setup again: it finishes or undoes the installation first.");
     return SetupExitCode::Unfinished;
 }
 
@@ -99,10 +120,9 @@ std::optional<SetupExitCode> TakeUpCutShortRun(const FolderPaths& target, const 
     const Recovery recovery = RecoverCutShortRun(target, backup);
     if (recovery.failure) {
         Report.Message("An installation into " + target.text + " that was cut short could not be finished or undone: " +
-                       Described(recovery.failure->undoFailed.value_or(recovery.failure->failed)) + "\nThe folder " +
-                       target.text +
-                       " holds part of the old installation and part of the new one. Start the setup again once "
-                       "the entry is free.");
+                       Described(recovery.failure->undoFailed.value_or(recovery.failure->failed)) + "\n" +
+                       NeitherInstallation(target.text) + " Nothing of this run's pack was installed. Start the "
+                       "setup again once the entry is free.");
         return SetupExitCode::Unfinished;
     }
     if (!recovery.problem.empty()) {
@@ -193,7 +213,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     if (const auto log = Report.LogFile()) {
         if (const std::string problem = LogPlacementProblem(*log, target); !problem.empty()) {
             Report.Problem(problem);
-            return SetupExitCode::BadSwitches;
+            return SetupExitCode::StartRefused;
         }
     }
 
@@ -216,7 +236,12 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // checks read.
     const StagedPack staged = StagePack(*archives, setupFolder, targetFolder, libraryTarget, Report.LogFile(), area);
     if (staged.refusal) {
-        Report.Message(staged.refusal->message);
+        // A log that the pack would replace is the start's to mend: whoever started a silent run reads why.
+        if (staged.refusal->code == SetupExitCode::StartRefused) {
+            Report.MessageToStarter(staged.refusal->message);
+        } else {
+            Report.Message(staged.refusal->message);
+        }
         return staged.refusal->code;
     }
     // The checks' tables and the stage's are gone: their memory goes back before the plan takes its own.
@@ -239,7 +264,7 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     // A file that stays held would stop the commit halfway: each is tried before the first step,
     // with the run's one wait for holders.
     if (const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan)) {
-        Report.Message(WhatStops(held->step < plan.backupEnd, backup, target) + "\n" + Described(held->failure) +
+        Report.Message(WhatStops(PartOf(held->step, plan), backup, target) + "\n" + Described(held->failure) +
                        "\n" + NothingChanged);
         return SetupExitCode::BackupIncomplete;
     }
@@ -249,14 +274,22 @@ SetupExitCode InstallPack(const std::string& target, bool libraryTarget, const s
     }
     Commit commit(plan.plan, area.UndoMark());
     // From here on an error that escapes the run is undone as it passes: the target is as it was.
-    const UndoneUnlessComplete undoneOnTheWayOut(commit);
-    if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.backupEnd)) {
-        return Stopped(*failure, WhatStops(true, backup, target), targetFolder, area);
+    // Where that undo stops at a step, the journal stays for the next run, and the run ends with 4.
+    const UndoneUnlessComplete undoneOnTheWayOut(commit, [&] {
+        area.Keep();
+        ifInterrupted = SetupExitCode::Unfinished;
+        Report.Note(NeitherInstallation(target) + " Start the setup again: it finishes or undoes the installation first.");
+    });
+    for (const auto& [end, part] :
+         {std::pair(plan.receiptsEnd, CommitPart::Receipts), std::pair(plan.backupEnd, CommitPart::Backup)}) {
+        if (const std::optional<CommitFailure> failure = commit.MakeThrough(end)) {
+            return Stopped(*failure, WhatStops(part, backup, target), targetFolder, area);
+        }
     }
     NoteBackup(plan, backup.text);
     if (plan.HadOldContent()) Report.Message("Old Tamborels have been copied to " + backup.text);
     if (const std::optional<CommitFailure> failure = commit.MakeThrough(plan.plan.Size())) {
-        return Stopped(*failure, WhatStops(false, backup, target), targetFolder, area,
+        return Stopped(*failure, WhatStops(CommitPart::Placement, backup, target), targetFolder, area,
                        plan.HadOldContent() ? std::optional(backup.text) : std::nullopt);
     }
     // Whole: what the private folder still holds (the stages, what was replaced) goes with it.

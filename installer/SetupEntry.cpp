@@ -110,7 +110,7 @@ SetupExitCode Setup(const std::vector<std::string>& arguments)
     // A word not understood is named first, then what to do about the windows.
     if (!problem.empty()) Report.Problem(problem);
     if (unseen) Report.ProblemWithoutBox(*unseen);
-    if (!problem.empty() || unseen) return SetupExitCode::BadSwitches;
+    if (!problem.empty() || unseen) return SetupExitCode::StartRefused;
 
     if (switches.verify) return VerifyHere();
     if (silent) return FMain->InstallUnattended(switches.mode == SetupMode::Silent);
@@ -130,7 +130,7 @@ int RunSetup(const std::vector<std::string>& arguments)
     } catch (const vcl::NoScreen& none) {
         // Started to show windows where there is no screen: it cannot have been meant so.
         Report.ProblemWithoutBox(none.what());
-        ending = SetupExitCode::BadSwitches;
+        ending = SetupExitCode::StartRefused;
     } catch (...) {
         // Nothing was installed yet: the run itself reports its own errors.
         Report.ProblemWithoutBox(DescriptionOf(std::current_exception()));

@@ -81,12 +81,19 @@ Commit::Commit(const CommitPlan& plan, WideString undoMark, std::size_t made, Pa
 UndoneUnlessComplete::~UndoneUnlessComplete()
 {
     if (commit_.Complete() || commit_.Made() == 0 || commit_.UndoStopped()) return;
+    bool stopped = true;
     try {
-        // The run's log has said its last: the holders of what goes back are waited for unlogged.
+        // An error is on its way out: the holders of what goes back are waited for unlogged.
         const QuietHolderWait quiet;
-        commit_.Undo();
+        stopped = commit_.Undo().has_value();
     } catch (...) {
         // What could not go back stays as the journal tells it: the next run takes it up.
+    }
+    if (!stopped || !whenUndoStops_) return;
+    try {
+        whenUndoStops_();
+    } catch (...) {
+        // An error is on its way out already: the journal tells the next run all the same.
     }
 }
 

@@ -7,7 +7,9 @@
 #include "base/WideString.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // Why a commit stopped: the step that could not be made, and, where the undo could not finish
 // either, the step that could not be undone, which leaves the target neither as it was nor as planned.
@@ -54,16 +56,22 @@ private:
 };
 
 // Undoes `commit` when it goes, unless it was made whole or its undo stopped already: an error that
-// escapes the run between the commit's first step and its last leaves the target as it was.
+// escapes the run between the commit's first step and its last leaves the target as it was. Where
+// that undo stops at a step (or fails), `whenUndoStops` runs: what is left stands as the journal
+// tells it, for the next run.
 class UndoneUnlessComplete {
 public:
-    explicit UndoneUnlessComplete(Commit& commit) : commit_(commit) {}
+    explicit UndoneUnlessComplete(Commit& commit, std::function<void()> whenUndoStops = {})
+        : commit_(commit), whenUndoStops_(std::move(whenUndoStops))
+    {
+    }
     ~UndoneUnlessComplete();
     UndoneUnlessComplete(const UndoneUnlessComplete&) = delete;
     UndoneUnlessComplete& operator=(const UndoneUnlessComplete&) = delete;
 
 private:
     Commit& commit_;
+    std::function<void()> whenUndoStops_;
 };
 
 // How many steps of `plan` the disk shows made, the last made step being the last that shows it:

@@ -96,6 +96,7 @@ public:
             Aside(target_.wide, receipt);
             targetView->Remove(receipt);
         }
+        result_.receiptsEnd = result_.plan.Size();
         if (std::string problem = PlanBackup(*targetView); !problem.empty()) return {std::nullopt, std::move(problem)};
         result_.backupEnd = result_.plan.Size();
 

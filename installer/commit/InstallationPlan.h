@@ -23,7 +23,9 @@ struct StagedContent {
 
 struct InstallationPlan {
     CommitPlan plan;
-    // The steps before it take the earlier receipts aside and move the old content into the backup.
+    // The steps before the first take the earlier receipts aside; those before the second move the
+    // old content into the backup.
+    std::size_t receiptsEnd = 0;
     std::size_t backupEnd = 0;
     int jpegFiles = 0;      // JPEG files lying directly in the target, hidden and system ones too
     bool hadMasks = false;  // a "Masks" folder there

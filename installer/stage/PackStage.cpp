@@ -52,7 +52,7 @@ private:
 // `log` is written: the pack's file would replace the run's record of itself.
 PackRefusal LogRefusal(const std::string& log, const std::string& archive, const std::string& member)
 {
-    return {SetupExitCode::BadSwitches, "The install log " + log + " lies where the archive " + archive +
+    return {SetupExitCode::StartRefused, "The install log " + log + " lies where the archive " + archive +
                                             " places its member " + member +
                                             ", which would replace it. Give /LOG a file outside the target folder. " +
                                             NothingChanged};

@@ -22,6 +22,9 @@ inline const std::string Finished = "Installation finished!";
 inline const std::string Copied = "Old Tamborels have been copied to D:\\Mervadex\\Library\\Tamborels_OLD\\";
 // The first line of the box of a backup that left old content behind; the next names what stayed.
 inline const std::string NotMoved = "Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\";
+// The first line of the box of a commit that could not take an earlier receipt away, undone.
+inline const std::string ReceiptNotRemoved =
+    "The receipt of a pack installed before could not be removed from D:\\Mervadex\\Library\\Tamborels\\";
 // The first line of the box of a commit whose placement failed and was undone.
 inline const std::string NotPlaced = "The pack could not be put in place in D:\\Mervadex\\Library\\Tamborels\\";
 // The run's own folder in the target, which a run cut short may leave and the next run takes away.

@@ -304,7 +304,9 @@ TEST_P(FailedCommitOf, AStepThatFailsUndoesEveryStepBeforeItAndTheDriveIsAsItWas
         ASSERT_TRUE(run.finished) << run.Describe();
         ASSERT_FALSE(run.boxes.empty());
         const std::string& box = run.boxes.back();
-        EXPECT_TRUE(box.starts_with(faults::NotMoved + "\n") || box.starts_with(faults::NotPlaced + "\n")) << box;
+        EXPECT_TRUE(box.starts_with(faults::ReceiptNotRemoved + "\n") || box.starts_with(faults::NotMoved + "\n") ||
+                    box.starts_with(faults::NotPlaced + "\n"))
+            << box;
         EXPECT_TRUE(box.ends_with("\nNothing was changed.")) << box;
         EXPECT_TRUE(DriveIsOld()) << "the drive after the undo:" << faults::Differences(old_, DriveWithoutThePrivateFolder());
         ExpectNothingLostNothingOutside();

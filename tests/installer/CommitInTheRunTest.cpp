@@ -33,6 +33,7 @@ const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 const std::string StagedDesigns = AreaText + "1\\mx5300alfa\\services\\tamborels\\designs\\";
 const std::string NotFound = win32::SystemErrorText(win32::ErrorFileNotFound);
 
+const std::string ReceiptStopped = "The receipt of a pack installed before could not be removed from " + LibraryText + "\n";
 const std::string BackupStopped = "Old Tamborels could not be moved to " + BackupText + "\n";
 const std::string PlacementStopped = "The pack could not be put in place in " + LibraryText + "\n";
 // The last line of a placement undone after the user was told where the old content went.
@@ -90,15 +91,17 @@ TEST_F(CommitInTheRun, ARenameThatFailsAtAnyStepIsUndoneWithNothingChanged)
         EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
         ASSERT_FALSE(boxes.empty());
         const std::string& box = boxes.back();
-        const bool inTheBackup = box.starts_with(BackupStopped);
-        EXPECT_TRUE(inTheBackup || box.starts_with(PlacementStopped)) << box;
+        // An earlier receipt goes aside into the private folder, not into the backup: the box says which.
+        const bool receipt = NamedEntry(box) == LibraryText + EarlierReceipt;
+        const bool beforeTheBackupMessage = box.starts_with(receipt ? ReceiptStopped : BackupStopped);
+        EXPECT_TRUE(beforeTheBackupMessage || (!receipt && box.starts_with(PlacementStopped))) << box;
         // Once the backup is made the user is told so, then that it went back.
-        EXPECT_EQ(boxes.size(), inTheBackup ? 1u : 2u);
-        if (!inTheBackup) {
+        EXPECT_EQ(boxes.size(), beforeTheBackupMessage ? 1u : 2u);
+        if (!beforeTheBackupMessage) {
             EXPECT_EQ(boxes.front(), LibraryBackupText);
         }
         const std::string said = ": " + win32::SystemErrorText(win32::ErrorWriteProtect) + ".\n";
-        EXPECT_TRUE(box.ends_with(said + (inTheBackup ? "Nothing was changed." : MovedBack))) << box;
+        EXPECT_TRUE(box.ends_with(said + (beforeTheBackupMessage ? "Nothing was changed." : MovedBack))) << box;
         named.insert(NamedEntry(box));
         EXPECT_TRUE(StateOf(D().Root()) == old) << DifferencesOf(old, StateOf(D().Root()));
     }
@@ -247,8 +250,8 @@ TEST_F(UndoUnderAHolder, ForGoodEndsUnfinishedAndTheNextRunUndoesItAndInstalls)
               (Texts{LibraryBackupText,
                      PlacementStopped + StagedDesigns + "rose.jpg: " + NotFound + ".\nWhat was already changed could not "
                      "all be undone: " + BackupText + "Masks is in use by another program. Close that program, then "
-                     "start the setup again.\nThe folder " + LibraryText + " holds part of the old installation and "
-                     "part of the new one. Start the setup again: it finishes or undoes the installation first."}));
+                     "start the setup again.\nThe folder " + LibraryText + " holds neither the old installation nor "
+                     "the new one whole. Start the setup again: it finishes or undoes the installation first."}));
     EXPECT_EQ(Report.Ending(), SetupExitCode::Unfinished);
     EXPECT_EQ(Retries(), Texts(std::size(win32::HeldFilePauses), BackupText + "Masks is in use by another program (32): retrying"));
     EXPECT_TRUE(fs::exists(D().Host(Library + "/.tamborels-unpacking/journal")));
@@ -272,45 +275,50 @@ TEST_F(UndoUnderAHolder, ForGoodEndsUnfinishedAndTheNextRunUndoesItAndInstalls)
 // was never cut short leaves it, every old file kept, no private folder left.
 class CutShort : public CommitInTheRun {
 protected:
-    // The commit cut short after each of its steps in turn, over old content and, where
-    // `olderBackup`, a backup folder that an earlier installation left.
+    const FolderPaths target = BothForms(LibraryText);
+    const FolderPaths backup = BothForms(BackupText);
+
+    // The old installation, and, where `olderBackup`, a backup folder that an earlier installation left.
+    void OldState(bool olderBackup)
+    {
+        fs::remove_all(D().Host(Library));
+        fs::remove_all(D().Host(LibraryBackup));
+        OldInstallation(Library, Join(Join(OldJpegFiles, OldMasks), {File("sub/keep.txt", "the user's own")}));
+        if (olderBackup) EarlierBackup(Library, {File("old.jpg", "older jpeg")});
+        fixtures::Write(D().Host(Library), {File("shapes/leaf.jpg", "the user's leaf, which the pack replaces")});
+    }
+
+    // The old state, then the pack staged as a run stages it, planned and journaled: the steps of the commit.
+    InstallationPlan StagedAndPlanned(bool olderBackup)
+    {
+        OldState(olderBackup);
+        fixtures::Write(D().Host(Library + "/.tamborels-unpacking/1"), fixtures::Pack("A"));
+        fixtures::Write(D().Host(Library + "/.tamborels-unpacking"), {File("receipt", "the pack cut short")});
+        fs::create_directories(D().Host(Library + "/.tamborels-unpacking/aside"));
+        const StagedContent staged{.content = win32::AnsiToWide(StagedDesigns),
+                                   .aside = win32::AnsiToWide(AreaText + "aside\\"),
+                                   .receipt = win32::AnsiToWide(AreaText + "receipt"),
+                                   .receiptName = u"tamborels-pack-fedcba9876543210.receipt"};
+        PlannedInstallation planned = PlanInstallation(target, backup, staged);
+        EXPECT_EQ(planned.problem, "");
+        EXPECT_EQ(WriteJournal(planned.plan->plan, u"D:\\Mervadex\\Library\\", PrivateArea::JournalIn(target)), "");
+        return std::move(*planned.plan);
+    }
+
+    // The commit cut short after each of its steps in turn.
     void TakenUpAfterEveryStep(bool olderBackup)
     {
-        const FolderPaths target = BothForms(LibraryText);
-        const FolderPaths backup = BothForms(BackupText);
-        const auto oldState = [&] {
-            fs::remove_all(D().Host(Library));
-            fs::remove_all(D().Host(LibraryBackup));
-            OldInstallation(Library, Join(Join(OldJpegFiles, OldMasks), {File("sub/keep.txt", "the user's own")}));
-            if (olderBackup) EarlierBackup(Library, {File("old.jpg", "older jpeg")});
-            fixtures::Write(D().Host(Library), {File("shapes/leaf.jpg", "the user's leaf, which the pack replaces")});
-        };
         Setup().AddArchive("pack.tar", fixtures::Pack("A"));
         KeepLog();
-        oldState();
+        OldState(olderBackup);
         ASSERT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
         const Files installedOnce = PlacedContents(D().Host(Library));
 
-        // The pack staged as a run stages it, then planned and journaled: the steps of the commit.
-        const auto stageAndPlan = [&] {
-            oldState();
-            fixtures::Write(D().Host(Library + "/.tamborels-unpacking/1"), fixtures::Pack("A"));
-            fixtures::Write(D().Host(Library + "/.tamborels-unpacking"), {File("receipt", "the pack cut short")});
-            fs::create_directories(D().Host(Library + "/.tamborels-unpacking/aside"));
-            const StagedContent staged{.content = win32::AnsiToWide(StagedDesigns),
-                                       .aside = win32::AnsiToWide(AreaText + "aside\\"),
-                                       .receipt = win32::AnsiToWide(AreaText + "receipt"),
-                                       .receiptName = u"tamborels-pack-fedcba9876543210.receipt"};
-            PlannedInstallation planned = PlanInstallation(target, backup, staged);
-            EXPECT_EQ(planned.problem, "");
-            EXPECT_EQ(WriteJournal(planned.plan->plan, u"D:\\Mervadex\\Library\\", PrivateArea::JournalIn(target)), "");
-            return std::move(*planned.plan);
-        };
-        const std::size_t steps = stageAndPlan().plan.Size();
+        const std::size_t steps = StagedAndPlanned(olderBackup).plan.Size();
         ASSERT_GT(steps, 8u);
         for (std::size_t made = 0; made <= steps; ++made) {
             SCOPED_TRACE("cut short after " + std::to_string(made) + " of " + std::to_string(steps) + " steps");
-            const InstallationPlan plan = stageAndPlan();
+            const InstallationPlan plan = StagedAndPlanned(olderBackup);
             ASSERT_FALSE(
                 Commit(plan.plan, PrivateArea::UndoMarkIn(target), 0, Commit::Pauses::Skipped).MakeThrough(made).has_value());
 
@@ -338,6 +346,45 @@ TEST_F(CutShort, AfterAnyStepIsFinishedAndTheNextRunEndsAsOneUninterruptedRun)
 TEST_F(CutShort, BeforeTheBackupFolderWasMadeIsFinishedByTheNextRun)
 {
     TakenUpAfterEveryStep(false);
+}
+
+// A run cut short during its backup, whose commit the next run can neither finish nor undo (every
+// rename refused): that run ends with 4 having installed nothing of its own, says so, and claims no
+// part of its pack in place; the run after it undoes the commit and installs.
+TEST_F(CutShort, ThatCanBeNeitherFinishedNorUndoneEndsUnfinishedHavingInstalledNothing)
+{
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    KeepLog();
+    const InstallationPlan plan = StagedAndPlanned(true);
+    ASSERT_LT(plan.receiptsEnd + 2, plan.backupEnd);
+    ASSERT_FALSE(Commit(plan.plan, PrivateArea::UndoMarkIn(target), 0, Commit::Pauses::Skipped)
+                     .MakeThrough(plan.receiptsEnd + 2)
+                     .has_value());
+    win32::FailNextCalls(win32::FileService::Move, 1000, win32::ErrorWriteProtect);
+    ExpectUnfinished();
+
+    const Texts boxes = Run();
+
+    win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
+    EXPECT_EQ(Report.Ending(), SetupExitCode::Unfinished);
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].starts_with("An installation into " + LibraryText +
+                                     " that was cut short could not be finished or undone: "))
+        << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(": " + win32::SystemErrorText(win32::ErrorWriteProtect) + ".\nThe folder " +
+                                   LibraryText + " holds neither the old installation nor the new one whole. Nothing "
+                                   "of this run's pack was installed. Start the setup again once the entry is free."))
+        << boxes[0];
+    const Texts logged = LogLines();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "Exit code 4: " + std::string(MeaningOf(SetupExitCode::Unfinished)));
+    EXPECT_EQ(logged.back().find("part of the new one"), std::string::npos) << "none of the pack is in place";
+    EXPECT_NE(logged.back().find("a run cut short"), std::string::npos) << logged.back();
+    EXPECT_TRUE(fs::exists(D().Host(Library + "/.tamborels-unpacking/journal")));
+
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+    EXPECT_EQ(Report.Ending(), SetupExitCode::Installed);
+    EXPECT_FALSE(fs::exists(D().Host(Library + "/.tamborels-unpacking")));
 }
 
 }  // namespace

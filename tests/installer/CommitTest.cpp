@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,35 @@ TEST_P(CommitOverABackup, KilledWhileUndoingIsUndoneByTheNextRun)
         EXPECT_EQ(recovery.found, Recovery::Found::Undone);
         EXPECT_EQ(fresh.UsersTree(), fresh.old_);
         EXPECT_TRUE(fresh.AreaGone());
+    }
+}
+
+// An error that escapes the run between the commit's steps is undone on its way out. Where that undo
+// stops at a step, the guard's holder is told (the run keeps its journal and ends with 4); where it
+// goes through, the old installation is back and nobody is told.
+TEST(CommitOfAStagedPack, AnUndoOnTheWayOutThatStopsIsTold)
+{
+    for (const bool undoStops : {false, true}) {
+        SCOPED_TRACE(undoStops ? "the undo stops" : "the undo goes through");
+        StagedTarget staged;
+        const InstallationPlan plan = staged.Planned();
+        Commit commit(plan.plan, PrivateArea::UndoMarkIn(staged.target_), 0, Commit::Pauses::Skipped);
+        bool told = false;
+        try {
+            const UndoneUnlessComplete undoneOnTheWayOut(commit, [&] { told = true; });
+            ASSERT_FALSE(commit.MakeThrough(plan.backupEnd).has_value());
+            if (undoStops) win32::FailNextCalls(win32::FileService::Move, 1, win32::ErrorWriteProtect);
+            throw std::runtime_error("an error on its way out");
+        } catch (const std::runtime_error&) {
+            // Out of the guard's scope, as the run's error leaves it.
+        }
+        win32::FailNextCalls(win32::FileService::Move, 0, win32::ErrorSuccess);
+
+        EXPECT_EQ(told, undoStops);
+        EXPECT_EQ(commit.UndoStopped(), undoStops);
+        if (!undoStops) {
+            EXPECT_EQ(staged.UsersTree(), staged.old_);
+        }
     }
 }
 

@@ -404,8 +404,8 @@ TEST_F(InstallationRun, AnEarlierReceiptThatCannotGoAsideStopsTheRunWithNothingC
     const Texts boxes = Run();
     win32::FailNextCalls(win32::FileService::Move, 0, 0);
 
-    EXPECT_EQ(boxes, Texts{"Old Tamborels could not be moved to D:\\Mervadex\\Library\\Tamborels_OLD\\\n"
-                           "D:\\Mervadex\\Library\\Tamborels\\" + EarlierReceipt + ": " +
+    EXPECT_EQ(boxes, Texts{"The receipt of a pack installed before could not be removed from "
+                           "D:\\Mervadex\\Library\\Tamborels\\\nD:\\Mervadex\\Library\\Tamborels\\" + EarlierReceipt + ": " +
                            win32::SystemErrorText(win32::ErrorWriteProtect) + ".\nNothing was changed."});
     EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
@@ -929,6 +929,34 @@ TEST_F(InstallationRun, AJpegFileHeldForGoodIsNamedWithItsHolderBeforeAnythingMo
     EXPECT_EQ(StateOf(D().Root()), before);
     holder.Release();
     EXPECT_EQ(ReadFile(D().Host(Library + "/cover.jpg")), "old cover");
+}
+
+// The receipt of a pack installed before, which the commit takes away first, held for good by another
+// program: found before anything moves, and named as what it is, not as old content for the backup.
+TEST_F(InstallationRun, AnEarlierReceiptHeldForGoodIsNamedAsTheReceiptBeforeAnythingMoves)
+{
+    OldInstallation(Library, {File("rose.jpg", "old rose")});
+    const std::string receipt = "tamborels-pack-0123456789abcdef.receipt";
+    fixtures::Write(D().Host(Library), {File(receipt, "an earlier pack")});
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    testing_support::FileHolder holder(D().Host(Library + "/" + receipt), {.sharesNothing = true, .letsGoAfter = std::nullopt});
+    // Linux renames a file that another program holds: the seam refuses it as Windows would.
+    if (!testing_support::HoldersKeepFilesInPlace()) {
+        win32::FailNextCalls(win32::FileService::MoveCheck, 1000, win32::ErrorSharingViolation);
+    }
+    const DriveState before = StateOf(D().Root());
+
+    const Texts boxes = Run();
+    win32::FailNextCalls(win32::FileService::MoveCheck, 0, win32::ErrorSuccess);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("The receipt of a pack installed before could not be removed from "
+                                     "D:\\Mervadex\\Library\\Tamborels\\\nD:\\Mervadex\\Library\\Tamborels\\" +
+                                     receipt + " is in use by another program"))
+        << boxes[0];
+    EXPECT_TRUE(boxes[0].ends_with(". Close that program, then start the setup again.\nNothing was changed.")) << boxes[0];
+    EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
+    EXPECT_EQ(StateOf(D().Root()), before);
 }
 
 // An older backup that another program holds for good, which must step aside for the new one: it is

@@ -91,7 +91,9 @@ TEST(SetupSwitches, TheHelpListsEverySwitchAndEveryExitCode)
         const std::string line = "\n" + seen + std::string(5 - seen.size(), ' ') + MeaningOf(code);
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
-    EXPECT_NE(help.find("; trying again will not help: the pack must be mended\n"), std::string::npos)
+    EXPECT_NE(help.find("; where the log names a fault of the archive, trying again will not help: the pack must be "
+                        "mended\n"),
+              std::string::npos)
         << "7 says that only a mended pack installs";
     // Where the host keeps fewer bits of it, the code that Windows gives is named too.
     EXPECT_NE(help.find("1618"), std::string::npos);

@@ -43,13 +43,20 @@ inline const std::string LibraryBackupText = "D:\\Mervadex\\Library\\Tamborels_O
 inline const std::string LogSwitch = "/LOG=S:\\setup.log";
 inline const BoxAnswer Ok = BoxAnswer::Press(mrOk);
 inline const std::string NotReady =
-    "the target was not ready (a file in use or in the way, the target folder could not be locked, or the setup's "
-    "private folder blocked); nothing changed";
+    "the target was not ready, or the run stopped before it changed anything (a file the run moves held by another "
+    "program, an earlier receipt that cannot go, a folder or file of yours where the pack places the other kind, the "
+    "target folder not lockable, readable or too deep, the setup's private folder blocked, a journal it cannot follow "
+    "or write, a step that failed and was undone, or an error); nothing changed";
+// The log's last line after a refused start, whichever of its causes: each is named.
+inline const std::string StartRefusedLine =
+    "Exit code 5: the start was refused: a switch the setup does not understand, an install log it cannot or may not "
+    "write (one among what the run moves or places), or windows where no one can see them; nothing changed";
 inline const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover"),
                                     File("Masks/square.png", "old mask")};
 inline const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 inline const std::string PackRefused =
-    "the pack cannot be installed (an archive failed the checks, or tar the unpacking, before anything was changed); "
+    "the pack cannot be installed (an archive failed the checks, or could not be copied or unpacked in the setup's "
+    "private folder, before anything was changed); "
     "nothing changed";
 
 inline std::vector<Entry> Join(std::vector<Entry> first, const std::vector<Entry>& second)

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::create_directories(run.D().Host("Elsewhere"));
                           run.AddPack("pack.tar", "A");
                       },
-                      {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist; nothing changed",
+                      {"/SILENT", "/DIR=D:\\Nowhere"}, 2, "the target folder does not exist, or names none (empty, or a drive's root); nothing changed",
                       {"Target folder: D:\\Nowhere\\ (the whole content)",
                        "Message: Installation directory does not exist!"}},
         FailedRunCase{"aFileWhereTheBackupFolderBelongs",
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                           run.AddPack("pack.tar", "A");
                           win32::ReportFreeSpace(1024 * 1024);
                       },
-                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"/VERYSILENT"}, 112, "not enough space, or room for more files, on the target's drive for the pack; nothing changed",
                       {"The pack needs ",
                        "Message: There is not enough space on drive D: for the pack: it needs ",
                        "Nothing was changed."}},
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                           run.AddPack("pack.tar", "A");
                           win32::ReportFreeFileEntries(20);
                       },
-                      {"/VERYSILENT"}, 112, "not enough space on the target's drive for the pack; nothing changed",
+                      {"/VERYSILENT"}, 112, "not enough space, or room for more files, on the target's drive for the pack; nothing changed",
                       {"The pack needs ", "Message: There is not enough room on drive D: for the pack's files: it needs ",
                        "Nothing was changed."}},
         // tar's end cannot be known: the wait for it fails, or its exit code cannot be read after it.
@@ -677,7 +677,9 @@ TEST_F(UnattendedSetup, LeavingTheMainWindowIsCancelledByTheUser)
         EXPECT_TRUE(started.mainWindowShown);
         EXPECT_EQ(started.boxes, Texts{"Exit Installation?"});
         ASSERT_FALSE(started.log.empty());
-        EXPECT_EQ(started.log.back(), "Exit code 6: cancelled by the user");
+        EXPECT_EQ(started.log.back(), "Exit code 6: cancelled by the user (\"Exit Installation?\" answered Yes; an "
+                                      "installation already under way goes on to its end, as the log tells), or the "
+                                      "system ended the setup before it installed");
         EXPECT_EQ(DriveD(), before);
     }
 }
@@ -741,7 +743,7 @@ TEST_F(UnattendedSetup, BadSwitchesChangeNothingAndSayWhyInABoxOrWhenSilentOnSta
         if (c.logged) {
             EXPECT_TRUE(Contains(started.log, "Error: " + c.told)) << label;
             ASSERT_FALSE(started.log.empty());
-            EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
+            EXPECT_EQ(started.log.back(), StartRefusedLine) << label;
         }
     }
 }
@@ -802,7 +804,7 @@ TEST_F(UnattendedSetup, WhereNoOneSeesTheWindowsOnlyASilentRunGoesOn)
         EXPECT_NE(started.standardError.find(unseen), std::string::npos) << started.standardError;
         ASSERT_GE(started.log.size(), 2U) << label;
         EXPECT_NE(started.log[started.log.size() - 2].find(unseen), std::string::npos) << started.log[started.log.size() - 2];
-        EXPECT_EQ(started.log.back(), "Exit code 5: bad switches; nothing changed") << label;
+        EXPECT_EQ(started.log.back(), StartRefusedLine) << label;
     }
 }
 
@@ -1103,6 +1105,9 @@ TEST_F(UnattendedSetup, ALogWhereThePackPlacesAFileIsRefusedBeforeAnythingIsTouc
                                                    "its member " + Designs + "install.log, which would replace it."),
               std::string::npos)
         << after[Library + "/INSTALL.LOG"];
+    EXPECT_TRUE(after[Library + "/INSTALL.LOG"].ends_with(" " + StartRefusedLine + "\n")) << after[Library + "/INSTALL.LOG"];
+    EXPECT_TRUE(started.standardError.starts_with("The install log " + log + " lies where the archive pack.tar places"))
+        << "whoever started the run learns why it was refused: " << started.standardError;
     after.erase(Library + "/INSTALL.LOG");
     EXPECT_EQ(after, before);
 }
@@ -1125,6 +1130,7 @@ TEST_F(UnattendedSetup, ALogAmongTheFilesOfATypedTargetStopsTheRunBeforeTheBacku
                                              "D:\\Elsewhere\\, which"))
         << started.boxes[0];
     std::map<std::string, std::string> after = DriveD();
+    EXPECT_TRUE(after["Elsewhere/install.jpg"].ends_with(" " + StartRefusedLine + "\n")) << after["Elsewhere/install.jpg"];
     EXPECT_TRUE(after.erase("Elsewhere/install.jpg")) << "the log itself";
     EXPECT_EQ(after, before);
 }

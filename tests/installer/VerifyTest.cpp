@@ -261,7 +261,7 @@ TEST_F(Verify, EndsAsAnInstallationWouldWhereItCannotTell)
          SetupExitCode::TargetMissing, ""},
         {"no archives", [](Verify&) {}, {"/VERIFY"}, SetupExitCode::NoArchives, ""},
         {"a switch with a value", [](Verify& t) { t.AddPack("pack.tar", "A"); }, {"/VERIFY=yes"},
-         SetupExitCode::BadSwitches, ""},
+         SetupExitCode::StartRefused, ""},
         {"an archive cut off",
          [](Verify& t) {
              t.AddPack("pack.tar", "A");

@@ -64,6 +64,9 @@ wait_for_line() {
 }
 
 # A complete log: every line stamped, the first naming the switches, the last the exit code.
+# The log's last line after a start that was refused, whichever of its causes.
+refused_start="Exit code 5: the start was refused: a switch the setup does not understand, an install log it cannot or may not write (one among what the run moves or places), or windows where no one can see them; nothing changed"
+
 expect_log() {
   local log=$1 switches=$2 last=$3
   [[ -s $log ]] || fail "no log at $log"
@@ -137,7 +140,7 @@ rm "$setup/Ωμέγα.tar"
 
 status=$(run_setup -verysilent '/DIR=D:\Nowhere' "/LOG=${logs}missing.txt")
 [[ $status -eq 2 ]] || fail "a missing /DIR folder ended with $status, expected 2"
-expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist; nothing changed"
+expect_log "$work/missing.txt" "-verysilent /DIR=D:\\Nowhere /LOG=${logs}missing.txt" "Exit code 2: the target folder does not exist, or names none (empty, or a drive's root); nothing changed"
 
 # A bare /LOG: a new log in the temporary folder (on Linux TMPDIR's, under Wine the prefix's), named
 # first on standard error.
@@ -263,7 +266,7 @@ for kind in an_archive_cut_off a_device_name a_superscript_device_name two_membe
   log=$work/refused-$kind.txt
   [[ $status -eq 7 ]] || fail "$case: the run ended with $status, expected 7: $(cat "$log")"
   expect_log "$log" "/VERYSILENT /LOG=${logs}refused-$kind.txt" \
-    "Exit code 7: the pack cannot be installed (an archive failed the checks, or tar the unpacking, before anything was changed); nothing changed"
+    "Exit code 7: the pack cannot be installed (an archive failed the checks, or could not be copied or unpacked in the setup's private folder, before anything was changed); nothing changed"
   grep -qF "$reason" "$log" || fail "$case: the log does not say \"$reason\": $(cat "$log")"
   grep -qxE "[-0-9:. ]{23} Message: Error extracting Tar file: $refused" "$log" ||
     fail "$case: the log's message does not name $refused: $(cat "$log")"
@@ -301,7 +304,7 @@ else
   told="There is no display to show the setup's windows on. Start the setup with /VERYSILENT"
 fi
 [[ $status -eq 5 ]] || fail "a run without switches where no one sees its windows ended with $status, expected 5"
-expect_log "$work/unseen.txt" "/LOG=${logs}unseen.txt" "Exit code 5: bad switches; nothing changed"
+expect_log "$work/unseen.txt" "/LOG=${logs}unseen.txt" "$refused_start"
 grep "Error: " "$work/unseen.txt" | grep -qF "$told" || fail "the log does not say what to do: $(cat "$work/unseen.txt")"
 grep -qF "$told" "$work/err.txt" || fail "standard error does not say what to do: $(cat "$work/err.txt")"
 [[ $before == "$(drive_and_setup)" ]] || fail "a run where no one sees its windows changed drive D: or the setup folder"
@@ -335,7 +338,7 @@ before=$(cd "$drive" && find . -printf '%p %s\n' | sort)
 status=$(run_setup /SILENT "/LOG=${logs}no-display.txt")
 [[ $status -eq 5 ]] || fail "/SILENT with no display ended with $status, expected 5"
 grep -q "/VERYSILENT" "$work/err.txt" || fail "/SILENT with no display did not say what to do: $(cat "$work/err.txt")"
-expect_log "$work/no-display.txt" "/SILENT /LOG=${logs}no-display.txt" "Exit code 5: bad switches; nothing changed"
+expect_log "$work/no-display.txt" "/SILENT /LOG=${logs}no-display.txt" "$refused_start"
 [[ $before == "$(cd "$drive" && find . -printf '%p %s\n' | sort)" ]] || fail "/SILENT with no display changed drive D:"
 
 # A misspelt switch with no display: standard error names the word first, then how to run silently.
