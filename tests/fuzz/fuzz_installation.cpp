@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const installation_fuzzing::InstallationCase installation = installation_fuzzing::DrawCase(bytes);
     const installation_fuzzing::CheckedRun checked = installation_fuzzing::RunAndCheck(installation);
     ++Endings()[checked.ending];
+    // TAMBORELS_FUZZ_SHOW=1 tells each case and how it ended, to see what a seed of the corpus does.
+    static const bool show = std::getenv("TAMBORELS_FUZZ_SHOW") != nullptr;
+    if (show) {
+        std::fprintf(stderr, "%s\nexit code %d\n\n", installation_fuzzing::Describe(installation).c_str(), checked.ending);
+    }
     if (checked.broken.empty()) return 0;
     std::fprintf(stderr, "A broken invariant of the installation.\n%s\n%s\n",
                  installation_fuzzing::Describe(installation).c_str(), checked.broken.c_str());

@@ -301,6 +301,17 @@ void ExpectThePackInPlace(const InstallationCase& installation, const CaseDrives
         if (old.kind != Entry::Kind::File || !(TopLevelJpeg(old.path) || InMasks(old.path))) continue;
         EXPECT_EQ(EntryAt(drives.Backup() / old.path), Expected(old)) << old.path << " is not in the backup folder";
     }
+    // The backup folder holds the user's files alone, each under its name or a numbered one.
+    std::error_code none;
+    for (auto it = fs::recursive_directory_iterator(drives.Backup(), none); it != fs::recursive_directory_iterator(); ++it) {
+        if (fs::is_directory(it->symlink_status())) continue;
+        const std::string entry = EntryAt(it->path());
+        const auto users = [&](const Entry& old) { return entry == Expected(old); };
+        EXPECT_TRUE(std::any_of(installation.oldTarget.begin(), installation.oldTarget.end(), users) ||
+                    std::any_of(installation.oldBackup.begin(), installation.oldBackup.end(), users))
+            << it->path().lexically_relative(drives.Backup()).generic_string()
+            << " is in the backup folder, and is none of the user's: " << entry;
+    }
     if (pack.unmodelled) return;
     for (auto it = fs::recursive_directory_iterator(drives.Target()); it != fs::recursive_directory_iterator(); ++it) {
         if (fs::is_directory(it->symlink_status())) continue;

@@ -239,12 +239,16 @@ void DrawFailure(FuzzedDataProvider& bytes, InstallationCase& drawn)
     // file it leaves keeps its folder from going, which the run then waits out as Windows needs for a
     // file that is still being deleted, ten seconds in all, too long for one case.
     const std::vector<win32::DWORD> errors{win32::ErrorWriteProtect, win32::ErrorIoDevice, win32::ErrorDiskFull};
+    // The commit is renames: a move fails more often than the rest, and mostly among a run's first
+    // calls, which a run of a few members makes not many more of.
     const std::vector<win32::FileService> services{
-        win32::FileService::Move,     win32::FileService::Copy,       win32::FileService::RemoveFolder,
-        win32::FileService::OpenExclusive, win32::FileService::MoveCheck, win32::FileService::Read,
-        win32::FileService::LockFolder, win32::FileService::StartProgram};
-    drawn.failure = FailurePoint{Pick(bytes, services), bytes.ConsumeIntegralInRange(0, 63),
-                                 bytes.ConsumeIntegralInRange(1, 3), Pick(bytes, errors)};
+        win32::FileService::Move,          win32::FileService::Move,      win32::FileService::Move,
+        win32::FileService::Copy,          win32::FileService::RemoveFolder, win32::FileService::OpenExclusive,
+        win32::FileService::MoveCheck,     win32::FileService::Read,      win32::FileService::LockFolder,
+        win32::FileService::StartProgram};
+    const win32::FileService service = Pick(bytes, services);
+    const int skip = bytes.ConsumeIntegralInRange(0, bytes.ConsumeBool() ? 63 : 15);
+    drawn.failure = FailurePoint{service, skip, bytes.ConsumeIntegralInRange(1, 3), Pick(bytes, errors)};
 }
 
 const char* NameOf(LogPlace place)
