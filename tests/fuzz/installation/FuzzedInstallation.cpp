@@ -284,8 +284,10 @@ void ExpectNothingOfTheUsersLost(const InstallationCase& installation, const Cas
 }
 
 // An installation that ended with 0: every entry of the pack in place with its content, the old JPEG
-// files and Masks in the backup under their own names, and nothing else new in the target.
-void ExpectThePackInPlace(const InstallationCase& installation, const CaseDrives& drives, const PackModel& pack)
+// files and Masks in the backup under their own names, and nothing else new in the target (but the
+// setup's private folder where `areaLeft`).
+void ExpectThePackInPlace(const InstallationCase& installation, const CaseDrives& drives, const PackModel& pack,
+                          bool areaLeft)
 {
     for (const std::string& member : pack.cannotStand) ADD_FAILURE() << "installed, though " << member;
     for (const auto& [key, entry] : pack.placed) {
@@ -314,8 +316,9 @@ void ExpectThePackInPlace(const InstallationCase& installation, const CaseDrives
     }
     if (pack.unmodelled) return;
     for (auto it = fs::recursive_directory_iterator(drives.Target()); it != fs::recursive_directory_iterator(); ++it) {
-        if (fs::is_directory(it->symlink_status())) continue;
         const std::string path = it->path().lexically_relative(drives.Target()).generic_string();
+        if (areaLeft && path == PrivateFolderName) it.disable_recursion_pending();
+        if (fs::is_directory(it->symlink_status())) continue;
         if (installer_testing::IsReceipt(path) || path == drives.Log().inTarget || pack.placed.contains(Folded(path))) {
             continue;
         }
@@ -327,33 +330,12 @@ void ExpectThePackInPlace(const InstallationCase& installation, const CaseDrives
 }
 
 // The run, then every invariant, each broken one as a failure of GoogleTest's.
-int RunAndExpect(const InstallationCase& installation, CaseDrives& drives)
+// What a run that ended with `ending` left, against the drives as they were (`d`, `s`, `t`): the
+// setup's private folder left aside where `areaLeft`.
+void ExpectAfterTheRun(const InstallationCase& installation, const CaseDrives& drives, const PackModel& pack, int ending,
+                       const DriveState& d, const DriveState& s, const DriveState& t, bool areaLeft)
 {
-    const PackModel pack = ModelOf(installation, drives.ArchivesInRunOrder());
-    const DriveState d = drives.StateOfD(), s = drives.StateOfS(), t = drives.StateOfT();
-
-    int ending = drives.Run(installation.failure);
-    // A planted failure may leave work for the next run: a commit stopped part-way (4), or the setup's
-    // own private folder, which it could not remove, beside an installation that is the old one or the
-    // new one. Nothing else of the run may stay.
-    const bool unfinished = ending == static_cast<int>(SetupExitCode::Unfinished) && installation.failure.has_value();
-    const bool areaLeft = installation.failure && installation.failure->service == win32::FileService::RemoveFolder &&
-                          fs::exists(fs::symlink_status(drives.PrivateFolder()));
-    if (areaLeft && !unfinished) {
-        const DriveState after = drives.WithoutPrivateFolder(drives.StateOfD());
-        EXPECT_TRUE(ending == 0 || after == d) << "the run ended with " << ending << " and changed drive D:"
-                                               << installer_testing::DifferencesOf(d, after);
-    } else {
-        installer_testing::ExpectOldOrInstalled(ending, unfinished, d, drives.StateOfD(), drives.TargetAsRead());
-    }
-    if (unfinished || areaLeft) {
-        // The next run, nothing failing, takes up what the first left: as one run, the two leave the old
-        // installation or the new one.
-        ending = drives.Run(std::nullopt);
-        installer_testing::ExpectOldOrInstalled(ending, false, d, drives.StateOfD(), drives.TargetAsRead());
-    }
     const bool installed = ending == static_cast<int>(SetupExitCode::Installed);
-
     EXPECT_TRUE(drives.StateOfS() == s) << "drive S: changed" << installer_testing::DifferencesOf(s, drives.StateOfS());
     EXPECT_TRUE(drives.StateOfT() == t) << "the temporary folder changed"
                                         << installer_testing::DifferencesOf(t, drives.StateOfT());
@@ -361,7 +343,48 @@ int RunAndExpect(const InstallationCase& installation, CaseDrives& drives)
     EXPECT_TRUE(outsideAfter == outside) << "drive D: changed outside the target and its backup folder"
                                          << installer_testing::DifferencesOf(outside, outsideAfter);
     ExpectNothingOfTheUsersLost(installation, drives, pack, installed);
-    if (installed) ExpectThePackInPlace(installation, drives, pack);
+    if (installed) ExpectThePackInPlace(installation, drives, pack, areaLeft);
+}
+
+// The run, then every invariant, each broken one as a failure of GoogleTest's. A planted failure may
+// leave work for the next run, which runs with nothing failing: a commit stopped part-way (4), which it
+// finishes or undoes, so that the two leave the old installation or the new one; or the setup's own
+// private folder, which a failed removal kept beside the old installation or the new one, and which
+// it takes away. Nothing else of a run may stay.
+int RunAndExpect(const InstallationCase& installation, CaseDrives& drives)
+{
+    const PackModel pack = ModelOf(installation, drives.ArchivesInRunOrder());
+    const DriveState d = drives.StateOfD(), s = drives.StateOfS(), t = drives.StateOfT();
+
+    int ending = drives.Run(installation.failure);
+    if (ending == static_cast<int>(SetupExitCode::Unfinished) && installation.failure) {
+        installer_testing::ExpectOldOrInstalled(ending, true, d, drives.StateOfD(), drives.TargetAsRead());
+        ending = drives.Run(std::nullopt);
+        installer_testing::ExpectOldOrInstalled(ending, false, d, drives.StateOfD(), drives.TargetAsRead());
+        ExpectAfterTheRun(installation, drives, pack, ending, d, s, t, false);
+        return ending;
+    }
+    const bool areaLeft = installation.failure && installation.failure->service == win32::FileService::RemoveFolder &&
+                          fs::exists(fs::symlink_status(drives.PrivateFolder()));
+    if (!areaLeft) {
+        installer_testing::ExpectOldOrInstalled(ending, false, d, drives.StateOfD(), drives.TargetAsRead());
+        ExpectAfterTheRun(installation, drives, pack, ending, d, s, t, false);
+        return ending;
+    }
+    const DriveState after = drives.WithoutPrivateFolder(drives.StateOfD());
+    if (ending == static_cast<int>(SetupExitCode::Installed)) {
+        // The next run installs again, over this installation: only that it takes the folder away is its to show.
+        ExpectAfterTheRun(installation, drives, pack, ending, d, s, t, true);
+        ending = drives.Run(std::nullopt);
+        EXPECT_EQ(ending, static_cast<int>(SetupExitCode::Installed)) << "the run after an installation";
+        installer_testing::ExpectOldOrInstalled(ending, false, after, drives.StateOfD(), drives.TargetAsRead());
+        return ending;
+    }
+    EXPECT_TRUE(after == d) << "the run ended with " << ending << " and changed drive D:"
+                            << installer_testing::DifferencesOf(d, after);
+    ending = drives.Run(std::nullopt);
+    installer_testing::ExpectOldOrInstalled(ending, false, d, drives.StateOfD(), drives.TargetAsRead());
+    ExpectAfterTheRun(installation, drives, pack, ending, d, s, t, false);
     return ending;
 }
 
