@@ -83,10 +83,16 @@ test-windows: build-windows
 	ctest --preset windows; status=$$?; \
 	  WINEPREFIX=$(CURDIR)/build-windows/wine-prefix wineserver -k 2>/dev/null || true; exit $$status
 
-# The fuzz targets (tests/fuzz): built with clang in build-fuzz/, each run for a bounded time.
-.PHONY: test-fuzz
+# The fuzz targets (tests/fuzz): built with clang in build-fuzz/, each run for a bounded time; `make fuzz`
+# runs the same targets longer (FUZZ_SECONDS each, 300 unless given), an input that breaks one kept in
+# build-fuzz/fuzz-artifacts/<target>/.
+.PHONY: test-fuzz fuzz
+FUZZ_SECONDS ?= 300
 test-fuzz: deps
 	tests/fuzz/run_fuzzers.sh
+
+fuzz: deps
+	TAMBORELS_FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run_fuzzers.sh
 
 # The pictures of docs/ made afresh: the demo of `make run` and that of `make run-windows`, each run under
 # an Xvfb server of its own with openbox, and their screenshots copied under the names the README shows.
