@@ -10,6 +10,7 @@
 #include "win32/FileAttributes.h"
 #include "win32/FileIdentity.h"
 #include "win32/FileSearch.h"
+#include "win32/FinalPath.h"
 #include "win32/LastError.h"
 #include "win32/MoveCheck.h"
 
@@ -87,6 +88,7 @@ public:
 
     PlannedInstallation Plan()
     {
+        if (std::string problem = OverlapProblem(); !problem.empty()) return {std::nullopt, std::move(problem)};
         std::optional<FolderView> targetView = FolderView::Read(target_.wide);
         if (!targetView) return {std::nullopt, Problem(target_.wide, "cannot be read: " + win32::SystemErrorText(win32::GetLastError()))};
         // A step for each staged entry and for each entry of the target that the backup takes.
@@ -111,6 +113,24 @@ public:
     }
 
 private:
+    // The backup folder may not lie in the target, nor the target in it, whatever links lead there:
+    // the old content would go into what the pack replaces, or into itself. Where either cannot be
+    // followed to its end, nothing is planned.
+    std::string OverlapProblem() const
+    {
+        const auto target = win32::FinalPathOf(target_.wide);
+        if (!target) return Problem(target_.wide, "cannot be followed to the folder it is: " + win32::SystemErrorText(win32::GetLastError()));
+        const auto backup = win32::FinalPathOf(backup_.wide);
+        if (!backup) return Problem(backup_.wide, "cannot be followed to the folder it is: " + win32::SystemErrorText(win32::GetLastError()));
+        const auto within = [](const WideString& inner, const WideString& outer) {
+            const WideString folder = WideIncludeTrailingBackslash(outer);
+            return WideSameText(WideIncludeTrailingBackslash(inner).substr(0, folder.size()), folder);
+        };
+        if (within(*backup, *target)) return Problem(backup_.wide, "lies in the target, where the backup cannot go");
+        if (within(*target, *backup)) return Problem(target_.wide, "lies in the backup folder, where the target cannot be");
+        return {};
+    }
+
     // Why nothing can be planned: the entry and what of it stops the plan, in words for the user.
     std::string Problem(const WideString& entry, const std::string& why) const
     {

@@ -51,6 +51,37 @@ TEST_P(LinkedTarget, InstallsLikeAnyFolderAndKeepsTheLink)
     EXPECT_EQ(ReadFile(bigger_.Host("elsewhere/kept.txt")), "not ours");
 }
 
+// A backup folder that is a link into the target, or to the target itself: the old content would go
+// into what the pack replaces, or into itself. Refused before anything moves.
+struct LinkedBackupCase {
+    const char* label;
+    std::string leadsTo;  // on D:, relative
+};
+
+class LinkedBackup : public InstallationRun, public testing::WithParamInterface<LinkedBackupCase> {};
+
+TEST_P(LinkedBackup, IntoTheTargetIsRefusedBeforeAnythingMoves)
+{
+    TAMBORELS_NEEDS_LINKS();
+    OldInstallation(Library, Join(OldJpegFiles, {File("shapes/mine.txt", "the user's own")}));
+    testing_support::MakeFolderLink(D().Host(GetParam().leadsTo), D().Host(LibraryBackup));
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const Files before = DriveD();
+
+    const Texts boxes = Run();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("D:\\Mervadex\\Library\\Tamborels_OLD\\ lies in the target, where the backup cannot go"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(DriveD(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedBackup,
+                         testing::Values(LinkedBackupCase{"aFolderOfTheTarget", Library + "/shapes"},
+                                         LinkedBackupCase{"theTargetItself", Library}),
+                         testing_support::NamedByLabel());
+
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkedTarget,
     testing::Values(LinkedTargetCase{"theTargetItself", Library, "."},

@@ -17,6 +17,7 @@
 #include "TempDrive.h"
 #include "TemporaryFolderSeam.h"
 
+#include "win32/CaseFolding.h"
 #include "win32/CodePage.h"
 #include "win32/FaultSeam.h"
 #include "win32/LastError.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -223,14 +225,22 @@ public:
         return state;
     }
     const LogWhere& Log() const { return log_; }
-    // The archives beside the program in the order the setup folder lists them, which is the run's.
+    // The archives beside the program in the order the run takes them: as an NTFS folder lists them,
+    // by their names' upper case, then by the names themselves, whatever order the host keeps.
     std::vector<std::string> ArchivesInRunOrder() const
     {
-        std::vector<std::string> names;
+        std::vector<std::pair<std::u16string, std::u16string>> names;
         for (const auto& entry : fs::directory_iterator(s_.Host("setup"))) {
-            if (Folded(entry.path().extension().string()) == ".TAR") names.push_back(entry.path().filename().string());
+            if (Folded(entry.path().extension().string()) != ".TAR") continue;
+            const std::u16string name = win32::AnsiToWide(entry.path().filename().string());
+            std::u16string upper = name;
+            for (char16_t& unit : upper) unit = win32::UpperCaseUnit(unit);
+            names.emplace_back(std::move(upper), name);
         }
-        return names;
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> inOrder;
+        for (const auto& [upper, name] : names) inOrder.push_back(win32::WideToAnsi(name));
+        return inOrder;
     }
 
     // The endings and the log's lines, for a report.
