@@ -89,21 +89,51 @@ def parse_faults(path):
     return faults
 
 
-def run(command, log, cwd=None, timeout=None, env=None):
-    """Runs `command` with its output appended to `log`; its exit code, or None when it outlasted `timeout`."""
+FAILED_LINE = re.compile(r"Test\s+#\d+: (\S+) .*\*\*\*(Failed|Exception|Timeout|Not Run)")
+
+
+def run(command, log, cwd=None, timeout=None, env=None, stop_at_failure=False):
+    """Runs `command` with its output appended to `log`: (exit code or None when it outlasted `timeout`, the
+    first test that ctest said failed). With `stop_at_failure` the run ends at that test: ctest's own
+    --stop-on-failure would wait for every test running beside it, the longest of them first."""
     with open(log, "a", encoding="utf-8", errors="replace") as out:
         out.write("$ " + " ".join(map(str, command)) + "\n")
         out.flush()
+        start = out.tell()
         process = subprocess.Popen(command, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, env=env,
                                    start_new_session=True)
-        try:
-            return process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            # The whole group: ctest's children, and theirs, hang with it.
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
-            out.write(f"\n(killed after {timeout} s)\n")
-            return None
+    deadline = None if timeout is None else time.monotonic() + timeout
+    failed = ""
+    with open(log, encoding="utf-8", errors="replace") as reading:
+        reading.seek(start)
+        pending = ""
+        while process.poll() is None:
+            if deadline is not None and time.monotonic() > deadline:
+                # The whole group: ctest's children, and theirs, hang with it.
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+                with open(log, "a") as out:
+                    out.write(f"\n(killed after {timeout} s)\n")
+                return None, failed
+            pending += reading.read()
+            *lines, pending = pending.split("\n")
+            for line in lines:
+                match = FAILED_LINE.search(line)
+                if match and not failed:
+                    failed = match.group(1)
+            if failed and stop_at_failure:
+                time.sleep(1)  # the failing test's output, which ctest prints after its line
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+                with open(log, "a") as out:
+                    out.write(f"\n(stopped at the first failure, {failed})\n")
+                return 1, failed
+            time.sleep(0.2)
+        for line in (pending + reading.read()).split("\n"):
+            match = FAILED_LINE.search(line)
+            if match and not failed:
+                failed = match.group(1)
+    return process.returncode, failed
 
 
 def tracked_files():
@@ -146,9 +176,9 @@ class Slot:
         sync_tree(self.src)
         if not (self.build / "build.ninja").exists():
             if run(["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                    "-DBUILD_TESTING=ON"], self.log) != 0:
+                    "-DBUILD_TESTING=ON"], self.log)[0] != 0:
                 raise SystemExit(f"slot {self.number}: configuring failed, see {self.log}")
-        if run(["cmake", "--build", self.build, "-j", str(self.build_jobs)], self.log) != 0:
+        if run(["cmake", "--build", self.build, "-j", str(self.build_jobs)], self.log)[0] != 0:
             raise SystemExit(f"slot {self.number}: the unchanged tree does not build, see {self.log}")
         listed = subprocess.run(["ctest", "--test-dir", str(self.build), "--show-only=json-v1"], check=True,
                                 capture_output=True, text=True).stdout
@@ -172,23 +202,26 @@ class Slot:
                     break
         return chosen
 
-    def run_tests(self, names, log, timeout, stop_on_failure=True):
-        """ctest over `names`: (failed names, hung)."""
+    def run_tests(self, names, log, timeout, stop_at_failure=True):
+        """ctest over `names`: (the failed tests, the first of them first; whether they hung)."""
         numbers = sorted(self.tests[n][0] for n in names)
         listing = self.dir / "selected.txt"
         listing.write_text("0,0,0," + ",".join(map(str, numbers)) + "\n")
         failed_log = self.build / "Testing" / "Temporary" / "LastTestsFailed.log"
-        if failed_log.exists():
-            failed_log.unlink()
+        # Without the costs of earlier runs ctest runs the tests in their order, not the longest first:
+        # a failure among the quick ones ends the run without waiting for the slow ones.
+        for stale in (failed_log, self.build / "Testing" / "Temporary" / "CTestCostData.txt"):
+            if stale.exists():
+                stale.unlink()
         command = ["ctest", "--test-dir", str(self.build), "-I", str(listing), "-j", str(self.test_jobs),
                    "--output-on-failure"]
-        if stop_on_failure:
-            command.append("--stop-on-failure")
-        code = run(command, log, timeout=timeout)
-        failed = []
+        code, first = run(command, log, timeout=timeout, stop_at_failure=stop_at_failure)
+        failed = [first] if first else []
         if failed_log.exists():
             for line in failed_log.read_text(errors="replace").splitlines():
-                failed.append(line.partition(":")[2].strip())
+                name = line.partition(":")[2].strip()
+                if name and name not in failed:
+                    failed.append(name)
         if code not in (0, None) and not failed:
             failed = ["(ctest failed without naming a test)"]
         return failed, code is None
@@ -216,7 +249,7 @@ def try_fault(slot, fault, excluded, logs, timeout):
         build = ["cmake", "--build", slot.build, "-j", str(slot.build_jobs)]
         if all(slot.tests[n][2] for n in names):
             build += ["--target", *targets]
-        if run(build, log) != 0:
+        if run(build, log)[0] != 0:
             return Outcome(fault, "not built", seconds=time.monotonic() - started)
         failed, hung = slot.run_tests(names, log, timeout)
     finally:
@@ -225,7 +258,7 @@ def try_fault(slot, fault, excluded, logs, timeout):
     if hung:
         return Outcome(fault, "caught", failed[0] if failed else "", f"hung past {timeout} s", seconds)
     if failed:
-        return Outcome(fault, "caught", failed[0], f"{len(failed)} of {len(names)} tests failed", seconds)
+        return Outcome(fault, "caught", failed[0], f"of {len(names)} tests", seconds)
     return Outcome(fault, "survived", note=f"{len(names)} tests passed", seconds=seconds)
 
 
@@ -273,7 +306,7 @@ def main():
 
     slots_wanted = int(os.environ.get("MUTANT_SLOTS", "4"))
     build_jobs = int(os.environ.get("MUTANT_BUILD_JOBS", "2"))
-    test_jobs = int(os.environ.get("MUTANT_TEST_JOBS", "2"))
+    test_jobs = int(os.environ.get("MUTANT_TEST_JOBS", "3"))
     timeout = int(os.environ.get("MUTANT_TEST_TIMEOUT", "300"))
     base = ROOT / "build" / "mutants"
     logs = base / "logs"
@@ -289,7 +322,7 @@ def main():
     everything = sorted({n for f in faults for n in slots[0].select(f.tests, set())})
     print(f"Baseline: {len(everything)} tests on the unchanged tree ...", flush=True)
     slots[0].test_jobs = test_jobs * len(slots)
-    baseline_failures, hung = slots[0].run_tests(everything, logs / "baseline.log", timeout * 2, stop_on_failure=False)
+    baseline_failures, hung = slots[0].run_tests(everything, logs / "baseline.log", timeout * 2, stop_at_failure=False)
     slots[0].test_jobs = test_jobs
     baseline_failures = set(baseline_failures)
     if hung:
