@@ -1,5 +1,5 @@
 # The two commands: `make run` (the demo installation) and `make test` (every test).
-.PHONY: all deps deps-run build build-asan test test-release test-asan run bench clean
+.PHONY: all deps deps-run build build-asan test test-release test-asan run bench mutants clean
 
 # Every test, in this order: the release build's, the sanitizer build's, the Windows build's under Wine,
 # and the fuzz targets for a bounded time.
@@ -49,6 +49,11 @@ bench:
 	cmake --preset windows -DTAMBORELS_BENCH=ON
 	cmake --build --preset windows --target bench_tools
 	BENCH_SMALL=$(BENCH_SMALL) bench/run.sh build build-windows
+
+# Faults planted one at a time in the safety checks, each against the tests of its area, in copies of
+# the tree under build/mutants/ (not part of `make test`): `make mutants MUTANTS="PM-* LOG-03"` runs some.
+mutants: deps
+	tests/mutants/run.sh $(MUTANTS)
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz build-windows
