@@ -52,7 +52,8 @@ bench:
 
 # Faults planted one at a time in the safety checks, each against the tests of its area, in copies of
 # the tree under build/mutants/ (not part of `make test`): `make mutants MUTANTS="PM-* LOG-03"` runs some.
-mutants: deps
+mutants:
+	@scripts/deps.sh mutants
 	tests/mutants/run.sh $(MUTANTS)
 
 clean:

@@ -3,10 +3,11 @@
 #   run    building the Linux program and running its demo (`make run`)
 #   test   that and every test: GoogleTest, the Windows build under Wine, the fuzz targets, the playbook
 #   bench  that and the benchmarks
+#   mutants  that of test and the planted faults' runner (tests/mutants)
 # apt's own output goes to a log, shown only when it fails.
 set -euo pipefail
 need=${1:-test}
-case $need in run | test | bench) ;; *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;; esac
+case $need in run | test | bench | mutants) ;; *) echo "usage: $0 [run|test|bench|mutants]" >&2; exit 2 ;; esac
 
 # Running: the compiler and the build, FLTK for the windows, and what the demo uses to drive the
 # program under an X server of its own and to draw and photograph it.
@@ -40,6 +41,8 @@ if [[ $need != run ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 [[ $need == bench ]] && packages+=(libbenchmark-dev hyperfine time python3)
+# The planted faults' runner builds its scratch copies with Ninja, driven from Python.
+[[ $need == mutants ]] && packages+=(ninja-build python3)
 
 missing=()
 for package in "${packages[@]}"; do
