@@ -935,7 +935,7 @@ TEST_F(UnattendedSetup, HelpListsTheSwitchesOnStandardOutputOrInABoxAndTouchesNo
 // Logs that the run itself would move or remove while it writes them: refused before anything is
 // touched, a file of the user's at that name included, however the path is spelt and whatever
 // links lead there. A log at D:\\Logs\\install.log that is a link stands for the file it leads to.
-enum class LogLink { None, Symbolic, ChainOfTwo, Hard, Circle };
+enum class LogLink { None, Symbolic, ChainOfTwo, Hard, Circle, LongerThanAnyHostFollows };
 
 struct MovedLogCase {
     const char* label;
@@ -975,6 +975,18 @@ protected:
             testing_support::MakeLink(log, D().Host("Logs/first.log"));
             testing_support::MakeLink(D().Host("Logs/first.log"), log);
             return;
+        case LogLink::LongerThanAnyHostFollows: {
+            // Windows follows 63 links in a path, Linux 40 at a time: two thousand end neither's walk.
+            std::filesystem::path next = D().Host(c.linkTo);
+            for (int link = 0; link < 2000; ++link) {
+                const std::filesystem::path chain = D().Host("Logs/chain/" + std::to_string(link) + ".log");
+                std::filesystem::create_directories(chain.parent_path());
+                testing_support::MakeLink(next, chain);
+                next = chain;
+            }
+            testing_support::MakeLink(next, log);
+            return;
+        }
         }
     }
 };
@@ -982,7 +994,7 @@ protected:
 TEST_P(MovedLog, IsRefusedBeforeAnythingIsTouched)
 {
     const MovedLogCase& c = GetParam();
-    if (c.link == LogLink::Symbolic || c.link == LogLink::ChainOfTwo || c.link == LogLink::Circle) {
+    if (c.link != LogLink::None && c.link != LogLink::Hard) {
         TAMBORELS_NEEDS_LINKS();
     }
     std::vector<Entry> old = {File("old.jpg", "old jpeg"), File("COVER.JPG", "old cover")};
@@ -1051,7 +1063,9 @@ INSTANTIATE_TEST_SUITE_P(
               AmongJpegFiles),
         Named("aStreamOfAMaskAfterADot", "D:\\Mervadex\\Library\\Tamborels\\Masks\\fine\\star.png.:s", InMasks),
         Linked("aLinkThatLeadsRoundInACircle", LogLink::Circle, {},
-               "cannot be followed to the file it really is")),
+               "cannot be followed to the file it really is"),
+        Linked("aChainOfLinksLongerThanAnyHostFollowsToAJpegFile", LogLink::LongerThanAnyHostFollows,
+               Library + "/old.jpg", "cannot be followed to the file it really is")),
     testing_support::NamedByLabel());
 
 // A log that is a link to a plain log file elsewhere is that file, and the run writes it.
