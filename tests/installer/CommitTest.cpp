@@ -277,13 +277,23 @@ TEST(CommitOfAStagedPack, AJournalIsFollowedOnlyWhenWholeAndTheSetupsOwn)
                                    {"F\tLib\\", "F\t\nF\tLib\\"},
                                    {"F\tLib\\", "F\tElsewhere\\"},
                                    {"\tsquare.png", "\t..\\square.png"},
-                                   {"\nR\t", "\nQ\t"}}) {
+                                   {"\nR\t", "\nQ\t"},
+                                   {"\nend\n", "\nend\nP\n"}}) {
         testing_support::WriteFile(journal, replaced(from, to));
         const JournalRead foreign = ReadJournal(PrivateArea::JournalIn(staged.target_), u"D:\\", {u"Lib", u"Lib_OLD"});
         EXPECT_FALSE(foreign.plan.has_value()) << from << " as " << to;
         EXPECT_FALSE(foreign.cutShort) << from << " as " << to;
         EXPECT_NE(foreign.problem, "");
     }
+
+    // The setup makes only the target and its backup folder in their parent; a journal that moves a
+    // file of the target up there is not its own.
+    const std::u16string intoTheParent = u"Tamborels V2 Setup journal 1\nF\t\nF\tLib\\\nR\t1\told.jpg\t0\told.jpg\nend\n";
+    testing_support::WriteFile(journal, std::string(reinterpret_cast<const char*>(intoTheParent.data()), intoTheParent.size() * 2));
+    const JournalRead upwards = ReadJournal(PrivateArea::JournalIn(staged.target_), u"D:\\", {u"Lib", u"Lib_OLD"});
+    EXPECT_FALSE(upwards.plan.has_value());
+    EXPECT_FALSE(upwards.cutShort);
+    EXPECT_NE(upwards.problem, "");
 }
 
 // What the placement cannot do without losing what the user keeps: it is found before anything moves.
