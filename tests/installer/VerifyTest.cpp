@@ -1,4 +1,4 @@
-// /VERIFY: whether the pack beside the program is in place, told in one line and an exit code, with nothing changed.
+// /VERIFY: whether the pack beside the program is in place, told in one line and an exit code, with nothing changed; a pack the installation refuses is never in place.
 #include "UnattendedSetupFixture.h"
 
 #include "HostileTar.h"
@@ -140,6 +140,19 @@ TEST_F(Verify, TheLaterArchivesVersionOfASharedFileIsTheOneInPlace)
     const Started changed = Verified();
     EXPECT_EQ(changed.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
     EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + "rose.jpg differs in content\n");
+}
+
+// Names differ only in capitals on Windows: a later archive's ROSE.JPG takes the place of an earlier
+// one's rose.jpg, and it is the later one's bytes that are in place.
+TEST_F(Verify, ALaterArchivesFileSpeltInOtherCapitalsIsTheOneInPlace)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    setup.AddArchive("a.tar", {File(Designs + "rose.jpg", "an earlier rose"), File(Designs + "tulip.jpg", "a tulip")});
+    setup.AddArchive("b.tar", {File(Designs + "ROSE.JPG", "a later rose")});
+    Install();
+    const Started inPlace = Verified();
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.standardOutput;
+    EXPECT_TRUE(inPlace.standardOutput.starts_with("installed: " + PackName() + " (2 archives, ")) << inPlace.standardOutput;
 }
 
 // The pack in place is the same pack when its archives lie in a setup folder made in another order
@@ -323,6 +336,28 @@ TEST_F(Verify, AnArchiveCutOffAfterAWholeMemberIsNeverInstalled)
         EXPECT_EQ(started.standardOutput, "");
         EXPECT_EQ(started.standardError, "The archive pack.tar can never be installed: " + c.told + ". Nothing was changed.\n");
     }
+}
+
+// A pack the installation refuses for one of its members is never in place, though every file it
+// would place is there: here its rose comes twice, with the same bytes.
+TEST_F(Verify, APackWhoseMembersTheInstallationRefusesIsNeverInstalled)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::TarBlocks().File(Designs + "rose.jpg", "a rose").File(Designs + "tulip.jpg", "a tulip").End().Write(
+        SetupFolder() / "pack.tar");
+    Install();
+    fixtures::TarBlocks()
+        .File(Designs + "rose.jpg", "a rose")
+        .File(Designs + "tulip.jpg", "a tulip")
+        .File(Designs + "rose.jpg", "a rose")
+        .End()
+        .Write(SetupFolder() / "pack.tar");
+    const Started started = Verified();
+    EXPECT_EQ(started.exitCode, ExitCodeAsSeen(SetupExitCode::PackRefused));
+    EXPECT_EQ(started.standardOutput, "");
+    EXPECT_TRUE(started.standardError.starts_with("The archive pack.tar can never be installed: its member " + Designs +
+                                                  "rose.jpg comes twice in the archive"))
+        << started.standardError;
 }
 
 // A run that stopped part-way and could not undo leaves its journal: the target holds neither
