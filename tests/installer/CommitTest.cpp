@@ -330,6 +330,21 @@ TEST(CommitOfAStagedPack, EachEntryDeepInAFolderThatMovesWholeIsTriedWithIt)
         EXPECT_NE(std::find(tried.begin(), tried.end(), std::pair(entry, *masksStep)), tried.end()) << win32::WideToAnsi(entry);
     }
 
+    // Each entry inside, held as a scanner holds it, is the one the commit would stop at: the
+    // entries the commit moves itself pass the check first.
+    for (std::size_t i = 0; i < plan.usersEntriesInside.size(); ++i) {
+        const InstallationPlan::EntryInside& inside = plan.usersEntriesInside[i];
+        SCOPED_TRACE(win32::WideToAnsi(inside.path));
+        win32::FailCallsAfter(win32::FileService::MoveCheck, static_cast<int>(plan.usersSteps.size() + i), 1,
+                              win32::ErrorSharingViolation);
+        const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan);
+        win32::FailNextCalls(win32::FileService::MoveCheck, 0, win32::ErrorSuccess);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->step, inside.step);
+        EXPECT_EQ(held->failure.path, inside.path);
+        EXPECT_EQ(held->failure.error, win32::ErrorSharingViolation);
+    }
+
     // Linux moves a file or folder that another program holds, and a folder with it.
     if (!testing_support::HoldersKeepFilesInPlace()) return;
     const struct {
