@@ -237,6 +237,36 @@ TEST_F(Verify, ALargeFileIsComparedByteForByte)
     }
 }
 
+// A file that another program writes on just after /VERIFY read its size holds more than the pack
+// has, however it is compared: whole, as a hard link, or block by block as a large file is.
+TEST_F(Verify, AFileThatGrewAfterItsSizeWasReadDiffersInContent)
+{
+    const std::string large(5 * 1024 * 1024, 'L');
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::WriteTar(SetupFolder() / "grown.tar", [&](const auto& add) {
+        add(fixtures::TarFile(Designs + "rose.jpg", "a rose"));
+        add(fixtures::TarHardLink(Designs + "rose copy.jpg", Designs + "rose.jpg"));
+        add(fixtures::TarFile(Designs + "tulip.jpg", "a tulip"));
+        add(fixtures::TarFile(Designs + "large.jpg", large));
+    });
+    Install();
+    ASSERT_EQ(Verified().exitCode, 0);
+    for (const auto& [name, content] : {std::pair<std::string, std::string>{"tulip.jpg", "a tulip"},
+                                        {"rose copy.jpg", "a rose"},
+                                        {"large.jpg", large}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = D().Host(Library) / name;
+        fs::remove(file);
+        testing_support::WriteFile(file, content + "!");
+        ASSERT_TRUE(win32::ReportSizeAtNextOpen(win32::AnsiToWide(LibraryText + name), content.size()));
+        const Started grown = Verified();
+        EXPECT_EQ(grown.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
+        EXPECT_EQ(grown.standardOutput, "not installed: " + LibraryText + name + " differs in content\n");
+        fs::remove(file);
+        testing_support::WriteFile(file, content);
+    }
+}
+
 // Files that the comparing thread takes whole, more of them than its queue holds at once (36 MiB
 // against its bound of 32): the reading waits for the thread and goes on, to the last file's byte.
 TEST_F(Verify, MoreBytesThanTheComparersQueueHoldsAreComparedToTheLast)
