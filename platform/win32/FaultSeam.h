@@ -1,5 +1,5 @@
 // A seam for tests: file services failing with an error of the test's choice, a small free space or few free
-// file entries, files renumbered, a hidden window station.
+// file entries, files renumbered, a file that grows as it is opened, a hidden window station.
 #pragma once
 
 #include "base/WideString.h"
@@ -56,6 +56,11 @@ void ReportFreeFileEntries(std::optional<std::uint64_t> entries);
 // when nothing is there. ClearReportedFileIndexes gives every file its own numbers again.
 bool ReportFileIndex(const WideString& path, std::uint64_t index, const std::optional<FileId128>& id);
 void ClearReportedFileIndexes();
+
+// The next open of the file at `path` for its content (OpenFileContent) takes `size` for its size,
+// whatever it holds, as if another program wrote on in it just after its size was read; the open
+// after it reads the file's own size again. False, with the last error set, when nothing is there.
+bool ReportSizeAtNextOpen(const WideString& path, std::uint64_t size);
 
 // While `hidden`, ProcessWindowStationVisible says no, as in a service or a run as SYSTEM in session 0;
 // false gives the host's own answer again.

@@ -1,4 +1,4 @@
-// The commit as the whole run makes it: a rename that fails at any step, a staged file that goes while the backup message is open, an undo that meets a holder, and a run cut short whose journal the next run takes up.
+// The commit as the whole run makes it: a rename that fails at any step, a staged file that goes while the backup message is open, an undo that meets a holder, a run cut short whose journal the next run takes up, and no journal left once the pack is in place.
 #include "InstallationRunFixture.h"
 
 #include "Commit.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,6 +183,28 @@ TEST_F(CommitInTheRun, AStagedFileThatGoesBeforeItsPlacementStopsTheCommitAndAll
                                                    MovedBack}));
     EXPECT_EQ(Report.Ending(), SetupExitCode::BackupIncomplete);
     EXPECT_EQ(Snapshot(D().Root()), before);
+}
+
+// A run killed while its last message is open, the pack in place: its journal is gone already, so that
+// the next run finds a stage to remove, not a commit to take up again.
+TEST_F(CommitInTheRun, WhileTheFinishedMessageIsOpenNoJournalIsLeft)
+{
+    OldLibrary(true);
+    Setup().AddArchive("pack.tar", fixtures::Pack("A"));
+    const fs::path area = D().Host(Library + "/.tamborels-unpacking");
+    AnswerFirst({BoxAnswer::Press(mrOk), BoxAnswer::Press(mrOk).After(50)});
+    std::optional<bool> journalWhileOpen;
+    WhileServed([&] {
+        if (!journalWhileOpen && BoxesSoFar().size() == 2 && fs::exists(area)) {
+            journalWhileOpen = fs::exists(fs::symlink_status(area / "journal"));
+        }
+    });
+
+    EXPECT_EQ(Run(), (Texts{LibraryBackupText, Finished}));
+
+    ASSERT_TRUE(journalWhileOpen.has_value()) << "the private folder was still there while the message was open";
+    EXPECT_FALSE(*journalWhileOpen);
+    EXPECT_FALSE(fs::exists(area));
 }
 
 // The placement stops (its staged file gone), and the undo's first rename back, old content leaving

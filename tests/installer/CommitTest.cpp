@@ -277,13 +277,23 @@ TEST(CommitOfAStagedPack, AJournalIsFollowedOnlyWhenWholeAndTheSetupsOwn)
                                    {"F\tLib\\", "F\t\nF\tLib\\"},
                                    {"F\tLib\\", "F\tElsewhere\\"},
                                    {"\tsquare.png", "\t..\\square.png"},
-                                   {"\nR\t", "\nQ\t"}}) {
+                                   {"\nR\t", "\nQ\t"},
+                                   {"\nend\n", "\nend\nP\n"}}) {
         testing_support::WriteFile(journal, replaced(from, to));
         const JournalRead foreign = ReadJournal(PrivateArea::JournalIn(staged.target_), u"D:\\", {u"Lib", u"Lib_OLD"});
         EXPECT_FALSE(foreign.plan.has_value()) << from << " as " << to;
         EXPECT_FALSE(foreign.cutShort) << from << " as " << to;
         EXPECT_NE(foreign.problem, "");
     }
+
+    // The setup makes only the target and its backup folder in their parent; a journal that moves a
+    // file of the target up there is not its own.
+    const std::u16string intoTheParent = u"Tamborels V2 Setup journal 1\nF\t\nF\tLib\\\nR\t1\told.jpg\t0\told.jpg\nend\n";
+    testing_support::WriteFile(journal, std::string(reinterpret_cast<const char*>(intoTheParent.data()), intoTheParent.size() * 2));
+    const JournalRead upwards = ReadJournal(PrivateArea::JournalIn(staged.target_), u"D:\\", {u"Lib", u"Lib_OLD"});
+    EXPECT_FALSE(upwards.plan.has_value());
+    EXPECT_FALSE(upwards.cutShort);
+    EXPECT_NE(upwards.problem, "");
 }
 
 // What the placement cannot do without losing what the user keeps: it is found before anything moves.
@@ -318,6 +328,21 @@ TEST(CommitOfAStagedPack, EachEntryDeepInAFolderThatMovesWholeIsTriedWithIt)
     for (const InstallationPlan::EntryInside& inside : plan.usersEntriesInside) tried.emplace_back(inside.path, inside.step);
     for (const WideString entry : {u"D:\\Lib\\Masks\\square.png", u"D:\\Lib\\Masks\\fine", u"D:\\Lib\\Masks\\fine\\star.png"}) {
         EXPECT_NE(std::find(tried.begin(), tried.end(), std::pair(entry, *masksStep)), tried.end()) << win32::WideToAnsi(entry);
+    }
+
+    // Each entry inside, held as a scanner holds it, is the one the commit would stop at: the
+    // entries the commit moves itself pass the check first.
+    for (std::size_t i = 0; i < plan.usersEntriesInside.size(); ++i) {
+        const InstallationPlan::EntryInside& inside = plan.usersEntriesInside[i];
+        SCOPED_TRACE(win32::WideToAnsi(inside.path));
+        win32::FailCallsAfter(win32::FileService::MoveCheck, static_cast<int>(plan.usersSteps.size() + i), 1,
+                              win32::ErrorSharingViolation);
+        const std::optional<HeldEntry> held = FirstEntryThatCannotMove(plan);
+        win32::FailNextCalls(win32::FileService::MoveCheck, 0, win32::ErrorSuccess);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->step, inside.step);
+        EXPECT_EQ(held->failure.path, inside.path);
+        EXPECT_EQ(held->failure.error, win32::ErrorSharingViolation);
     }
 
     // Linux moves a file or folder that another program holds, and a folder with it.

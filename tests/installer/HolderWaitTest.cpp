@@ -1,4 +1,4 @@
-// The run's waits for held files: how long they may take in all, and a window handler's error during one.
+// The run's waits for held files: how long they may take in all, none after an entry held for good, and a window handler's error during one.
 #include "HolderWait.h"
 #include "HolderWaitBudget.h"
 #include "SetupWindows.h"
@@ -159,6 +159,28 @@ TEST(HolderWait, EachRetryComesOnlyAfterItsPause)
         win32::FailNextCalls(win32::FileService::RemoveFolder, 0, win32::ErrorSuccess);
         EXPECT_TRUE(removed) << w.label << ": the third try finds the holder gone";
         EXPECT_GE(waited, TwoPauses - OneTickPerPause) << w.label;
+    }
+}
+
+// Both waiters: once an entry was still held after the whole schedule, the next held entry is not
+// waited for at all, as its holder is most likely the same program; a fresh waiter waits for it.
+TEST(HolderWait, OnceAnEntryOutlastsTheScheduleNoLaterEntryIsWaitedFor)
+{
+    const struct {
+        const char* label;
+        std::unique_ptr<win32::HeldFileWaiter> (*make)();
+    } waiters[] = {
+        {"the run's", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<HolderWait>()); }},
+        {"the quiet one", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<QuietHolderWait>()); }},
+    };
+    const installer_testing::SetupWindows windows;
+    for (const auto& w : waiters) {
+        const std::unique_ptr<win32::HeldFileWaiter> fresh = w.make();
+        EXPECT_TRUE(fresh->WaitBeforeRetry(u"T:\\next.jpg", win32::ErrorSharingViolation, 250)) << w.label;
+
+        const std::unique_ptr<win32::HeldFileWaiter> waiter = w.make();
+        waiter->StillHeld(u"T:\\held.jpg", win32::ErrorSharingViolation);
+        EXPECT_FALSE(waiter->WaitBeforeRetry(u"T:\\next.jpg", win32::ErrorSharingViolation, 250)) << w.label;
     }
 }
 

@@ -503,9 +503,10 @@ TEST_F(UnattendedSetup, AReceiptIsWholeOrNoneWhereverTheVolumeRunsFull)
         EXPECT_TRUE(receipts.empty());
         EXPECT_EQ(DriveD(), before);
     }
-    // The copy's writes, the receipt's write and its flush fail for the volume; the journal's after them.
+    // The copy's writes, the receipt's write and its flush fail for the volume; the journal's write and
+    // its flush after them: the journal is on the disk before the first rename, or nothing moves.
     EXPECT_GE(std::count(endings.begin(), endings.end(), 112), 3) << testing::PrintToString(endings);
-    EXPECT_GE(std::count(endings.begin(), endings.end(), 3), 1) << testing::PrintToString(endings);
+    EXPECT_GE(std::count(endings.begin(), endings.end(), 3), 2) << testing::PrintToString(endings);
 }
 
 TEST_F(UnattendedSetup, ASilentRunShowsOnlyTheProgressWindowAndLogsACloseRequestInsteadOfWaiting)

@@ -1,4 +1,4 @@
-// /VERIFY: whether the pack beside the program is in place, told in one line and an exit code, with nothing changed.
+// /VERIFY: whether the pack beside the program is in place, told in one line and an exit code, with nothing changed; a pack the installation refuses is never in place.
 #include "UnattendedSetupFixture.h"
 
 #include "HostileTar.h"
@@ -142,6 +142,19 @@ TEST_F(Verify, TheLaterArchivesVersionOfASharedFileIsTheOneInPlace)
     EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + "rose.jpg differs in content\n");
 }
 
+// Names differ only in capitals on Windows: a later archive's ROSE.JPG takes the place of an earlier
+// one's rose.jpg, and it is the later one's bytes that are in place.
+TEST_F(Verify, ALaterArchivesFileSpeltInOtherCapitalsIsTheOneInPlace)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    setup.AddArchive("a.tar", {File(Designs + "rose.jpg", "an earlier rose"), File(Designs + "tulip.jpg", "a tulip")});
+    setup.AddArchive("b.tar", {File(Designs + "ROSE.JPG", "a later rose")});
+    Install();
+    const Started inPlace = Verified();
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.standardOutput;
+    EXPECT_TRUE(inPlace.standardOutput.starts_with("installed: " + PackName() + " (2 archives, ")) << inPlace.standardOutput;
+}
+
 // The pack in place is the same pack when its archives lie in a setup folder made in another order
 // (copied to another drive, unpacked again): the names' order is the pack's, not the file system's.
 TEST_F(Verify, ThePackIsInPlaceWhateverOrderItsArchivesWereMadeIn)
@@ -221,6 +234,36 @@ TEST_F(Verify, ALargeFileIsComparedByteForByte)
         const Started changed = Verified();
         EXPECT_EQ(changed.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
         EXPECT_EQ(changed.standardOutput, "not installed: " + LibraryText + "large.jpg " + c.difference + "\n");
+    }
+}
+
+// A file that another program writes on just after /VERIFY read its size holds more than the pack
+// has, however it is compared: whole, as a hard link, or block by block as a large file is.
+TEST_F(Verify, AFileThatGrewAfterItsSizeWasReadDiffersInContent)
+{
+    const std::string large(5 * 1024 * 1024, 'L');
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::WriteTar(SetupFolder() / "grown.tar", [&](const auto& add) {
+        add(fixtures::TarFile(Designs + "rose.jpg", "a rose"));
+        add(fixtures::TarHardLink(Designs + "rose copy.jpg", Designs + "rose.jpg"));
+        add(fixtures::TarFile(Designs + "tulip.jpg", "a tulip"));
+        add(fixtures::TarFile(Designs + "large.jpg", large));
+    });
+    Install();
+    ASSERT_EQ(Verified().exitCode, 0);
+    for (const auto& [name, content] : {std::pair<std::string, std::string>{"tulip.jpg", "a tulip"},
+                                        {"rose copy.jpg", "a rose"},
+                                        {"large.jpg", large}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = D().Host(Library) / name;
+        fs::remove(file);
+        testing_support::WriteFile(file, content + "!");
+        ASSERT_TRUE(win32::ReportSizeAtNextOpen(win32::AnsiToWide(LibraryText + name), content.size()));
+        const Started grown = Verified();
+        EXPECT_EQ(grown.exitCode, ExitCodeAsSeen(SetupExitCode::NotInstalled));
+        EXPECT_EQ(grown.standardOutput, "not installed: " + LibraryText + name + " differs in content\n");
+        fs::remove(file);
+        testing_support::WriteFile(file, content);
     }
 }
 
@@ -323,6 +366,28 @@ TEST_F(Verify, AnArchiveCutOffAfterAWholeMemberIsNeverInstalled)
         EXPECT_EQ(started.standardOutput, "");
         EXPECT_EQ(started.standardError, "The archive pack.tar can never be installed: " + c.told + ". Nothing was changed.\n");
     }
+}
+
+// A pack the installation refuses for one of its members is never in place, though every file it
+// would place is there: here its rose comes twice, with the same bytes.
+TEST_F(Verify, APackWhoseMembersTheInstallationRefusesIsNeverInstalled)
+{
+    const fixtures::SetupFolder setup(SetupFolder());
+    fixtures::TarBlocks().File(Designs + "rose.jpg", "a rose").File(Designs + "tulip.jpg", "a tulip").End().Write(
+        SetupFolder() / "pack.tar");
+    Install();
+    fixtures::TarBlocks()
+        .File(Designs + "rose.jpg", "a rose")
+        .File(Designs + "tulip.jpg", "a tulip")
+        .File(Designs + "rose.jpg", "a rose")
+        .End()
+        .Write(SetupFolder() / "pack.tar");
+    const Started started = Verified();
+    EXPECT_EQ(started.exitCode, ExitCodeAsSeen(SetupExitCode::PackRefused));
+    EXPECT_EQ(started.standardOutput, "");
+    EXPECT_TRUE(started.standardError.starts_with("The archive pack.tar can never be installed: its member " + Designs +
+                                                  "rose.jpg comes twice in the archive"))
+        << started.standardError;
 }
 
 // A run that stopped part-way and could not undo leaves its journal: the target holds neither

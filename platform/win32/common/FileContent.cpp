@@ -3,6 +3,7 @@
 
 #include "win32/LastError.h"
 #include "win32/common/HostFiles.h"
+#include "win32/common/ReportedSize.h"
 #include "win32/common/WhileHeld.h"
 
 #include <optional>
@@ -42,7 +43,8 @@ std::unique_ptr<FileContent> OpenFileContent(const WideString& path)
         return file.has_value();
     });
     if (!opened) return nullptr;
-    return std::make_unique<FileContent>(std::make_unique<FileContent::Source>(std::move(*file)), status->size);
+    const std::uint64_t size = common::TakeReportedSize(path).value_or(status->size);
+    return std::make_unique<FileContent>(std::make_unique<FileContent::Source>(std::move(*file)), size);
 }
 
 }  // namespace win32

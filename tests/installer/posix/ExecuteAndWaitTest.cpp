@@ -1,10 +1,13 @@
-// ExecuteAndWait with real children (the shell of Linux hosts): one-second waits, messages between them, failed starts, handler errors.
+// ExecuteAndWait with real children (the shell of Linux hosts): one-second waits, messages between them, failed starts, handler errors, a program ended when its owner goes or its wait fails.
 #include "ExecuteAndWait.h"
 #include "SetupWindows.h"
 #include "ThrowingTimer.h"
 
 #include "ParamLabel.h"
 #include "TempDrive.h"
+
+#include "win32/FaultSeam.h"
+#include "win32/LastError.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,32 @@ TEST(ExecuteAndWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitG
     EXPECT_EQ(failing.Ticks(), 1) << "the clock did not move again, so the timer fired once";
     EXPECT_EQ(windows.Driver().ProcessMessagesCount(), 2);
     EXPECT_TRUE(windows.Driver().Boxes().empty());
+}
+
+// A program whose owner goes before it has waited (a run cut short), or whose wait fails, is ended
+// before the owner goes on: nothing it would write later lands in a folder nobody looks after.
+TEST(ExecuteAndWait, AProgramWhoseOwnerGoesFirstIsEndedBeforeTheOwnerGoesOn)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    {
+        const std::optional<StartedProgram> program = StartHidden(Shell("sleep 3; echo late > marker"), "T:\\");
+        ASSERT_TRUE(program.has_value());
+    }
+    EXPECT_FALSE(std::filesystem::exists(drive.Host("marker")));
+}
+
+TEST(ExecuteAndWait, AProgramWhoseWaitFailsIsEndedBeforeWaitReturns)
+{
+    const TempDrive drive('T');
+    SetupWindows windows;
+    std::optional<StartedProgram> program = StartHidden(Shell("sleep 3; echo late > marker"), "T:\\");
+    ASSERT_TRUE(program.has_value());
+    win32::FailNextCalls(win32::FileService::WaitForProcess, 1, win32::ErrorInvalidHandle);
+    const win32::DWORD exitCode = program->Wait();
+    win32::FailNextCalls(win32::FileService::WaitForProcess, 0, win32::ErrorSuccess);
+    EXPECT_EQ(exitCode, StartedProgram::ExitCodeUnknown);
+    EXPECT_FALSE(std::filesystem::exists(drive.Host("marker")));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The seam's failures planted after calls that go through: which call of a series fails, which go on, and that each try counts.
+// The seam's failures planted after calls that go through: which call of a series fails, which go on, and that each try counts; a size planted for a file's next open.
 #include "win32/FaultSeam.h"
 
 #include "win32/CodePage.h"
+#include "win32/FileContent.h"
 #include "win32/FileOperations.h"
 #include "win32/HeldFiles.h"
 #include "win32/LastError.h"
@@ -184,6 +185,25 @@ TEST_F(FailCallsAfterTest, AWaitAndAnExitCodeFailWithoutEndingTheProgram)
     EXPECT_EQ(WaitForSingleObject(started.hProcess, 60000), WaitObject0);
     EXPECT_TRUE(GetExitCodeProcess(started.hProcess, exitCode));
     EXPECT_EQ(exitCode, 0u);
+}
+
+// A size planted for a file is what its next open for its content reads, whatever the file holds,
+// and every byte is read all the same; the open after it reads the file's own size.
+TEST(ReportSizeAtNextOpen, MakesTheNextOpenReadTheFileShortOnce)
+{
+    const TempDrive drive;
+    WriteFile(drive.Host("grown.jpg"), "a rose!");
+    ASSERT_TRUE(ReportSizeAtNextOpen(drive.Windows("grown.jpg"), 6));
+
+    const auto planted = OpenFileContent(drive.Windows("grown.jpg"));
+    ASSERT_NE(planted, nullptr);
+    EXPECT_EQ(planted->Size(), 6u);
+    std::uint8_t bytes[16] = {};
+    EXPECT_EQ(planted->Read(bytes, sizeof bytes), 7);
+    const auto own = OpenFileContent(drive.Windows("grown.jpg"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Size(), 7u);
+    EXPECT_FALSE(ReportSizeAtNextOpen(drive.Windows("missing.jpg"), 6));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The file a path really names: Windows' spelling rules for the last name, streams of a file, links followed.
+// The file a path really names: Windows' spelling rules for the last name, streams of a file, links followed, as many as Linux follows.
 #include "win32/FinalPath.h"
+#include "win32/LastError.h"
 
 #include "Links.h"
 #include "TempDrive.h"
@@ -75,6 +76,31 @@ TEST(FinalPath, FollowsEveryLinkAndOneThatLeadsNowhereYet)
     EXPECT_EQ(FinalPathOf(drive.Windows("logs\\to-target\\Masks")), masks);
     EXPECT_EQ(FinalPathOf(drive.Windows("logs\\second.log")), FinalPathOf(drive.Windows("target\\Masks\\m.png")))
         << "a chain of two links";
+}
+
+// A log named through a chain of links that ends at a name not there yet: as many links as Linux
+// follows in one path are followed to that name; one more, and the path cannot be followed at all,
+// never judged by a link on the way.
+TEST(FinalPath, FollowsAsManyLinksAsLinuxAndRefusesOneMore)
+{
+    TAMBORELS_NEEDS_LINKS();
+    const TempDrive drive;
+    for (const int links : {40, 41}) {
+        SCOPED_TRACE(std::to_string(links) + " links");
+        const std::string folder = "chain" + std::to_string(links);
+        std::filesystem::create_directory(drive.Host(folder));
+        for (int i = 0; i < links; ++i) {
+            const std::string onward = i + 1 < links ? "link" + std::to_string(i + 1) : "new.log";
+            testing_support::MakeLink(drive.Host(folder + "/" + onward), drive.Host(folder + "/link" + std::to_string(i)));
+        }
+        const auto log = FinalPathOf(drive.Windows(folder + "\\link0"));
+        if (links == 40) {
+            EXPECT_EQ(log, FinalPathOf(drive.Windows(folder + "\\new.log")));
+        } else {
+            EXPECT_FALSE(log.has_value());
+            EXPECT_EQ(GetLastError(), ErrorCantResolveFilename);
+        }
+    }
 }
 
 }  // namespace
