@@ -287,13 +287,17 @@ TEST(CommitOfAStagedPack, AJournalIsFollowedOnlyWhenWholeAndTheSetupsOwn)
     }
 
     // The setup makes only the target and its backup folder in their parent; a journal that moves a
-    // file of the target up there is not its own.
-    const std::u16string intoTheParent = u"Tamborels V2 Setup journal 1\nF\t\nF\tLib\\\nR\t1\told.jpg\t0\told.jpg\nend\n";
-    testing_support::WriteFile(journal, std::string(reinterpret_cast<const char*>(intoTheParent.data()), intoTheParent.size() * 2));
-    const JournalRead upwards = ReadJournal(PrivateArea::JournalIn(staged.target_), u"D:\\", {u"Lib", u"Lib_OLD"});
-    EXPECT_FALSE(upwards.plan.has_value());
-    EXPECT_FALSE(upwards.cutShort);
-    EXPECT_NE(upwards.problem, "");
+    // file of the target up there is not its own, nor one whose step names a folder it never declared
+    // (the folders are numbered from 0: with two, there is no folder 2).
+    for (const std::u16string& written :
+         {std::u16string(u"Tamborels V2 Setup journal 1\nF\t\nF\tLib\\\nR\t1\told.jpg\t0\told.jpg\nend\n"),
+          std::u16string(u"Tamborels V2 Setup journal 1\nF\t\nF\tLib\\\nR\t2\told.jpg\t1\tnew.jpg\nend\n")}) {
+        testing_support::WriteFile(journal, std::string(reinterpret_cast<const char*>(written.data()), written.size() * 2));
+        const JournalRead notOurs = ReadJournal(PrivateArea::JournalIn(staged.target_), u"D:\\", {u"Lib", u"Lib_OLD"});
+        EXPECT_FALSE(notOurs.plan.has_value());
+        EXPECT_FALSE(notOurs.cutShort);
+        EXPECT_NE(notOurs.problem, "");
+    }
 }
 
 // What the placement cannot do without losing what the user keeps: it is found before anything moves.
