@@ -28,7 +28,8 @@ const char* MeaningOf(SetupExitCode code)
         return "cancelled by the user (\"Exit Installation?\" answered Yes; an installation already under way goes "
                "on to its end, as the log tells), or the system ended the setup before it installed";
     case SetupExitCode::PackRefused:
-        return "the pack cannot be installed (an archive failed the checks, or could not be copied or unpacked in the "
+        return "the pack cannot be installed (the archives beside the program could not be read to their end, or an "
+               "archive failed the checks, or could not be copied or unpacked in the "
                "setup's private folder, before anything was changed); nothing changed";
     case SetupExitCode::NotInstalled: return "with /VERIFY: the pack is not in place in the target; nothing changed";
     case SetupExitCode::DiskFull:

@@ -18,7 +18,8 @@ enum class SetupExitCode {
     // cannot be written or would lie among what the run moves or places, or windows nobody can see.
     StartRefused = 5,
     Cancelled = 6,         // the user confirmed the exit, or the system ended the setup before it installed
-    // An archive failed the checks, or its copy or unpacking in private failed, before anything was
+    // The archives beside the program could not be read to their end, or an archive failed the
+    // checks, or its copy or unpacking in private failed, before anything was
     // changed; where the archive is at fault, trying again will not help: the pack must be mended.
     PackRefused = 7,
     NotInstalled = 8,      // /VERIFY: the pack is not in place in the target (0: it is); nothing changed

@@ -55,7 +55,8 @@ inline const std::vector<Entry> OldContent{File("old.jpg", "old jpeg"), File("CO
                                     File("Masks/square.png", "old mask")};
 inline const std::string Designs = "mx5300alfa/services/tamborels/designs/";
 inline const std::string PackRefused =
-    "the pack cannot be installed (an archive failed the checks, or could not be copied or unpacked in the setup's "
+    "the pack cannot be installed (the archives beside the program could not be read to their end, or an archive "
+    "failed the checks, or could not be copied or unpacked in the setup's "
     "private folder, before anything was changed); "
     "nothing changed";
 

@@ -266,7 +266,7 @@ for kind in an_archive_cut_off a_device_name a_superscript_device_name two_membe
   log=$work/refused-$kind.txt
   [[ $status -eq 7 ]] || fail "$case: the run ended with $status, expected 7: $(cat "$log")"
   expect_log "$log" "/VERYSILENT /LOG=${logs}refused-$kind.txt" \
-    "Exit code 7: the pack cannot be installed (an archive failed the checks, or could not be copied or unpacked in the setup's private folder, before anything was changed); nothing changed"
+    "Exit code 7: the pack cannot be installed (the archives beside the program could not be read to their end, or an archive failed the checks, or could not be copied or unpacked in the setup's private folder, before anything was changed); nothing changed"
   grep -qF "$reason" "$log" || fail "$case: the log does not say \"$reason\": $(cat "$log")"
   grep -qxE "[-0-9:. ]{23} Message: Error extracting Tar file: $refused" "$log" ||
     fail "$case: the log's message does not name $refused: $(cat "$log")"
