@@ -131,23 +131,26 @@ TEST(HolderWait, AnErrorFromATimerHandlerDuringTheWaitIsSwallowedAndTheWaitGoesO
     EXPECT_GT(windows.Driver().ProcessMessagesCount(), 1) << "the windows were served on after the handler failed";
 }
 
+// The run's waiter and the quiet one of the clean-up after it, each made afresh.
+struct WaiterKind {
+    const char* label;
+    std::unique_ptr<win32::HeldFileWaiter> (*make)();
+};
+const WaiterKind BothWaiters[] = {
+    {"the run's", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<HolderWait>()); }},
+    {"the quiet one", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<QuietHolderWait>()); }},
+};
+
 // Both waiters, the run's and the quiet one of the clean-up after it: each retry comes only after its
 // pause, so that a holder has the time to let go; retries run at once would spend the schedule in no
 // time. Windows' clock ticks every 15.6 ms, and a sleep may end up to a tick early.
 TEST(HolderWait, EachRetryComesOnlyAfterItsPause)
 {
-    const struct {
-        const char* label;
-        std::unique_ptr<win32::HeldFileWaiter> (*make)();
-    } waiters[] = {
-        {"the run's", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<HolderWait>()); }},
-        {"the quiet one", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<QuietHolderWait>()); }},
-    };
     const testing_support::TempDrive drive('T');
     const installer_testing::SetupWindows windows;
     constexpr auto TwoPauses = std::chrono::milliseconds(250 + 500);
     constexpr auto OneTickPerPause = std::chrono::milliseconds(2 * 16);
-    for (const auto& w : waiters) {
+    for (const auto& w : BothWaiters) {
         std::filesystem::create_directory(drive.Host("emptied"));
         const std::unique_ptr<win32::HeldFileWaiter> waiter = w.make();
         win32::FailNextCalls(win32::FileService::RemoveFolder, 2, win32::ErrorSharingViolation);
@@ -166,15 +169,8 @@ TEST(HolderWait, EachRetryComesOnlyAfterItsPause)
 // waited for at all, as its holder is most likely the same program; a fresh waiter waits for it.
 TEST(HolderWait, OnceAnEntryOutlastsTheScheduleNoLaterEntryIsWaitedFor)
 {
-    const struct {
-        const char* label;
-        std::unique_ptr<win32::HeldFileWaiter> (*make)();
-    } waiters[] = {
-        {"the run's", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<HolderWait>()); }},
-        {"the quiet one", [] { return std::unique_ptr<win32::HeldFileWaiter>(std::make_unique<QuietHolderWait>()); }},
-    };
     const installer_testing::SetupWindows windows;
-    for (const auto& w : waiters) {
+    for (const auto& w : BothWaiters) {
         const std::unique_ptr<win32::HeldFileWaiter> fresh = w.make();
         EXPECT_TRUE(fresh->WaitBeforeRetry(u"T:\\next.jpg", win32::ErrorSharingViolation, 250)) << w.label;
 
